@@ -1,0 +1,4 @@
+#include "run/variant.h"
+
+const variant downloadvariant{"/dlboard.cfg", "/graph/dndat", "(D)", "Writing bulletin(s)."};
+const variant uploadvariant{"/ulboard.cfg", "/graph/updat", "(U)", "Writing bulletin(s)"};
