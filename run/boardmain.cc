@@ -1,0 +1,16 @@
+#include "platform/clock.h"
+#include "platform/openconsole.h"
+#include "platform/posixfiles.h"
+#include "platform/signals.h"
+#include "run/driver.h"
+
+int boardmain(const variant& build) {
+  installsignalcleanup();
+  std::unique_ptr<console> screen = openconsole();
+  posixfiles files;
+  localclock clock;
+  runhost host{*screen, files, clock};
+  int status = runboard(build, host);
+  screen->finish();
+  return status;
+}

@@ -1,0 +1,5 @@
+#include "run/dospath.h"
+
+#include <algorithm>
+
+void dospath(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }

@@ -1,0 +1,36 @@
+#include "tally/reportwindow.h"
+
+#include "run/parsenumber.h"
+
+namespace {
+
+// The part of field from start up to stop, as far as the field reaches.
+std::string_view part(std::string_view field, std::size_t start, std::size_t stop) {
+  if (start >= field.size()) return {};
+  return field.substr(start, stop - start);
+}
+
+}  // namespace
+
+reportwindow makereportwindow(const calendardate& today) {
+  reportwindow window;
+  window.day = static_cast<std::uint32_t>(today.day);
+  window.month = static_cast<std::uint32_t>(today.month);
+  window.year = static_cast<std::uint32_t>(today.year);
+  if (today.month == 1) {
+    window.previousmonth = 12;
+    window.previousyear = window.year - 1;
+  } else {
+    window.previousmonth = window.month - 1;
+    window.previousyear = window.year;
+  }
+  return window;
+}
+
+bool inwindow(std::string_view datefield, const reportwindow& window) {
+  std::uint32_t month = parsenumber(part(datefield, 0, 2));
+  std::uint32_t day = parsenumber(part(datefield, 3, 5));
+  std::uint32_t year = parsenumber(part(datefield, 6, 10));
+  if (month == window.previousmonth && year == window.previousyear) return day >= window.day;
+  return month == window.month && year == window.year;
+}

@@ -1,0 +1,58 @@
+#include "scratch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+scratchdir::scratchdir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/boardtest.XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  root = pattern;
+}
+
+scratchdir::~scratchdir() {
+  std::error_code ignored;
+  // Give back permissions a test took away so everything can go.
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           root, std::filesystem::directory_options::skip_permission_denied, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+  }
+  std::filesystem::remove_all(root, ignored);
+}
+
+std::string scratchdir::path(std::string_view name) const { return root + "/" + std::string(name); }
+
+void scratchdir::write(std::string_view name, std::string_view bytes) const {
+  std::filesystem::path file = path(name);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void scratchdir::mkdir(std::string_view name) const { std::filesystem::create_directories(path(name)); }
+
+std::string scratchdir::read(std::string_view name) const {
+  std::ifstream in(path(name), std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool scratchdir::exists(std::string_view name) const {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path(name), ignored));
+}
+
+std::string logdate(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
+  return text;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Scratch directories and files for tests, removed when the test ends.
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+struct scratchdir {
+  scratchdir();
+  ~scratchdir();
+  scratchdir(const scratchdir&) = delete;
+  scratchdir& operator=(const scratchdir&) = delete;
+
+  /// The absolute path of name inside the directory.
+  std::string path(std::string_view name) const;
+  /// Writes bytes to name (parent directories made as needed).
+  void write(std::string_view name, std::string_view bytes) const;
+  /// Makes directory name (and its parents).
+  void mkdir(std::string_view name) const;
+  /// The whole content of name; "<missing>" when it cannot be read.
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+
+  std::string root;
+};
+
+/// A clock that always gives the same day.
+struct fixedclock : clocksource {
+  explicit fixedclock(calendardate day) : day(day) {}
+  calendardate today() override { return day; }
+  calendardate day;
+};
+
+/// Today's date as a log writes it, MM-DD-YYYY, for a given date.
+std::string logdate(int year, int month, int day);
