@@ -1,0 +1,90 @@
+#include "run/config.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "support/fakefiles.h"
+#include "support/scratch.h"
+
+namespace {
+
+using tokens = std::array<std::string, 8>;
+
+tokens asarray(const styleline& s) {
+  return {s.rankstyle, s.namestyle, s.bytesstyle, s.countstyle,
+          s.pctstyle,  s.barstyle,  s.framestyle, s.sparetoken};
+}
+
+struct stylecase {
+  const char* what;
+  std::string line;
+  tokens expected;
+};
+
+TEST(readstyleline, splitsAtBlanksAndKeepsTheLineEnd) {
+  const stylecase cases[] = {
+      {"single blanks", "R N B C P G F X\r\n", {"R", "N", "B", "C", "P", "G", "F", "X\n"}},
+      {"runs of blanks", "R   N B  C P G F    X\n", {"R", "N", "B", "C", "P", "G", "F", "X\n"}},
+      {"leading blanks", "   R N B C P G F X\n", {"R", "N", "B", "C", "P", "G", "F", "X\n"}},
+      {"a tab is part of a token", "R\tN B C P G F X\n", {"R\tN", "B", "C", "P", "G", "F", "X\n", ""}},
+      {"seven words: LF ends framestyle", "R N B C P G F\n", {"R", "N", "B", "C", "P", "G", "F\n", ""}},
+      {"eight words and a blank", "R N B C P G F X \n", {"R", "N", "B", "C", "P", "G", "F", "X"}},
+      {"more than eight", "R N B C P G F X Y Z\n", {"R", "N", "B", "C", "P", "G", "F", "X"}},
+      {"empty line", "\n", {"\n", "", "", "", "", "", "", ""}},
+      {"blanks only", "    \n", {"\n", "", "", "", "", "", "", ""}},
+      {"no line end at the end of the file", "R N", {"R", "N", "", "", "", "", "", ""}},
+      {"nothing left: eight empty tokens", "", {"", "", "", "", "", "", "", ""}},
+  };
+  scratchdir dir;
+  for (const stylecase& c : cases) {
+    dir.write("cfg", c.line);
+    fakefiles files;
+    configfile config;
+    ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+    styleline style;
+    style.rankstyle = "stale";
+    ASSERT_TRUE(readstyleline(config, style));
+    EXPECT_EQ(asarray(style), c.expected) << c.what;
+    closeconfig(config);
+  }
+}
+
+TEST(config, readsTheHeaderAndTreatsMissingLinesAsEmpty) {
+  scratchdir dir;
+  dir.write("cfg", "12\r\nC:\\BBS\\DOWNLOAD.TXT \r\n");
+  fakefiles files;
+  configfile config;
+  ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+  std::uint32_t toplimit = 99, four = 99, five = 99;
+  std::string log = "stale", dlpath = "stale";
+  ASSERT_TRUE(readnumberline(config, toplimit));
+  ASSERT_TRUE(readpathline(config, log));
+  ASSERT_TRUE(readpathline(config, dlpath));
+  ASSERT_TRUE(readnumberline(config, four));
+  ASSERT_TRUE(readnumberline(config, five));
+  EXPECT_EQ(toplimit, 12u);
+  EXPECT_EQ(log, "C:/BBS/DOWNLOAD.TXT ");  // the blank stays part of the path
+  EXPECT_EQ(dlpath, "");
+  EXPECT_EQ(four, 0u);
+  EXPECT_EQ(five, 0u);
+  closeconfig(config);
+}
+
+TEST(config, aReadFailingPartWayIsReported) {
+  scratchdir dir;
+  dir.write("cfg", "12\nlog.txt\ndlpath.txt\n0\n1\n");
+  fakefiles files;
+  files.failreadsuffix = "cfg";
+  files.failreadafter = 5;
+  configfile config;
+  ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+  std::uint32_t toplimit = 0;
+  std::string path;
+  EXPECT_TRUE(readnumberline(config, toplimit));
+  EXPECT_FALSE(readpathline(config, path));
+  closeconfig(config);
+}
+
+}  // namespace
