@@ -127,7 +127,7 @@ TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
   c.dir.write("dlboard.cfg", "10\r\n" + line2 + "\r\n" + c.dir.path("dlpath.txt") +
                                  "\r\n2\r\nR N B C P G F X\r\n");
   EXPECT_EQ(c.run(), 0);
-  EXPECT_EQ(c.state.dlpathpath, tail.substr(0, 99 - 0));
+  EXPECT_EQ(c.state.dlpathpath, tail);
   EXPECT_EQ(c.state.bulletincount, 2u);
 }
 
