@@ -1,0 +1,375 @@
+#include "bulletin/percent.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+// The expected figures are worked out here from exact rationals, with every
+// rounding step of the share done by hand, so they never lean on the code
+// under test nor on the build's floating point.
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+// sig × 2^exp; sig 0 is zero.
+struct binary {
+  u128 sig = 0;
+  int exp = 0;
+};
+
+// num ÷ den rounded to a significand of bits bits, to the nearest, an exact
+// tie to even. Both operands are positive and well below 2^120.
+binary roundquotient(u128 num, u128 den, int bits) {
+  binary out;
+  while (num < den) {
+    num <<= 1;
+    --out.exp;
+  }
+  while (num >= 2 * den) {
+    den <<= 1;
+    ++out.exp;
+  }
+  u128 sig = 1;
+  u128 rest = num - den;
+  for (int i = 1; i < bits; ++i) {
+    rest <<= 1;
+    sig <<= 1;
+    if (rest >= den) {
+      rest -= den;
+      sig |= 1;
+    }
+  }
+  out.exp -= bits - 1;
+  u128 twice = rest << 1;
+  if (twice > den || (twice == den && (sig & 1) != 0)) {
+    ++sig;
+    if ((sig >> bits) != 0) {
+      sig >>= 1;
+      ++out.exp;
+    }
+  }
+  out.sig = sig;
+  return out;
+}
+
+// The share as the bulletin defines it: grandtotal ÷ 100 and then bytes ÷
+// that, each to 64 bits, then to the 24 bits of a float.
+float expectedpercentage(std::uint32_t bytes, std::uint32_t grandtotal) {
+  if (grandtotal == 0 || bytes == 0) return 0.0f;
+  binary hundredth = roundquotient(grandtotal, 100, 64);
+  binary share = roundquotient(bytes, hundredth.sig, 64);
+  share.exp -= hundredth.exp;
+  binary stored = roundquotient(share.sig, 1, 24);
+  stored.exp += share.exp;
+  return std::ldexp(static_cast<float>(static_cast<std::uint32_t>(stored.sig)), stored.exp);
+}
+
+// The exact value of a non-negative float as m × 2^e.
+void splitfloat(float f, std::uint64_t& m, int& e) {
+  int exponent = 0;
+  float fraction = std::frexp(f, &exponent);
+  m = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+  e = exponent - 24;
+}
+
+std::string decimal(u128 n) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
+    n /= 10;
+  } while (n != 0);
+  return digits;
+}
+
+// "%5.2f" worked out by hand for a non-negative float below 2^80.
+std::string expectedprint(float f) {
+  u128 hundredths = 0;
+  if (f != 0.0f) {
+    std::uint64_t m = 0;
+    int e = 0;
+    splitfloat(f, m, e);
+    u128 num = u128{m} * 100;
+    if (e >= 0) {
+      hundredths = num << e;
+    } else if (-e > 64) {
+      hundredths = 0;  // num is below 2^31, far less than half of 2^-e
+    } else {
+      u128 den = u128{1} << -e;
+      hundredths = num / den;
+      u128 twice = (num % den) * 2;
+      if (twice > den || (twice == den && (hundredths & 1) != 0)) ++hundredths;
+    }
+  }
+  std::string whole = decimal(hundredths / 100);
+  int cents = static_cast<int>(hundredths % 100);
+  std::string text =
+      whole + "." + static_cast<char>('0' + cents / 10) + static_cast<char>('0' + cents % 10);
+  if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
+  return text;
+}
+
+// The double nearest 0.2 is 0x1999999999999A × 2^-55.
+constexpr std::uint64_t fifthsig = 0x1999999999999AULL;
+constexpr int fifthexp = -55;
+
+// The bar worked out by hand: f × fifth to 64 bits, + 1/2 to 64 bits,
+// truncated, at most 20.
+std::uint32_t expectedbar(float f) {
+  if (f == 0.0f) return 0;
+  std::uint64_t m = 0;
+  int e = 0;
+  splitfloat(f, m, e);
+  binary product = roundquotient(u128{m} * fifthsig, 1, 64);
+  product.exp += e + fifthexp;
+  if (product.exp >= -1) return 20;  // the product alone is past 2^62
+  int halfshift = -1 - product.exp;
+  EXPECT_LT(halfshift, 120);
+  binary sum = roundquotient(product.sig + (u128{1} << halfshift), 1, 64);
+  sum.exp += product.exp;
+  if (sum.exp >= 0) return 20;
+  u128 whole = -sum.exp >= 128 ? 0 : sum.sig >> -sum.exp;
+  return whole > 20 ? 20 : static_cast<std::uint32_t>(whole);
+}
+
+std::string printed(float f) {
+  std::string out;
+  appendpercent(out, f);
+  return out;
+}
+
+std::uint32_t bitsof(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(PercentOracle, FifthIsTheDoubleNearestAFifth) {
+  EXPECT_EQ(std::ldexp(static_cast<double>(fifthsig), fifthexp), 0.2);
+}
+
+TEST(Percentage, ZeroGrandtotalGivesZero) {
+  EXPECT_EQ(bitsof(percentage(0, 0)), bitsof(0.0f));
+  EXPECT_EQ(bitsof(percentage(12345, 0)), bitsof(0.0f));
+  EXPECT_EQ(bitsof(percentage(4294967295u, 0)), bitsof(0.0f));
+}
+
+// Whole rows: the share, its printed form and its bar, by hand.
+struct rowcase {
+  std::uint32_t bytes;
+  std::uint32_t grandtotal;
+  const char* text;
+  std::uint32_t bar;
+};
+
+TEST(Percentage, RowsPrintAndBarAsWorkedOut) {
+  const rowcase cases[] = {
+      {17000, 100000, "17.00", 3},
+      {13000, 100000, "13.00", 3},
+      {12000, 100000, "12.00", 2},
+      {8000, 100000, " 8.00", 2},
+      {3000, 100000, " 3.00", 1},
+      {2000, 100000, " 2.00", 0},
+      {608, 10000, " 6.08", 1},
+      {1, 3, "33.33", 7},
+      {100000, 100000, "100.00", 20},
+      {4294967295u, 4294967295u, "100.00", 20},
+      {0, 4294967295u, " 0.00", 0},
+      {1, 4294967295u, " 0.00", 0},
+      {214748, 4294967295u, " 0.00", 0},  // 0.0049999915
+      {214749, 4294967295u, " 0.01", 0},  // 0.0050000148
+      // A user's bytes past grandtotal, after the sums wrapped: the figure
+      // as computed, the bar full.
+      {2, 1, "200.00", 20},
+      {4294967295u, 1, "429496729600.00", 20},
+      // A 53-bit double in place of the 64-bit significand rounds these to
+      // the next float up.
+      {2139975721u, 4070941287u, "52.57", 11},
+      {443553718u, 2800294187u, "15.84", 3},
+  };
+  for (const rowcase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " of " + std::to_string(c.grandtotal));
+    float share = percentage(c.bytes, c.grandtotal);
+    EXPECT_EQ(bitsof(share), bitsof(expectedpercentage(c.bytes, c.grandtotal)));
+    EXPECT_EQ(printed(share), c.text);
+    EXPECT_EQ(barlength(share), c.bar);
+  }
+}
+
+TEST(Percentage, TheTwoCloseCasesStoreTheNearerFloat) {
+  EXPECT_EQ(bitsof(percentage(2139975721u, 4070941287u)), bitsof(0x1.a4896ap+5f));
+  EXPECT_EQ(bitsof(percentage(443553718u, 2800294187u)), bitsof(0x1.fadd82p+3f));
+}
+
+// Deterministic pairs across the whole 32-bit range, each checked on share,
+// print and bar against the hand-worked figures.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> samplepairs() {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  const std::uint32_t most = 4294967295u;
+  for (std::uint32_t total = 1; total <= 100; ++total) {
+    for (std::uint32_t bytes :
+         {0u, 1u, total / 3, total / 2, total - 1, total, total + 1, 7u * total, most / 2, most}) {
+      pairs.emplace_back(bytes, total);
+    }
+  }
+  for (int k = 0; k < 32; ++k) {
+    std::uint32_t total = std::uint32_t{1} << k;
+    for (int j = 0; j < 32; j += 3) {
+      std::uint32_t power = std::uint32_t{1} << j;
+      pairs.emplace_back(power, total);
+      pairs.emplace_back(power - 1, total);
+      pairs.emplace_back(power, total - 1 == 0 ? 1 : total - 1);
+    }
+    pairs.emplace_back(most, total);
+    pairs.emplace_back(total, most);
+  }
+  for (std::uint32_t total : {most, most - 1, 100000u, 99999u, 1000000007u, 2147483648u}) {
+    for (std::uint32_t bytes : {1u, 2u, total / 20000, total / 20000 + 1, total / 40,
+                                total / 40 + 1, total / 8 * 3, total / 2, total - 1, total}) {
+      pairs.emplace_back(bytes, total);
+    }
+  }
+  // xorshift64: the same sequence on every build.
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::uint64_t word = next();
+    std::uint32_t total = static_cast<std::uint32_t>(word >> 32);
+    std::uint32_t bytes = static_cast<std::uint32_t>(word);
+    // Mostly shares of at most 100%, also small totals and wrapped sums.
+    if (i % 3 == 1) total >>= (next() % 32);
+    if (total == 0) total = 1;
+    if (i % 5 != 0) bytes = static_cast<std::uint32_t>(bytes % (std::uint64_t{total} + 1));
+    if (i % 7 == 3) bytes >>= (next() % 32);
+    pairs.emplace_back(bytes, total);
+  }
+  return pairs;
+}
+
+TEST(Percentage, PairsAcrossTheRangeMatchExactArithmetic) {
+  auto pairs = samplepairs();
+  ASSERT_GT(pairs.size(), 3000u);
+  int failures = 0;
+  for (auto [bytes, total] : pairs) {
+    float expected = expectedpercentage(bytes, total);
+    float share = percentage(bytes, total);
+    bool same = bitsof(share) == bitsof(expected) && printed(expected) == expectedprint(expected) &&
+                barlength(expected) == expectedbar(expected);
+    if (!same && ++failures <= 10) {
+      ADD_FAILURE() << bytes << " of " << total << ": share " << share << " want " << expected
+                    << ", printed \"" << printed(expected) << "\" want \""
+                    << expectedprint(expected) << "\", bar " << barlength(expected) << " want "
+                    << expectedbar(expected);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The print of a stored float: its exact binary value to the hundredth, an
+// exact half to even, five columns or wider.
+struct printcase {
+  float value;
+  const char* text;
+};
+
+TEST(AppendPercent, PrintsTheExactValueToTheHundredth) {
+  const printcase cases[] = {
+      {0.0f, " 0.00"},
+      {0.125f, " 0.12"},  // exact halves go to the even digit
+      {0.375f, " 0.38"},
+      {0.625f, " 0.62"},
+      {0.875f, " 0.88"},
+      {1.125f, " 1.12"},
+      {6.08f, " 6.08"},
+      {17.0f, "17.00"},
+      {100.0f, "100.00"},
+      {0.004f, " 0.00"},
+      {0.005f, " 0.00"},         // stored just below 0.005
+      {0.0050000004f, " 0.01"},  // the next float, just above
+      {0.015f, " 0.01"},         // 0.0149999997
+      {1.005f, " 1.00"},         // 1.0049999952
+      {2.675f, " 2.67"},         // 2.6749999523
+      {9.995f, " 9.99"},         // 9.9949998856
+      {99.995f, "100.00"},       // 99.9950027466
+      {0x1p-149f, " 0.00"},      // the smallest float
+      {429496729600.0f, "429496729600.00"},
+      {FLT_MAX, "340282346638528859811704183484516925440.00"},
+      {-0.0f, "-0.00"},
+      {-0.125f, "-0.12"},
+      {-17.0f, "-17.00"},
+      {std::numeric_limits<float>::infinity(), "  inf"},
+      {std::numeric_limits<float>::quiet_NaN(), "  nan"},
+  };
+  for (const printcase& c : cases) {
+    EXPECT_EQ(printed(c.value), c.text) << "for " << c.value;
+    if (!std::signbit(c.value) && c.value < 0x1p80f) {
+      EXPECT_EQ(expectedprint(c.value), c.text) << "oracle for " << c.value;
+    }
+  }
+}
+
+TEST(AppendPercent, AppendsAfterWhatIsThere) {
+  std::string out = "P~";
+  appendpercent(out, 17.0f);
+  appendpercent(out, 0.5f);
+  EXPECT_EQ(out, "P~17.00 0.50");
+}
+
+struct barcase {
+  float value;
+  std::uint32_t bar;
+};
+
+TEST(BarLength, ThresholdsFallOnOddMultiplesOfTwoAndAHalf) {
+  const barcase cases[] = {
+      {0.0f, 0},
+      {2.4999998f, 0},  // the largest float below 2.5
+      {2.5f, 1},
+      {std::nextafter(7.5f, 0.0f), 1},
+      {7.5f, 2},
+      {12.5f, 3},
+      {17.0f, 3},
+      {std::nextafter(97.5f, 0.0f), 19},
+      {97.5f, 20},
+      {100.0f, 20},
+      // shares past 100% after wrapped sums
+      {100.1f, 20},
+      {102.5f, 20},
+      {200.0f, 20},
+      {429496729600.0f, 20},
+      {FLT_MAX, 20},
+      {std::numeric_limits<float>::infinity(), 20},
+  };
+  for (const barcase& c : cases) {
+    EXPECT_EQ(barlength(c.value), c.bar) << "for " << c.value;
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(expectedbar(c.value), c.bar) << "oracle for " << c.value;
+    }
+  }
+  EXPECT_EQ(bitsof(2.4999998f), bitsof(std::nextafter(2.5f, 0.0f)));
+}
+
+TEST(BarLength, EveryStepAndItsNeighboursMatchExactArithmetic) {
+  for (int k = 0; k <= 21; ++k) {
+    float step = 5.0f * static_cast<float>(k) + 2.5f;
+    float value = step;
+    for (int i = 0; i < 8; ++i) value = std::nextafter(value, 0.0f);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(barlength(value), expectedbar(value)) << "for " << value;
+      value = std::nextafter(value, FLT_MAX);
+    }
+    std::uint32_t below = k < 20 ? static_cast<std::uint32_t>(k) : 20;
+    std::uint32_t from = k + 1 < 20 ? static_cast<std::uint32_t>(k + 1) : 20;
+    EXPECT_EQ(barlength(std::nextafter(step, 0.0f)), below) << "below " << step;
+    EXPECT_EQ(barlength(step), from) << "at " << step;
+  }
+}
+
+}  // namespace
