@@ -1,9 +1,18 @@
 #include "tally/dirlist.h"
 
+#include <map>
+
 #include "run/dospath.h"
 #include "run/textfile.h"
 
-direntry makedirentry(filesystem& files, std::string prefix) {
+namespace {
+
+// Directory handles already opened while loading, so that many prefixes
+// in one directory share one handle and a long dlpath file does not run
+// out of file handles.
+using openeddirs = std::map<std::string, int>;
+
+direntry splitprefix(filesystem& files, std::string prefix, openeddirs& opened) {
   direntry entry;
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
@@ -13,7 +22,10 @@ direntry makedirentry(filesystem& files, std::string prefix) {
   }
   std::size_t slash = entry.prefix.rfind('/');
   if (slash == std::string::npos) return entry;
-  int handle = files.opendirectory(entry.prefix.substr(0, slash + 1));
+  std::string directory = entry.prefix.substr(0, slash + 1);
+  auto known = opened.find(directory);
+  int handle = known != opened.end() ? known->second : files.opendirectory(directory);
+  if (known == opened.end()) opened.emplace(directory, handle);
   // A directory that does not open now is still asked about by its whole
   // path on every look-up, as though it had no handle.
   if (handle >= 0) {
@@ -23,15 +35,23 @@ direntry makedirentry(filesystem& files, std::string prefix) {
   return entry;
 }
 
+}  // namespace
+
+direntry makedirentry(filesystem& files, std::string prefix) {
+  openeddirs opened;
+  return splitprefix(files, std::move(prefix), opened);
+}
+
 dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& path) {
   textfile file;
   if (!opentextfile(file, files, path)) return dirliststatus::cannotopen;
   list.entries.clear();
+  openeddirs opened;
   linestatus status;
   while ((status = readtextline(file)) == linestatus::line) {
     std::string prefix(withoutlineend(textline(file)));
     dospath(prefix);
-    list.entries.push_back(makedirentry(files, std::move(prefix)));
+    list.entries.push_back(splitprefix(files, std::move(prefix), opened));
   }
   closetextfile(file);
   return status == linestatus::error ? dirliststatus::readerror : dirliststatus::loaded;
