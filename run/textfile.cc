@@ -1,5 +1,8 @@
 #include "run/textfile.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t buffersize = 64 * 1024;
@@ -19,35 +22,64 @@ bool opentextfile(textfile& file, filesystem& files, const std::string& path) {
   return true;
 }
 
+namespace {
+
+// Fills the buffer anew. A Ctrl-Z ends the file, so nothing after it is
+// kept. Returns false when the read fails.
+bool refill(textfile& file) {
+  long got = file.files->readinput(file.handle, file.buffer.data(), file.buffer.size());
+  if (got < 0) return false;
+  file.position = 0;
+  file.filled = static_cast<std::size_t>(got);
+  if (got == 0) file.ended = true;
+  if (const void* z = std::memchr(file.buffer.data(), ctrlz, file.filled)) {
+    file.filled = static_cast<std::size_t>(static_cast<const char*>(z) - file.buffer.data());
+    file.ended = true;
+  }
+  return true;
+}
+
+// The usual line, wholly in the buffer, at most 98 characters and ending in
+// LF or CR LF with no other CR: taken where it stands rather than byte by
+// byte, its CR LF made into LF in the buffer itself.
+bool takewholeline(textfile& file) {
+  char* start = file.buffer.data() + file.position;
+  std::size_t span = std::min(file.filled - file.position, linepiece + 1);
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', span));
+  if (!lf) return false;
+  std::size_t body = static_cast<std::size_t>(lf - start);
+  std::size_t taken = body + 1;
+  if (body > 0 && start[body - 1] == '\r') --body;
+  if (body + 1 > linepiece || std::memchr(start, '\r', body)) return false;
+  start[body] = '\n';
+  file.linestart = start;
+  file.linelength = body + 1;
+  file.position += taken;
+  return true;
+}
+
+}  // namespace
+
 linestatus readtextline(textfile& file) {
   if (file.failed) return linestatus::error;
+  if (file.position < file.filled && takewholeline(file)) return linestatus::line;
   std::size_t length = 0;
   while (length < linepiece) {
     if (file.position == file.filled) {
       if (file.ended || file.handle < 0) break;
-      long got = file.files->readinput(file.handle, file.buffer.data(), file.buffer.size());
-      if (got < 0) {
+      if (!refill(file)) {
         file.failed = true;
         return linestatus::error;
       }
-      if (got == 0) {
-        file.ended = true;
-        break;
-      }
-      file.position = 0;
-      file.filled = static_cast<std::size_t>(got);
+      continue;
     }
     char c = file.buffer[file.position++];
     if (c == '\r') continue;
-    if (c == ctrlz) {
-      file.ended = true;
-      file.position = file.filled;
-      break;
-    }
     file.line[length++] = c;
     if (c == '\n') break;
   }
   if (length == 0) return linestatus::end;
+  file.linestart = file.line;
   file.linelength = length;
   return linestatus::line;
 }

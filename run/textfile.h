@@ -22,7 +22,8 @@ struct textfile {
   std::size_t filled = 0;
   bool ended = false;   // end of file or Ctrl-Z reached
   bool failed = false;  // a read failed
-  char line[linepiece + 1] = {};
+  char line[linepiece + 1] = {};  // a line put together piece by piece
+  const char* linestart = line;   // the line last read: in line, or in buffer
   std::size_t linelength = 0;
 };
 
@@ -31,12 +32,12 @@ enum class linestatus { line, end, error };
 /// Opens path for reading. Returns false when it cannot be opened (missing,
 /// refused, not a regular file).
 bool opentextfile(textfile& file, filesystem& files, const std::string& path);
-/// Reads the next line into file.line. Returns line, end at the end of the
+/// Reads the next line (see textline). Returns line, end at the end of the
 /// file (or after a Ctrl-Z), or error when reading failed.
 linestatus readtextline(textfile& file);
 /// The line last read, its LF included where it had one.
 inline std::string_view textline(const textfile& file) {
-  return std::string_view(file.line, file.linelength);
+  return std::string_view(file.linestart, file.linelength);
 }
 /// The line without its LF.
 std::string_view withoutlineend(std::string_view line);
