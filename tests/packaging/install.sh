@@ -1,0 +1,39 @@
+# A staged install: cmake --install with a prefix puts every file in its
+# place, and the installed programs run a BBS.
+. "$(dirname "$0")/lib.sh" "$@"
+
+keepmanifest
+stage="$scratch/stage"
+cmake --install "$build" --prefix "$stage/usr" >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+
+# Every installed file and link, no more and no less.
+(cd "$stage" && find . ! -type d | LC_ALL=C sort) >"$scratch/files"
+cat >"$scratch/files.expected" <<'LIST'
+./usr/bin/dlboard
+./usr/bin/ulboard
+./usr/share/doc/dlboard/examples/crontab.example
+./usr/share/doc/dlboard/examples/dlboard.service
+./usr/share/doc/dlboard/examples/dlboard.timer
+./usr/share/man/man1/dlboard.1
+./usr/share/man/man1/ulboard.1
+LIST
+diff "$scratch/files.expected" "$scratch/files" >&2 || fail "installed files differ"
+[ "$(readlink "$stage/usr/share/man/man1/ulboard.1")" = dlboard.1 ] ||
+  fail "ulboard.1 is not a link to dlboard.1"
+cmp "$source/man/dlboard.1" "$stage/usr/share/man/man1/dlboard.1" || fail "dlboard.1 differs"
+for f in dlboard.service dlboard.timer crontab.example; do
+  cmp "$source/contrib/$f" "$stage/usr/share/doc/dlboard/examples/$f" || fail "$f differs"
+done
+
+# Either name finds the one page in the staged install.
+needtool man man-db
+for name in dlboard ulboard; do
+  page=$(MANPATH="$stage/usr/share/man" man -w "$name" 2>/dev/null) ||
+    fail "man does not find $name in the staged install"
+  [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1")" ] ||
+    fail "man finds $name at $page"
+done
+
+checkprograms "$stage/usr/bin"
+echo "staged install: ok"

@@ -1,0 +1,110 @@
+# Shared by the packaging checks; sourced, never run.
+# Every check is called as: bash <check>.sh <build dir> <source dir>
+
+set -eu
+
+build=$(cd "${1:?build directory}" && pwd)
+source=$(cd "${2:?source directory}" && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-packaging.XXXXXX")
+manifest="$build/install_manifest.txt"
+
+cleanup() {
+  # An install (cmake --install, cpack) writes the build tree's install
+  # manifest; a sysop's own one from a real install is put back.
+  if [ -e "$scratch/manifest.saved" ]; then
+    cp -p "$scratch/manifest.saved" "$manifest"
+  elif [ -e "$scratch/manifest.none" ]; then
+    rm -f "$manifest"
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+# Call before anything that installs from the build tree.
+keepmanifest() {
+  if [ -e "$manifest" ]; then
+    cp -p "$manifest" "$scratch/manifest.saved"
+  else
+    : >"$scratch/manifest.none"
+  fi
+}
+
+needtool() {  # needtool <command> <Debian package>
+  command -v "$1" >/dev/null 2>&1 || fail "needs $1 (Debian package $2)"
+}
+
+# Lays out a DOS BBS moved over unchanged under $1: drive C: copied to
+# $1/dos/c, the BBS in C:\BBS with its DOS configuration, reached through a
+# link named C: in the BBS directory. Prints the BBS directory.
+makedosbbs() {
+  local drive="$1/dos/c" today
+  local bbs="$drive/BBS"
+  today=$(date +%m-%d-%Y)
+  mkdir -p "$bbs/FILES" "$bbs/graph"
+  ln -s "$drive" "$bbs/C:"
+  head -c 1234 /dev/zero >"$bbs/FILES/GAME.ZIP"
+  local cfg='10\r\nC:\\BBS\\DOWNLOAD.TXT\r\nC:\\BBS\\DLPATH.LST\r\n0\r\n1\r\nR N B C P G F X\r\n'
+  printf "$cfg" >"$bbs/dlboard.cfg"
+  printf "$cfg" >"$bbs/ulboard.cfg"
+  printf 'C:\\BBS\\FILES\\\r\n' >"$bbs/DLPATH.LST"
+  printf '(D),JOHN DOE,%s,1,GAME.ZIP\r\n(D),OLD TIMER,01-01-1990,1,GAME.ZIP\r\n(U),JANE ROE,%s,1,GAME.ZIP\r\n' \
+    "$today" "$today" >"$bbs/DOWNLOAD.TXT"
+  echo "$bbs"
+}
+
+# The one row of a bulletin whose only user holds all 1234 bytes in 1 file.
+fullrow() {  # fullrow <19-column name>
+  printf 'R  1. N%s @POS:21@F[B      1234F] @POS:32@F[C         1F] F[P100.00F]@POS:60@G' "$1"
+  local i
+  for i in $(seq 20); do printf '\333'; done
+  printf 'G\333\r\n'
+}
+
+# Runs one program without a terminal in $2 and checks its exit status, its
+# console rows on stderr and that nothing reaches stdout.
+runboard() {  # runboard <program> <dir> <status> <expected stderr>
+  local status=0
+  (cd "$2" && TERM=dumb "$1" </dev/null >"$scratch/stdout" 2>"$scratch/stderr") || status=$?
+  [ "$status" = "$3" ] || { cat "$scratch/stderr" >&2; fail "$1 in $2 exited $status, not $3"; }
+  [ ! -s "$scratch/stdout" ] || fail "$1 wrote to stdout"
+  printf '%s' "$4" >"$scratch/stderr.expected"
+  cmp -s "$scratch/stderr" "$scratch/stderr.expected" ||
+    { diff "$scratch/stderr.expected" "$scratch/stderr" >&2 || true; fail "$1: console rows differ"; }
+}
+
+# Runs both programs of bindir $1 on a DOS BBS and on an empty directory and
+# compares their bulletins byte for byte; then the demo BBS, where present.
+checkprograms() {  # checkprograms <bindir>
+  local bin="$1" bbs
+  [ -x "$bin/dlboard" ] && [ -x "$bin/ulboard" ] || fail "no programs in $bin"
+  bbs=$(makedosbbs "$scratch/bbs")
+
+  runboard "$bin/dlboard" "$bbs" 0 $'Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n'
+  runboard "$bin/ulboard" "$bbs" 0 $'Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s)\n'
+  fullrow 'JOHN DOE           ' >"$scratch/dndat1"
+  fullrow 'JANE ROE           ' >"$scratch/updat1"
+  cmp "$scratch/dndat1" "$bbs/graph/dndat1" || fail "dlboard's bulletin differs"
+  cmp "$scratch/updat1" "$bbs/graph/updat1" || fail "ulboard's bulletin differs"
+  [ "$(ls -A "$bbs/graph")" = "$(printf 'dndat1\nupdat1')" ] || fail "stray files in graph/: $(ls -A "$bbs/graph")"
+
+  mkdir "$scratch/empty"
+  runboard "$bin/dlboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
+  runboard "$bin/ulboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
+
+  if [ -f "$source/demo/run" ]; then
+    bash "$source/demo/run" --bindir "$bin" </dev/null >"$scratch/demo.out" 2>&1 ||
+      { cat "$scratch/demo.out" >&2; fail "demo/run --bindir $bin failed"; }
+  else
+    echo "note: no demo/run yet; checked on the DOS BBS only"
+  fi
+}

@@ -1,0 +1,57 @@
+# The manual pages: man reads them without a warning, they render within 80
+# columns, they hold every section a sysop looks for, and they name every
+# message the programs can print.
+. "$(dirname "$0")/lib.sh" "$@"
+
+needtool man man-db
+needtool groff groff-base
+needtool wc coreutils
+
+page="$source/man/dlboard.1"
+[ "$(readlink "$source/man/ulboard.1")" = dlboard.1 ] || fail "man/ulboard.1 is not a link to dlboard.1"
+
+for file in "$page" "$source/man/ulboard.1"; do
+  for locale in C C.UTF-8; do
+    LC_ALL=$locale MANWIDTH=80 man --warnings -l "$file" >"$scratch/page.txt" 2>"$scratch/warnings" ||
+      { cat "$scratch/warnings" >&2; fail "man -l $file failed ($locale)"; }
+    [ ! -s "$scratch/warnings" ] || { cat "$scratch/warnings" >&2; fail "man warns on $file ($locale)"; }
+    width=$(LC_ALL=$locale wc -L <"$scratch/page.txt")
+    [ "$width" -le 80 ] || {
+      LC_ALL=$locale awk 'length > 80' "$scratch/page.txt" >&2
+      fail "$file renders $width columns wide ($locale)"
+    }
+  done
+done
+# Every warning groff knows, not only those man asks for.
+groff -man -ww -z "$page" 2>"$scratch/warnings" && [ ! -s "$scratch/warnings" ] ||
+  { cat "$scratch/warnings" >&2; fail "groff -ww warns on $page"; }
+
+LC_ALL=C MANWIDTH=80 man -l "$page" >"$scratch/page.txt" 2>/dev/null
+for section in NAME SYNOPSIS DESCRIPTION FILES 'EXIT STATUS' DIAGNOSTICS ENVIRONMENT \
+  NOTES EXAMPLES 'SEE ALSO'; do
+  grep -qx "$section" "$scratch/page.txt" || fail "no $section section"
+done
+grep -q '^dlboard, ulboard \\- ' "$page" || fail "NAME does not name both programs"
+
+# Every error message in the sources, and the progress rows, stand in the
+# page exactly as the programs print them.
+grep -rhoE '"Error [^"\\]*' "$source/run" "$source/tally" "$source/bulletin" "$source/platform" |
+  sed 's/^"//' | LC_ALL=C sort -u >"$scratch/messages"
+[ "$(wc -l <"$scratch/messages")" -ge 8 ] || { cat "$scratch/messages" >&2; fail "found too few messages"; }
+for progress in 'Processing download.txt [' 'Sorting users.' 'Writing bulletin(s).' 'Writing bulletin(s)'; do
+  grep -rqF "\"$progress" "$source/run" || fail "the programs no longer print \"$progress\""
+  echo "$progress" >>"$scratch/messages"
+done
+while IFS= read -r message; do
+  grep -qF -- "$message" "$page" || fail "the page lacks the message \"$message\""
+done <"$scratch/messages"
+
+# The examples: the crontab line and the unit settings are those of contrib/.
+cronline=$(grep -v '^#' "$source/contrib/crontab.example" | grep -v '^$' | head -1 | tr -s ' ')
+grep -v '^\.' "$page" | sed 's/\\-/-/g' | tr -s ' ' | grep -qxF "$cronline" ||
+  fail "the page's crontab line is not that of contrib/crontab.example: $cronline"
+for key in OnCalendar WorkingDirectory ReadWritePaths User; do
+  unit=$(grep -h "^$key=" "$source/contrib/dlboard.service" "$source/contrib/dlboard.timer")
+  sed 's/\\-/-/g' "$page" | grep -qxF "$unit" || fail "the page's $key is not that of contrib/: $unit"
+done
+echo "manual pages: ok ($(wc -l <"$scratch/messages") messages)"

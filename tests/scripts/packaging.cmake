@@ -1,0 +1,13 @@
+# The installed form: a staged install, the Debian package, the manual pages
+# and the scheduling examples. Each check takes the build and source trees.
+# They need man-db, groff-base, dpkg and binutils (and systemd for the unit
+# check, which is skipped where it cannot run).
+foreach(check install deb manpages units)
+  add_test(NAME packaging.${check}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/${check}.sh
+            ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(packaging.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+endforeach()
+# Both write the build tree's install manifest (and cpack builds the tree
+# first), so they take turns.
+set_tests_properties(packaging.install packaging.deb PROPERTIES RESOURCE_LOCK dlboard-install)
