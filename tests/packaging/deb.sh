@@ -28,8 +28,10 @@ field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' || fail "Maintainer: $
 field Description | head -1 | grep -q 'BBS' || fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the Description has no long text"
 
-# Depends: the C and C++ runtime and nothing else, each with a version that
-# this machine (which runs the programs below) satisfies.
+# Depends: the C and C++ runtime and nothing else (and the sanitizers' runtime
+# for a sanitizer build), each with a version that this machine, which runs
+# the programs below, satisfies.
+sanitized=$(sed -n 's/^DLBOARD_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
 depends=$(field Depends)
 [ -n "$depends" ] || fail "no Depends"
 seen=""
@@ -39,9 +41,11 @@ for item in "${items[@]}"; do
   name=${item%% *}
   case "$name" in
     libc6 | libstdc++6 | libgcc-s1) ;;
+    libasan* | libubsan*) [ "$sanitized" = ON ] || fail "Depends names $name: $depends" ;;
     *) fail "Depends names $name: $depends" ;;
   esac
   seen="$seen $name"
+  case "$name" in libasan* | libubsan*) continue ;; esac
   if [[ "$item" =~ ^[^\ ]+\ \(\>=\ ([^\)]+)\)$ ]]; then
     have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "$name is not installed here"
     dpkg --compare-versions "$have" ge "${BASH_REMATCH[1]}" ||

@@ -102,7 +102,7 @@ checkprograms() {  # checkprograms <bindir>
   runboard "$bin/ulboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
 
   if [ -f "$source/demo/run" ]; then
-    bash "$source/demo/run" --bindir "$bin" </dev/null >"$scratch/demo.out" 2>&1 ||
+    TERM=dumb bash "$source/demo/run" --bindir "$bin" </dev/null >"$scratch/demo.out" 2>&1 ||
       { cat "$scratch/demo.out" >&2; fail "demo/run --bindir $bin failed"; }
   else
     echo "note: no demo/run yet; checked on the DOS BBS only"
