@@ -1,0 +1,207 @@
+// Micro-benchmarks of the inner steps of a run: the line reader, the field
+// cutter, the date test, crediting a user at 10^3 and 10^5 users, the
+// bulletin row writer, and the whole scan of a log held in memory with no
+// download directories (what a run costs beside its file look-ups).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bulletin/row.h"
+#include "platform/files.h"
+#include "run/fields.h"
+#include "run/textfile.h"
+#include "tally/dirlist.h"
+#include "tally/reportwindow.h"
+#include "tally/scanlog.h"
+#include "tally/usertable.h"
+
+namespace {
+
+// A file system whose every input file is the same text held in memory.
+struct memoryfiles : filesystem {
+  std::string_view text;
+  std::size_t offset = 0;
+
+  std::string workingdirectory() override { return "/bbs"; }
+  int openinput(const std::string&) override {
+    offset = 0;
+    return 3;
+  }
+  long readinput(int, char* buffer, std::size_t size) override {
+    std::size_t count = std::min(size, text.size() - offset);
+    std::memcpy(buffer, text.data() + offset, count);
+    offset += count;
+    return static_cast<long>(count);
+  }
+  void closeinput(int) override {}
+  int opendirectory(const std::string&) override { return -1; }
+  bool measureat(int, const char*, std::uint64_t&) override { return false; }
+  int beginreplace(const std::string&, std::string&) override { return -1; }
+  bool writereplace(int, std::string_view, std::string&) override { return false; }
+  bool commitreplace(int, std::string&) override { return false; }
+  void abandonreplace(int) override {}
+};
+
+std::uint64_t mix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::string username(std::uint64_t i) {
+  static const char* const first[] = {"JOHN", "MARY", "DAVE", "LINDA", "MIKE", "SUSAN", "PAUL",
+                                      "NANCY"};
+  static const char* const rest[] = {"SMI", "THO", "ANDER", "WIL", "MAR", "TIN", "BRO", "KER"};
+  std::string name = first[i % 8];
+  name += ' ';
+  for (std::uint64_t r = i / 8; r > 0 || name.back() == ' '; r /= 8) name += rest[r % 8];
+  return name;
+}
+
+// A log in the form gen writes, of about the given size: CR LF line ends,
+// mostly downloads, dates in December 2026.
+std::string makelog(std::size_t size) {
+  std::string text;
+  std::uint64_t state = 42;
+  while (text.size() < size) {
+    std::uint64_t r = mix(state);
+    text += r % 10 < 7 ? "(D)," : "(U),";
+    text += username(r % 5000);
+    text += ",12-";
+    text += static_cast<char>('0' + (r >> 20) % 3);
+    text += static_cast<char>('1' + (r >> 24) % 9);
+    text += "-2026";
+    if ((r >> 28) % 5 < 2) text += " 13:45";
+    text += ",";
+    text += static_cast<char>('1' + (r >> 32) % 8);
+    text += ",GAME";
+    text += std::to_string((r >> 36) % 10000);
+    text += ".ZIP\r\n";
+  }
+  return text;
+}
+
+void BM_readtextline(benchmark::State& state) {
+  std::string log = makelog(4 << 20);
+  memoryfiles files;
+  files.text = log;
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    textfile file;
+    opentextfile(file, files, "download.txt");
+    while (readtextline(file) == linestatus::line) ++lines;
+    benchmark::DoNotOptimize(file.linelength);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(log.size()));
+  state.SetItemsProcessed(lines);
+}
+BENCHMARK(BM_readtextline)->Unit(benchmark::kMillisecond);
+
+void BM_nextfield(benchmark::State& state) {
+  std::string log = makelog(64 << 10);
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < log.size();) {
+    std::size_t end = log.find("\r\n", start);
+    lines.push_back(std::string_view(log).substr(start, end - start));
+    start = end + 2;
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string_view line = lines[i++ % lines.size()];
+    std::size_t position = 0;
+    for (int field = 0; field < 5; ++field) {
+      benchmark::DoNotOptimize(nextfield(line, position, ','));
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel("5 fields of one log line");
+}
+BENCHMARK(BM_nextfield);
+
+void BM_inwindow(benchmark::State& state) {
+  reportwindow window = makereportwindow({2026, 12, 23});
+  const std::string_view dates[] = {"12-05-2026", "11-30-2026 23:59", "10-14-2026", "11-02-2026"};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(inwindow(dates[i++ % 4], window));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_inwindow);
+
+// Crediting counted entries to users already in the table, in a Zipf-like
+// order of activity (as a real log has it), at the given number of users.
+void BM_credituser(benchmark::State& state) {
+  std::size_t users = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> names;
+  names.reserve(users);
+  for (std::size_t i = 0; i < users; ++i) names.push_back(username(i * 7919 % users));
+  usertable table;
+  for (const std::string& name : names) credituser(table, name, 1);
+  // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
+  std::vector<std::uint32_t> order(1 << 20);
+  std::uint64_t seed = 7;
+  for (std::uint32_t& o : order) {
+    double u = static_cast<double>(mix(seed) >> 11) * 0x1.0p-53;
+    double rank = std::pow(static_cast<double>(users), u) - 1.0;
+    o = static_cast<std::uint32_t>(rank) % static_cast<std::uint32_t>(users);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    credituser(table, names[order[i++ & (order.size() - 1)]], 123456);
+  }
+  benchmark::DoNotOptimize(table.grandtotal);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_credituser)->Arg(1000)->Arg(100000);
+
+void BM_appendrow(benchmark::State& state) {
+  userrec user;
+  user.count = 4711;
+  user.bytes = 123456789;
+  user.name = "JOHN SMITHANDERSON";
+  styleline style{"@X0F", "@X0B", "@X0E", "@X0A", "@X0C", "@X09", "@X08", "X\n"};
+  std::string out;
+  std::uint64_t rank = 1;
+  for (auto _ : state) {
+    out.clear();
+    appendrow(out, rank++ % 20 + 1, user, style, 12.34f, 2, barchars[1]);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_appendrow);
+
+// The whole scan of a 4 MiB log with no download directories: reading,
+// cutting, the date test and crediting, everything but the look-ups. With
+// argument 0 the downloads (seven lines in ten) are counted; with 1 the
+// window lies a year later and no line is.
+void BM_scanlog(benchmark::State& state) {
+  std::string log = makelog(4 << 20);
+  memoryfiles files;
+  files.text = log;
+  dirlist list;
+  reportwindow window = makereportwindow({state.range(0) ? 2027 : 2026, 12, 23});
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    textfile file;
+    opentextfile(file, files, "download.txt");
+    usertable table;
+    linecallback count{[](void* context) { ++*static_cast<std::int64_t*>(context); }, &lines};
+    scanlog(&file, window, "(D)", list, files, table, count);
+    benchmark::DoNotOptimize(table.grandtotal);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(log.size()));
+  state.SetItemsProcessed(lines);
+}
+BENCHMARK(BM_scanlog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
