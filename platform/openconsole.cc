@@ -1,5 +1,17 @@
 #include "platform/openconsole.h"
 
-#include "platform/headlessconsole.h"
+#include <cstdlib>
+#include <fcntl.h>
 
-std::unique_ptr<console> openconsole() { return std::make_unique<headlessconsole>(); }
+#include "platform/headlessconsole.h"
+#include "platform/ttyconsole.h"
+
+std::unique_ptr<console> openconsole() {
+  if (termtakescontrols(std::getenv("TERM"))) {
+    // The controlling terminal itself, whatever stdout and stderr point at;
+    // without one (cron, a service) this open fails.
+    int fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return std::make_unique<ttyconsole>(fd);
+  }
+  return std::make_unique<headlessconsole>();
+}
