@@ -1,0 +1,163 @@
+#include "tally/dirlist.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fakefiles.h"
+#include "support/scratch.h"
+#include "tally/lookupsize.h"
+
+namespace {
+
+std::vector<std::string> prefixes(const dirlist& list) {
+  std::vector<std::string> all;
+  for (const direntry& entry : list.entries) all.push_back(entry.prefix);
+  return all;
+}
+
+struct loadcase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> prefixes;
+};
+
+TEST(loaddirlist, everyLineIsAPrefixAsWritten) {
+  const std::string a98(98, 'a'), a99(99, 'a'), a500(500, 'a');
+  const loadcase cases[] = {
+      {"DOS directories", "C:\\FILES\\\r\nD:\\MORE\\\r\n", {"C:/FILES/", "D:/MORE/"}},
+      {"blanks and case kept", " Files \\ \r\nUP\\\t\r\n", {" Files / ", "UP/\t"}},
+      {"an empty line is an empty prefix", "a/\r\n\r\nb/\r\n", {"a/", "", "b/"}},
+      {"a last line without a line end", "a/\r\nfiles", {"a/", "files"}},
+      {"LF alone ends a line too", "a/\nb/\n", {"a/", "b/"}},
+      {"CR inside a line is dropped", "a\r/\r\n", {"a/"}},
+      {"a Ctrl-Z ends the file", "a/\r\n\x1a" "b/\r\n", {"a/"}},
+      {"a Ctrl-Z first", "\x1a" "a/\r\n", {}},
+      {"an empty file", "", {}},
+      {"a NUL is kept", std::string("a\0b/\r\n", 6), {std::string("a\0b/", 4)}},
+      {"98 characters are one line", a98 + "\r\nb/\r\n", {a98, "b/"}},
+      {"99 characters: the line end is a line of its own", a99 + "\r\nb/\r\n", {a99, "", "b/"}},
+      {"500 characters arrive in pieces of 99",
+       a500 + "\r\n",
+       {a99, a99, a99, a99, a99, std::string(5, 'a')}},
+  };
+  for (const loadcase& c : cases) {
+    scratchdir dir;
+    dir.write("dlpath.txt", c.bytes);
+    fakefiles files;
+    dirlist list;
+    EXPECT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded) << c.what;
+    EXPECT_EQ(prefixes(list), c.prefixes) << c.what;
+  }
+}
+
+TEST(loaddirlist, aPrefixWithANulCanFindNothing) {
+  scratchdir dir;
+  dir.write("dlpath.txt", std::string("a\0b/\r\n", 6));
+  fakefiles files;
+  dirlist list;
+  ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+  ASSERT_EQ(list.entries.size(), 1u);
+  EXPECT_FALSE(list.entries[0].usable);
+}
+
+TEST(loaddirlist, noCapOnLinesOrTheirLength) {
+  // 1000 directories, each listed by a prefix of 98 characters (the most a
+  // line holds whole); every hundredth holds GAME.ZIP of its own length.
+  scratchdir dir;
+  ASSERT_LT(dir.root.size(), 50u);
+  const std::string pad(98 - dir.root.size() - 1 - 5, 'd');
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 1000; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d/", i);
+    std::string name = pad + number;
+    dir.mkdir(name);
+    if (i % 100 == 7) dir.write(name + "GAME.ZIP", std::string(static_cast<size_t>(i), 'g'));
+    text += dir.path(name) + "\r\n";
+    expected.push_back(dir.path(name));
+    ASSERT_EQ(expected.back().size(), 98u);
+  }
+  dir.write("dlpath.txt", text);
+  fakefiles files;
+  dirlist list;
+  ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+  EXPECT_EQ(prefixes(list), expected);
+  std::string path;
+  // The first directory holding the file is number 7.
+  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);
+  EXPECT_EQ(files.lookups, 8u);
+  list.entries.erase(list.entries.begin(), list.entries.begin() + 900);
+  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 907u);
+}
+
+int openhandles() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds)) ++count;
+    closedir(fds);
+  }
+  return count;
+}
+
+TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
+  scratchdir dir;
+  dir.write("files/GAME.ZIP", "12345");
+  dir.write("files/AGAME.ZIP", "123");
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += dir.path(i % 2 ? "files/" : "files/A") + "\r\n";
+  dir.write("dlpath.txt", text);
+  fakefiles files;
+  dirlist list;
+  int before = openhandles();
+  ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+  EXPECT_EQ(openhandles(), before + 1);
+  ASSERT_EQ(list.entries.size(), 3000u);
+  for (const direntry& entry : list.entries) EXPECT_EQ(entry.dirhandle, list.entries[0].dirhandle);
+  std::string path;
+  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 3u);
+  list.entries.erase(list.entries.begin());
+  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 5u);
+
+  // Prefixes without a directory part open nothing.
+  dir.write("plain.txt", "A\r\nB\r\n\r\n");
+  dirlist plain;
+  before = openhandles();
+  ASSERT_EQ(loaddirlist(plain, files, dir.path("plain.txt")), dirliststatus::loaded);
+  EXPECT_EQ(openhandles(), before);
+  EXPECT_EQ(prefixes(plain), (std::vector<std::string>{"A", "B", ""}));
+}
+
+TEST(loaddirlist, aFileThatCannotBeOpened) {
+  scratchdir dir;
+  dir.mkdir("adirectory");
+  mkfifo(dir.path("fifo").c_str(), 0644);
+  const std::string paths[] = {dir.path("missing.txt"), "", dir.path("adirectory"),
+                               dir.path("fifo"), "/dev/null"};
+  for (const std::string& path : paths) {
+    fakefiles files;
+    dirlist list;
+    EXPECT_EQ(loaddirlist(list, files, path), dirliststatus::cannotopen) << path;
+  }
+}
+
+TEST(loaddirlist, aReadFailingPartWay) {
+  scratchdir dir;
+  dir.write("dlpath.txt", "first/\r\nsecond/\r\nthird/\r\n");
+  for (std::size_t after : {0u, 8u, 12u, 25u}) {
+    fakefiles files;
+    files.failreadsuffix = "dlpath.txt";
+    files.failreadafter = after;
+    dirlist list;
+    // Even once all bytes are in, the read that would find the end fails.
+    EXPECT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::readerror)
+        << after;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "tally/lookupsize.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fakefiles.h"
+#include "support/scratch.h"
+
+namespace {
+
+constexpr std::uint64_t childfailed = ~std::uint64_t{0};
+
+// A tree of download directories:
+//   a/GAME.ZIP 100 bytes          b/GAME.ZIP 200 bytes
+//   bGAME.ZIP 300 bytes (what the prefix "b" without '/' leads to)
+//   d/GAME.ZIP a directory        z/GAME.ZIP 0 bytes
+//   f/GAME.ZIP a FIFO             l/GAME.ZIP a link to b/GAME.ZIP
+//   dl/GAME.ZIP a dangling link   ld/GAME.ZIP a link to a directory
+//   a/" GAME.ZIP" 11 bytes        "sp "/GAME.ZIP 12 bytes
+//   x 5 bytes, and in a/ the files "..\x" and "C:x", 6 and 7 bytes
+//   t/TEXT.TXT CR LF text with a Ctrl-Z and bytes after it
+struct tree {
+  scratchdir dir;
+  fakefiles files;
+
+  tree() {
+    dir.write("a/GAME.ZIP", std::string(100, 'a'));
+    dir.write("b/GAME.ZIP", std::string(200, 'b'));
+    dir.write("bGAME.ZIP", std::string(300, 'c'));
+    dir.mkdir("d/GAME.ZIP");
+    dir.write("z/GAME.ZIP", "");
+    dir.mkdir("f");
+    mkfifo(dir.path("f/GAME.ZIP").c_str(), 0644);
+    dir.mkdir("l");
+    symlink("../b/GAME.ZIP", dir.path("l/GAME.ZIP").c_str());
+    dir.mkdir("dl");
+    symlink("../nowhere/GAME.ZIP", dir.path("dl/GAME.ZIP").c_str());
+    dir.mkdir("ld");
+    symlink("../d/GAME.ZIP", dir.path("ld/GAME.ZIP").c_str());
+    dir.write("a/ GAME.ZIP", std::string(11, 's'));
+    dir.write("sp /GAME.ZIP", std::string(12, 's'));
+    dir.write("x", std::string(5, 'x'));
+    dir.write("a/..\\x", std::string(6, 'x'));
+    dir.write("a/C:x", std::string(7, 'x'));
+    dir.write("t/TEXT.TXT", "one\r\ntwo\r\n\x1athree\r\n");
+  }
+  // Prefixes written "@/..." stand for the scratch directory's path.
+  dirlist list(const std::vector<std::string>& prefixes) {
+    dirlist result;
+    for (const std::string& prefix : prefixes) {
+      std::string full = prefix.starts_with("@/") ? dir.root + prefix.substr(1) : prefix;
+      result.entries.push_back(makedirentry(files, full));
+    }
+    return result;
+  }
+  std::uint32_t lookup(const dirlist& entries, std::string_view name) {
+    std::string path;
+    return lookupsize(entries, files, name, path);
+  }
+};
+
+struct lookupcase {
+  const char* what;
+  std::vector<std::string> prefixes;
+  std::string name;
+  std::uint32_t length;
+  std::uint64_t asks;  // measureat calls made
+};
+
+TEST(lookupsize, searchesTheEntriesInOrder) {
+  const lookupcase cases[] = {
+      {"first entry wins", {"@/a/", "@/b/"}, "GAME.ZIP", 100, 1},
+      {"the other order", {"@/b/", "@/a/"}, "GAME.ZIP", 200, 1},
+      {"missing, then found", {"@/none/", "@/c/", "@/b/"}, "GAME.ZIP", 200, 3},
+      {"nowhere", {"@/none/", "@/c/"}, "GAME.ZIP", 0, 2},
+      {"no entries", {}, "GAME.ZIP", 0, 0},
+      {"a directory named like the file", {"@/d/", "@/b/"}, "GAME.ZIP", 200, 2},
+      {"a 0-byte file stops the search", {"@/z/", "@/b/"}, "GAME.ZIP", 0, 1},
+      {"a FIFO is passed over", {"@/f/", "@/b/"}, "GAME.ZIP", 200, 2},
+      {"a device is passed over", {"/dev/", "@/b/"}, "null", 0, 2},
+      {"a link to a file is followed", {"@/l/", "@/a/"}, "GAME.ZIP", 200, 1},
+      {"a dangling link", {"@/dl/", "@/a/"}, "GAME.ZIP", 100, 2},
+      {"a link to a directory", {"@/ld/", "@/a/"}, "GAME.ZIP", 100, 2},
+      {"no separator: b + GAME.ZIP", {"@/b", "@/a/"}, "GAME.ZIP", 300, 1},
+      {"no separator, no such file", {"@/a", "@/b/"}, "GAME.ZIP", 200, 2},
+      {"a trailing blank is kept", {"@/a/ ", "@/b/"}, "GAME.ZIP", 11, 1},
+      {"two trailing blanks", {"@/b/  ", "@/a/"}, "GAME.ZIP", 100, 2},
+      {"a directory whose name ends in a blank", {"@/sp/", "@/sp /"}, "GAME.ZIP", 12, 2},
+      {"a doubled separator", {"@//b//"}, "GAME.ZIP", 200, 1},
+      {"an empty name is the entry itself", {"@/a/", "@/b/"}, "", 0, 2},
+      {"an entry naming a file, empty name", {"@/a/GAME.ZIP"}, "", 100, 1},
+      {"the name is not trimmed", {"@/a/"}, "GAME.ZIP ", 0, 1},
+      {"case is kept", {"@/a/"}, "game.zip", 0, 1},
+      {"CR LF text: every byte counts", {"@/t/"}, "TEXT.TXT", 18, 1},
+      {"a name climbing out", {"@/a/"}, "../x", 0, 0},
+      {"a DOS name climbing out", {"@/a/"}, "..\\x", 0, 0},
+      {"a drive name", {"@/a/"}, "C:x", 0, 0},
+      {"a name with a directory", {"@/"}, "b/GAME.ZIP", 0, 0},
+      {"a name with a NUL", {"@/a/"}, std::string("GAME.ZIP\0", 9), 0, 0},
+      {"a prefix with a NUL", {std::string("@/a/\0", 5), "@/b/"}, "GAME.ZIP", 200, 1},
+  };
+  for (const lookupcase& c : cases) {
+    tree t;
+    dirlist entries = t.list(c.prefixes);
+    EXPECT_EQ(t.lookup(entries, c.name), c.length) << c.what;
+    EXPECT_EQ(t.files.lookups, c.asks) << c.what;
+    EXPECT_LE(t.files.lookups, c.prefixes.size()) << c.what;
+  }
+}
+
+TEST(lookupsize, lengthsAreTakenModulo2To32) {
+  tree t;
+  int fd = open(t.dir.path("a/HUGE.ZIP").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, (std::int64_t{1} << 32) + 5), 0);  // sparse
+  close(fd);
+  EXPECT_EQ(t.lookup(t.list({"@/a/"}), "HUGE.ZIP"), 5u);
+}
+
+TEST(lookupsize, everyCallAsksTheFileSystemAnew) {
+  tree t;
+  dirlist entries = t.list({"@/a/", "@/b/"});
+  EXPECT_EQ(t.lookup(entries, "GAME.ZIP"), 100u);
+  t.dir.write("a/GAME.ZIP", std::string(150, 'a'));
+  EXPECT_EQ(t.lookup(entries, "GAME.ZIP"), 150u);
+  ASSERT_EQ(unlink(t.dir.path("a/GAME.ZIP").c_str()), 0);
+  EXPECT_EQ(t.lookup(entries, "GAME.ZIP"), 200u);
+  t.dir.write("a/NEW.ZIP", "new");
+  EXPECT_EQ(t.lookup(entries, "NEW.ZIP"), 3u);
+}
+
+int openhandles() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds)) ++count;
+    closedir(fds);
+  }
+  return count;
+}
+
+TEST(lookupsize, leavesNoFileOpen) {
+  tree t;
+  dirlist entries = t.list({"@/f/", "@/d/", "@/z/", "@/t/", "@/b/"});
+  int before = openhandles();
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(t.lookup(entries, "GAME.ZIP"), 0u);
+    ASSERT_EQ(t.lookup(entries, "TEXT.TXT"), 18u);
+    ASSERT_EQ(t.lookup(entries, "MISSING"), 0u);
+  }
+  EXPECT_EQ(openhandles(), before);
+}
+
+// Runs work in a child process (so it may change its working directory or
+// its user) and gives back the number it returned; childfailed when the
+// child could not report.
+std::uint64_t inchild(const std::function<std::uint64_t()>& work) {
+  int channel[2];
+  if (pipe(channel) != 0) return childfailed;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    std::uint64_t value = work();
+    ssize_t put = write(channel[1], &value, sizeof value);
+    _exit(put == sizeof value ? 0 : 1);
+  }
+  close(channel[1]);
+  std::uint64_t value = childfailed;
+  if (pid < 0 || read(channel[0], &value, sizeof value) != sizeof value) value = childfailed;
+  close(channel[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return value;
+}
+
+TEST(lookupsize, emptyAndRelativePrefixesStartAtTheWorkingDirectory) {
+  tree t;
+  t.dir.write("cwd/GAME.ZIP", std::string(400, 'w'));
+  t.dir.write("cwd/sub/GAME.ZIP", std::string(401, 'w'));
+  t.dir.write("cwd/subGAME.ZIP", std::string(402, 'w'));
+  struct relativecase {
+    const char* what;
+    std::vector<std::string> prefixes;
+    std::uint64_t length;
+  } const cases[] = {
+      {"an empty prefix", {"", "@/b/"}, 400},
+      {"an empty prefix after a miss", {"@/none/", "", "@/b/"}, 400},
+      {"an empty prefix after a hit", {"@/b/", ""}, 200},
+      {"a relative directory", {"sub/", ""}, 401},
+      {"a relative prefix without a separator", {"sub", ""}, 402},
+      {"a dot", {"./", "@/b/"}, 400},
+      {"a relative directory that is missing", {"nosub/", "@/a/"}, 100},
+  };
+  for (const relativecase& c : cases) {
+    std::uint64_t got = inchild([&]() -> std::uint64_t {
+      if (chdir(t.dir.path("cwd").c_str()) != 0) return childfailed;
+      return t.lookup(t.list(c.prefixes), "GAME.ZIP");
+    });
+    EXPECT_EQ(got, c.length) << c.what;
+  }
+}
+
+TEST(lookupsize, aFileThatDoesNotOpenIsPassedOver) {
+  tree t;
+  t.dir.write("p/GAME.ZIP", std::string(50, 'p'));
+  ASSERT_EQ(chmod(t.dir.path("p/GAME.ZIP").c_str(), 0), 0);
+  // As root every file opens, so the look-up runs as nobody then.
+  bool asroot = geteuid() == 0;
+  if (asroot) {
+    ASSERT_EQ(chmod(t.dir.root.c_str(), 0755), 0);
+  }
+  auto asuser = [&](std::vector<std::string> prefixes) {
+    return inchild([&]() -> std::uint64_t {
+      if (asroot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+        return childfailed;
+      }
+      if (access(t.dir.path("p/GAME.ZIP").c_str(), R_OK) == 0) return childfailed;
+      return t.lookup(t.list(prefixes), "GAME.ZIP");
+    });
+  };
+  // The first shows that the child can look up at all (and, as root, that
+  // nobody can reach the scratch directory).
+  EXPECT_EQ(asuser({"@/b/"}), 200u);
+  EXPECT_EQ(asuser({"@/p/", "@/b/"}), 200u);
+  EXPECT_EQ(asuser({"@/p/"}), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "tally/usertable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct tally {
+  std::string name;
+  std::uint32_t count;
+  std::uint32_t bytes;
+  bool operator==(const tally&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const tally& t) {
+  return out << "{" << t.name << ", " << t.count << ", " << t.bytes << "}";
+}
+
+std::vector<tally> tallies(const usertable& table) {
+  std::vector<tally> all;
+  for (const userrec& user : table.entries) all.push_back({user.name, user.count, user.bytes});
+  return all;
+}
+
+TEST(usertable, theWorkedExample) {
+  usertable table;
+  credituser(table, "ANN", 10);
+  credituser(table, "BOB", 2);
+  credituser(table, "CAL", 90);
+  credituser(table, "ANN", 20);
+  credituser(table, "DEE", 0);
+  for (int i = 0; i < 9; ++i) credituser(table, "BOB", 2);
+  credituser(table, "ANN", 20);
+  credituser(table, "DEE", 0);
+  const std::vector<tally> firstseen = {
+      {"ANN", 3, 50}, {"BOB", 10, 20}, {"CAL", 1, 90}, {"DEE", 2, 0}};
+  EXPECT_EQ(tallies(table), firstseen);
+  EXPECT_EQ(table.grandtotal, 160u);
+
+  rankusers(table);
+  const std::vector<tally> ranked = {
+      {"CAL", 1, 90}, {"ANN", 3, 50}, {"BOB", 10, 20}, {"DEE", 2, 0}};
+  EXPECT_EQ(tallies(table), ranked);
+  EXPECT_EQ(table.grandtotal, 160u);
+}
+
+TEST(usertable, namesAreComparedExactly) {
+  // Every one of these names is a user of its own.
+  const std::vector<std::string> names = {
+      "JOHN DOE", "John Doe", "JOHN DOE ", " JOHN DOE", "JOHN  DOE",
+      std::string("JOHN\0DOE", 8), std::string("JOHN\0", 5), "JOHN",
+      "JOHN DOE\t", std::string(59, 'x'), std::string(200, 'x'), std::string(201, 'x'),
+  };
+  usertable table;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : names) credituser(table, name, 1);
+  }
+  ASSERT_EQ(table.entries.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(table.entries[i].name, names[i]) << i;
+    EXPECT_EQ(table.entries[i].count, 2u) << i;
+  }
+}
+
+TEST(usertable, oneBigFileOutranksManySmallOnes) {
+  usertable table;
+  for (int i = 0; i < 10; ++i) credituser(table, "MANY", 20);
+  credituser(table, "ONE", 900);
+  credituser(table, "NONE", 0);
+  rankusers(table);
+  const std::vector<tally> ranked = {{"ONE", 1, 900}, {"MANY", 10, 200}, {"NONE", 1, 0}};
+  EXPECT_EQ(tallies(table), ranked);
+}
+
+TEST(usertable, equalBytesKeepFirstSeenOrder) {
+  usertable table;
+  credituser(table, "D", 5);
+  credituser(table, "A", 7);
+  credituser(table, "C", 5);
+  credituser(table, "B", 7);
+  credituser(table, "E", 5);
+  rankusers(table);
+  const std::vector<tally> ranked = {
+      {"A", 1, 7}, {"B", 1, 7}, {"D", 1, 5}, {"C", 1, 5}, {"E", 1, 5}};
+  EXPECT_EQ(tallies(table), ranked);
+}
+
+TEST(usertable, bytesAndGrandtotalWrapAt2To32) {
+  usertable table;
+  credituser(table, "BIG", 4294967295u);
+  credituser(table, "BIG", 2);
+  EXPECT_EQ(table.entries[0].bytes, 1u);
+  EXPECT_EQ(table.grandtotal, 1u);
+
+  usertable two;
+  credituser(two, "A", 4294967295u);
+  credituser(two, "B", 2);
+  EXPECT_EQ(two.entries[0].bytes, 4294967295u);
+  EXPECT_EQ(two.entries[1].bytes, 2u);
+  EXPECT_EQ(two.grandtotal, 1u);
+  // Ranking compares the wrapped figures as unsigned numbers.
+  usertable wrapped;
+  credituser(wrapped, "WRAPPED", 4294967295u);
+  credituser(wrapped, "WRAPPED", 2);
+  credituser(wrapped, "SMALL", 2);
+  rankusers(wrapped);
+  const std::vector<tally> ranked = {{"SMALL", 1, 2}, {"WRAPPED", 2, 1}};
+  EXPECT_EQ(tallies(wrapped), ranked);
+}
+
+TEST(usertable, anEmptyTableStaysEmpty) {
+  usertable table;
+  rankusers(table);
+  EXPECT_TRUE(table.entries.empty());
+  EXPECT_EQ(table.grandtotal, 0u);
+}
+
+TEST(usertable, aHundredThousandUsers) {
+  constexpr std::uint32_t users = 100000;
+  // User i gets bytes (i * 7) % 1000 in two entries, the second pass in the
+  // opposite order, so every user is found again among all the others.
+  auto nameof = [](std::uint32_t i) { return "USER " + std::to_string(i); };
+  auto share = [](std::uint32_t i) { return (i * 7) % 1000; };
+  usertable table;
+  for (std::uint32_t i = 0; i < users; ++i) credituser(table, nameof(i), share(i));
+  for (std::uint32_t i = users; i-- > 0;) credituser(table, nameof(i), share(i) + 1);
+  ASSERT_EQ(table.entries.size(), users);
+  std::uint64_t sum = 0;
+  for (std::uint32_t i = 0; i < users; ++i) {
+    const userrec& user = table.entries[i];
+    ASSERT_EQ(user.name, nameof(i));
+    ASSERT_EQ(user.count, 2u) << i;
+    ASSERT_EQ(user.bytes, 2 * share(i) + 1) << i;
+    sum += user.bytes;
+  }
+  EXPECT_EQ(table.grandtotal, static_cast<std::uint32_t>(sum));
+
+  rankusers(table);
+  ASSERT_EQ(table.entries.size(), users);
+  // bytes 2 * s + 1 for s = 999 down to 0, each s held by the 100 users
+  // i with (i * 7) % 1000 == s, in first-seen (increasing) order.
+  std::vector<std::vector<std::uint32_t>> byshare(1000);
+  for (std::uint32_t i = 0; i < users; ++i) byshare[share(i)].push_back(i);
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t s = 1000; s-- > 0;) {
+    expected.insert(expected.end(), byshare[s].begin(), byshare[s].end());
+  }
+  ASSERT_EQ(expected.size(), users);
+  for (std::uint32_t rank = 0; rank < users; ++rank) {
+    ASSERT_EQ(table.entries[rank].name, nameof(expected[rank])) << rank;
+    ASSERT_EQ(table.entries[rank].bytes, 2 * share(expected[rank]) + 1) << rank;
+    ASSERT_EQ(table.entries[rank].count, 2u) << rank;
+  }
+  // Beyond 32767 and 65535 nothing folds back.
+  EXPECT_EQ(table.entries[32768].bytes, 2 * (999 - 32768 / 100) + 1);
+  EXPECT_EQ(table.entries[99999].bytes, 1u);
+}
+
+}  // namespace
