@@ -239,14 +239,9 @@ void ttyconsole::markcounter() {
     pending = false;
   } else {
     // No answer: the column as this console's own output left it, counted
-    // from the start of a row. A row waiting to wrap is ended here, which
-    // looks the same and puts the cursor on the counter cell.
-    if (pending) {
-      out += "\r\n";
-      column = 1;
-      pending = false;
-    }
-    cellcolumn = column;
+    // from the start of a row. A full row waiting to wrap puts the counter
+    // at the start of the next.
+    cellcolumn = pending ? 1 : column;
   }
   lastdraw = lastcheck = monotonicns();
   countdown = stride = 1;

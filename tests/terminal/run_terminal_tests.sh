@@ -103,15 +103,15 @@ rows() {
 # startpane NAME COLUMNS ROWS PROGRAM FILL REDIRECT HOW: starts the program in
 # a new pane. The pane's script waits for the run, records its status, then
 # writes "end" in the terminal's own colour, so the capture shows whether the
-# colour was restored. HOW is "fg"; "int" for a run to be stopped by C-c; or
-# "term" for a run started as a background child whose pid is recorded for
-# kill. A signal leaves the cursor on the progress row, so "end" then goes on
+# colour was restored. HOW is "fg"; "key" for a run to be stopped by a key
+# (C-c); or "kill" for a run started as a background child whose pid is
+# recorded for kill. A signal leaves the cursor on the progress row, so "end" then goes on
 # the next row.
 startpane() {
   local name=$1 columns=$2 height=$3 program=$4 fill=$5 redirect=$6 how=$7 dir="$scratch/$1"
   local launch="\"$program\" $redirect" end=end
   [ "$how" = fg ] || end='\r\nend'
-  [ "$how" = term ] && launch="\"$program\" $redirect & echo \$! >\"$dir/pid\"; wait \$!"
+  [ "$how" = kill ] && launch="\"$program\" $redirect & echo \$! >\"$dir/pid\"; wait \$! 2>/dev/null"
   cat >"$dir.sh" <<EOF
 stty -echoctl 2>/dev/null
 trap ':' INT
@@ -221,9 +221,11 @@ check bulletin-error    "$dlboard" 80  24   nograph:3       -             -     
 literal() { colours "$1" | sed 's/[][\\.*^$()+?{}|]/\\&/g'; }
 interrupted="^$(literal "$header{w}")[0-9]+($(literal '{c}') *\\])?\\|$(literal '{d}end')\$"
 signalcase() {
-  local name=$1 signal=$2 status=$3 dir="$scratch/$1" i actual before=$failures
+  local name=$1 signal=$2 status=$3 dir="$scratch/$1" i actual how before=$failures
   makebbs "$dir" "$dlboard" slow:1000000
-  startpane "$name" 80 24 "$dlboard" - "" "${signal,,}"
+  how=kill
+  [ "$signal" = INT ] && how=key
+  startpane "$name" 80 24 "$dlboard" - "" "$how"
   # Wait until the counter has been drawn, so the signal lands in the scan.
   for i in $(seq 1 600); do
     tmux -L "$server" capture-pane -p -t "$name" | grep -q 'Processing download.txt \[[0-9]' && break
@@ -232,7 +234,7 @@ signalcase() {
   if [ "$signal" = INT ]; then
     tmux -L "$server" send-keys -t "$name" C-c
   else
-    waitfor "$name" pid && kill -TERM "$(cat "$dir/pid")"
+    waitfor "$name" pid && kill -"$signal" "$(cat "$dir/pid")"
   fi
   if ! waitfor "$name" status; then
     fail "$name" "the run did not end within a minute of SIG$signal"
@@ -248,6 +250,7 @@ signalcase() {
 }
 signalcase sigint INT 130
 signalcase sigterm TERM 143
+signalcase sighup HUP 129
 
 if [ $failures -ne 0 ]; then
   echo "$failures terminal check(s) failed" >&2
