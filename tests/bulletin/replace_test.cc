@@ -342,6 +342,7 @@ TEST(replace, aNewBulletinGetsTheModeOfAnOrdinaryCreate) {
       board b;  // the files read the mask when they are made
       EXPECT_EQ(b.runone("Ann", 10), 0) << std::oct << c.mask;
       EXPECT_EQ(modeof(b.graph("dndat1")), c.mode) << std::oct << c.mask;
+      EXPECT_EQ(listing(b.graph()), names{"dndat1"});
     }
     umask(saved);
   }

@@ -135,7 +135,8 @@ TEST(bulletins, dlboardWritesItsStyledBulletinsByteForByte) {
 
 TEST(bulletins, ulboardRanksTheUploadsOfTheSameLog) {
   bbs b;
-  b.dir.write("ulboard.cfg", "10\r\nlogs\\download.txt\r\ndlpath.lst\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  b.dir.write("ulboard.cfg",
+              "10\r\nlogs\\download.txt\r\ndlpath.lst\r\n0\r\n1\r\nR N B C P G F X\r\n");
   childresult run = runchild(ULBOARD_BIN, {}, b.dir.root);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
