@@ -12,6 +12,11 @@ namespace {
 // out of file handles.
 using openeddirs = std::map<std::string, int>;
 
+// Directories beyond this many are asked about by their whole path: a
+// dlpath file of thousands of directories must still leave the run the
+// handles for its log and its bulletins under the usual limit of 1024.
+constexpr std::size_t mostdirhandles = 256;
+
 direntry splitprefix(filesystem& files, std::string prefix, openeddirs& opened) {
   direntry entry;
   entry.prefix = std::move(prefix);
@@ -24,8 +29,13 @@ direntry splitprefix(filesystem& files, std::string prefix, openeddirs& opened) 
   if (slash == std::string::npos) return entry;
   std::string directory = entry.prefix.substr(0, slash + 1);
   auto known = opened.find(directory);
-  int handle = known != opened.end() ? known->second : files.opendirectory(directory);
-  if (known == opened.end()) opened.emplace(directory, handle);
+  int handle = -1;
+  if (known != opened.end()) {
+    handle = known->second;
+  } else if (opened.size() < mostdirhandles) {
+    handle = files.opendirectory(directory);
+    opened.emplace(directory, handle);
+  }
   // A directory that does not open now is still asked about by its whole
   // path on every look-up, as though it had no handle.
   if (handle >= 0) {

@@ -15,7 +15,8 @@ std::uint64_t hashname(std::string_view name) {
     hash ^= hash >> 32;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, name.data() + i, name.size() - i);
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
   hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
   hash ^= hash >> 29;
   hash *= 0x94D049BB133111EBull;

@@ -65,6 +65,15 @@ TEST(loaddirlist, aPrefixWithANulCanFindNothing) {
   EXPECT_FALSE(list.entries[0].usable);
 }
 
+int openhandles() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds)) ++count;
+    closedir(fds);
+  }
+  return count;
+}
+
 TEST(loaddirlist, noCapOnLinesOrTheirLength) {
   // 1000 directories, each listed by a prefix of 98 characters (the most a
   // line holds whole); every hundredth holds GAME.ZIP of its own length.
@@ -86,23 +95,18 @@ TEST(loaddirlist, noCapOnLinesOrTheirLength) {
   dir.write("dlpath.txt", text);
   fakefiles files;
   dirlist list;
+  int before = openhandles();
   ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
   EXPECT_EQ(prefixes(list), expected);
+  // However many directories are listed, the run keeps most of its file
+  // handles; the directories without one are still searched.
+  EXPECT_LE(openhandles() - before, 256);
   std::string path;
   // The first directory holding the file is number 7.
   EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);
   EXPECT_EQ(files.lookups, 8u);
   list.entries.erase(list.entries.begin(), list.entries.begin() + 900);
   EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 907u);
-}
-
-int openhandles() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds)) ++count;
-    closedir(fds);
-  }
-  return count;
 }
 
 TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {

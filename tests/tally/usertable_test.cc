@@ -65,6 +65,15 @@ TEST(usertable, namesAreComparedExactly) {
   }
 }
 
+TEST(usertable, anEmptyNameIsAUserLikeAnyOther) {
+  usertable table;
+  credituser(table, std::string_view(), 3);
+  credituser(table, "", 4);
+  credituser(table, std::string(1, '\0'), 5);
+  const std::vector<tally> users = {{"", 2, 7}, {std::string(1, '\0'), 1, 5}};
+  EXPECT_EQ(tallies(table), users);
+}
+
 TEST(usertable, oneBigFileOutranksManySmallOnes) {
   usertable table;
   for (int i = 0; i < 10; ++i) credituser(table, "MANY", 20);
