@@ -26,6 +26,19 @@ void appendnumber(std::string& out, std::uint64_t value, std::size_t width) {
   out.append(digits, length);
 }
 
+// Each figure stands in brackets, framestyle before the "[" and after the
+// figure, its own style right before it.
+void openfigure(std::string& out, const styleline& style, const std::string& figurestyle) {
+  appendtext(out, style.framestyle);
+  out.push_back('[');
+  appendtext(out, figurestyle);
+}
+
+void closefigure(std::string& out, const styleline& style, std::string_view after) {
+  appendtext(out, style.framestyle);
+  out.append(after);
+}
+
 }  // namespace
 
 void appendrow(std::string& out, std::uint64_t rank, const userrec& user, const styleline& style,
@@ -40,24 +53,15 @@ void appendrow(std::string& out, std::uint64_t rank, const userrec& user, const 
   appendtext(out, name);
   out.append(19 - name.size(), ' ');
   out.append(" @POS:21@");
-  appendtext(out, style.framestyle);
-  out.push_back('[');
-  appendtext(out, style.bytesstyle);
+  openfigure(out, style, style.bytesstyle);
   appendnumber(out, user.bytes, 10);
-  appendtext(out, style.framestyle);
-  out.append("] @POS:32@");
-  appendtext(out, style.framestyle);
-  out.push_back('[');
-  appendtext(out, style.countstyle);
+  closefigure(out, style, "] @POS:32@");
+  openfigure(out, style, style.countstyle);
   appendnumber(out, user.count, 10);
-  appendtext(out, style.framestyle);
-  out.append("] ");
-  appendtext(out, style.framestyle);
-  out.push_back('[');
-  appendtext(out, style.pctstyle);
+  closefigure(out, style, "] ");
+  openfigure(out, style, style.pctstyle);
   appendpercent(out, percent);
-  appendtext(out, style.framestyle);
-  out.append("]@POS:60@");
+  closefigure(out, style, "]@POS:60@");
   if (bar != 0) {
     appendtext(out, style.barstyle);
     out.append(bar, static_cast<char>(barchars[0]));

@@ -131,7 +131,9 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
       return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-      // A device or FIFO the sysop pointed the bulletin at: write in place.
+      // A device or FIFO the sysop pointed the bulletin at: write in place,
+      // waiting for it like any writer would.
+      fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
       pending.push_back({probe, std::string(), target});
       return probe;
     }
@@ -149,8 +151,11 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
     if (st.st_uid != geteuid() || st.st_gid != getegid()) {
       // Keeps the owner where the run may (as root); otherwise the file
       // becomes the running user's, as a rewrite by that user would.
-      int ignored = fchown(fd, st.st_uid, st.st_gid);
-      (void)ignored;
+      // A user who is not root can still keep a group it belongs to.
+      if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        (void)ignored;
+      }
       fchmod(fd, st.st_mode & 07777);
     }
   } else {
@@ -164,7 +169,7 @@ bool posixfiles::writereplace(int handle, std::string_view data, std::string& er
   while (!data.empty()) {
     ssize_t put = write(handle, data.data(), data.size());
     if (put < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EINTR) continue;
       error = errortext(errno);
       return false;
     }
