@@ -2,6 +2,8 @@
 // run in-process, where the users the tally hands on can be looked at.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -191,7 +193,7 @@ struct failcase {
   const char* what;
   std::string failsuffix;  // the file whose reads fail
   std::size_t failafter;
-  bool removelog;
+  const char* logas;  // "": the log as made; "missing", "fifo", "directory"
   int status;
   std::string rows;
 };
@@ -199,20 +201,29 @@ struct failcase {
 TEST(tallyrun, logAndDirectoryListFailures) {
   const std::string firsttwo = "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),BOB,03-15-1994,1,TOOL.ZIP\r\n";
   const failcase cases[] = {
-      {"a log that cannot be opened", "", 0, true, 0,
+      {"a missing log", "", 0, "missing", 0,
        "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
        "Writing bulletin(s).\n"},
-      {"a log read failing after two lines", "log.txt", firsttwo.size() + 4, false, 255,
+      {"a log that is a FIFO", "", 0, "fifo", 0,
+       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
+       "Writing bulletin(s).\n"},
+      {"a log that is a directory", "", 0, "directory", 0,
+       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
+       "Writing bulletin(s).\n"},
+      {"a log read failing after two lines", "log.txt", firsttwo.size() + 4, "", 255,
        "Processing download.txt [3    ]\nError reading downtxtfile\n"},
-      {"a log read failing at once", "log.txt", 0, false, 255,
+      {"a log read failing at once", "log.txt", 0, "", 255,
        "Processing download.txt [     ]\nError reading downtxtfile\n"},
-      {"a dlpath read failing part way", "dlpath.txt", 5, false, 254,
+      {"a dlpath read failing part way", "dlpath.txt", 5, "", 254,
        "Error reading dlpath file\n"},
   };
   for (const failcase& c : cases) {
     board b;
     b.dir.write("graph/dndat1", "old bulletin\r\n");
-    if (c.removelog) std::remove(b.dir.path("log.txt").c_str());
+    std::string logas = c.logas;
+    if (!logas.empty()) std::remove(b.dir.path("log.txt").c_str());
+    if (logas == "fifo") mkfifo(b.dir.path("log.txt").c_str(), 0644);
+    if (logas == "directory") b.dir.mkdir("log.txt");
     b.files.failreadsuffix = c.failsuffix;
     b.files.failreadafter = c.failafter;
     std::string rows;
