@@ -1,0 +1,142 @@
+// Transfer-log lines: the field cutter, the date test and the whole scan of
+// an in-memory log, against their plain reference forms. Lengths come from a
+// small in-memory BBS, so hostile file names meet the real look-up.
+//
+// Input: bytes 0 and 1 (little-endian) today's year, byte 2 the month
+// (1 + byte % 12), byte 3 the day (1 + byte % 31), byte 4 bit 0 the variant
+// (0: downloads), byte 5 the most a read of the log gives at once (0: as much
+// as asked); the rest is the log.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "memfiles.h"
+#include "reference.h"
+#include "run/fields.h"
+#include "run/textfile.h"
+#include "run/variant.h"
+#include "tally/dirlist.h"
+#include "tally/reportwindow.h"
+#include "tally/scanlog.h"
+
+namespace {
+
+std::string part(const std::string& field, std::size_t start, std::size_t stop) {
+  if (start >= field.size()) return {};
+  return field.substr(start, stop - start);
+}
+
+bool referencewindow(const std::string& field, const calendardate& today) {
+  std::uint32_t month = referencenumber(part(field, 0, 2));
+  std::uint32_t day = referencenumber(part(field, 3, 5));
+  std::uint32_t year = referencenumber(part(field, 6, 10));
+  std::uint32_t thisyear = static_cast<std::uint32_t>(today.year);
+  std::uint32_t thismonth = static_cast<std::uint32_t>(today.month);
+  std::uint32_t lastmonth = thismonth == 1 ? 12 : thismonth - 1;
+  std::uint32_t lastyear = thismonth == 1 ? thisyear - 1 : thisyear;
+  if (month == lastmonth && year == lastyear) return day >= static_cast<std::uint32_t>(today.day);
+  return month == thismonth && year == thisyear;
+}
+
+// The length the look-up must give: the first of files/NAME and NAME that is
+// a regular file, unless the name could reach outside the directories.
+std::uint32_t referencelength(const memfiles& files, const std::string& name) {
+  if (name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos) return 0;
+  for (const std::string& path : {"files/" + name, name}) {
+    const memnode* node = files.find(path);
+    if (node && node->type == memnode::kind::regular) {
+      return static_cast<std::uint32_t>(node->bytes.size());
+    }
+  }
+  return 0;
+}
+
+struct tally {
+  std::uint32_t count = 0;
+  std::uint32_t bytes = 0;
+};
+
+void countline(void* context) { ++*static_cast<std::size_t*>(context); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return 0;
+  calendardate today{data[0] | (data[1] << 8), 1 + data[2] % 12, 1 + data[3] % 31};
+  const variant& build = (data[4] & 1) ? uploadvariant : downloadvariant;
+  std::string log(reinterpret_cast<const char*>(data) + 6, size - 6);
+
+  memfiles files;
+  files.readchunk = data[5];
+  files.addfile("log.txt", log);
+  files.addfile("dlpath.txt", "files/\r\n\r\n");
+  files.addfile("files/A.ZIP", std::string(1000, 'a'));
+  files.addfile("files/B.ZIP", "");
+  files.addfile("C.ZIP", std::string(77, 'c'));
+  files.addfile("A.ZIP", std::string(5, 'x'));
+  files.adddirectory("files/D.ZIP");
+  files.addother("files/E.ZIP");
+  files.addother("E.ZIP");
+  dirlist list;
+  fuzzcheck(loaddirlist(list, files, "dlpath.txt") == dirliststatus::loaded, "the dlpath file loads");
+  fuzzcheck(list.entries.size() == 2, "two directories");
+
+  reportwindow window = makereportwindow(today);
+  std::vector<std::string> order;
+  std::map<std::string, tally> expected;
+  std::uint32_t grandtotal = 0;
+  std::vector<std::string> lines = referencelines(log);
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    std::vector<std::string> fields = referencefields(line, ',');
+    std::size_t position = 0;
+    for (const std::string& field : fields) {
+      fuzzcheck(nextfield(line, position, ',') == field, "nextfield gives each field in turn");
+    }
+    fuzzcheck(nextfield(line, position, ',').empty(), "nothing beyond the last field");
+    if (fields.size() >= 3) {
+      fuzzcheck(inwindow(fields[2], window) == referencewindow(fields[2], today), "inwindow");
+    }
+    if (fields.size() < 3 || fields[0] != build.transfertag) continue;
+    if (!referencewindow(fields[2], today)) continue;
+    std::uint32_t length = referencelength(files, fields.size() >= 5 ? fields[4] : std::string());
+    if (!expected.count(fields[1])) order.push_back(fields[1]);
+    tally& user = expected[fields[1]];
+    user.count += 1;
+    user.bytes += length;
+    grandtotal += length;
+  }
+
+  textfile file;
+  fuzzcheck(opentextfile(file, files, "log.txt"), "the log opens");
+  usertable table;
+  std::size_t calls = 0;
+  fuzzcheck(scanlog(&file, window, build.transfertag, list, files, table, {countline, &calls}),
+            "the scan reaches the end");
+  fuzzcheck(calls == lines.size(), "countline once per line");
+  fuzzcheck(table.grandtotal == grandtotal, "grandtotal");
+  fuzzcheck(table.entries.size() == order.size(), "one entry per user");
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const userrec& user = table.entries[i];
+    fuzzcheck(user.name == order[i], "first-seen order");
+    fuzzcheck(user.count == expected[order[i]].count, "count");
+    fuzzcheck(user.bytes == expected[order[i]].bytes, "bytes");
+  }
+  rankusers(table);
+  fuzzcheck(table.entries.size() == order.size(), "ranking keeps every user");
+  for (std::size_t i = 0; i + 1 < table.entries.size(); ++i) {
+    fuzzcheck(table.entries[i].bytes >= table.entries[i + 1].bytes, "largest bytes first");
+  }
+  for (const userrec& user : table.entries) {
+    auto it = expected.find(user.name);
+    fuzzcheck(it != expected.end() && it->second.count == user.count &&
+                  it->second.bytes == user.bytes,
+              "ranking moves users whole");
+    expected.erase(it);
+  }
+  closetextfile(file);
+  return 0;
+}

@@ -1,0 +1,185 @@
+#include "memfiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "check.h"
+
+namespace {
+
+std::string parentof(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string memfiles::absolute(const std::string& path) const {
+  if (path.empty() || path.find('\0') != std::string::npos) return {};
+  std::string whole = path[0] == '/' ? path : cwd + "/" + path;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    std::size_t stop = whole.find('/', start);
+    if (stop == std::string::npos) stop = whole.size();
+    std::string part = whole.substr(start, stop - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = stop + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  if (result.empty()) return "/";
+  if (whole.back() == '/') result += '/';
+  return result;
+}
+
+const memnode* memfiles::find(const std::string& path) const {
+  static const memnode root{memnode::kind::directory, {}};
+  std::string key = absolute(path);
+  if (key.empty()) return nullptr;
+  if (key == "/") return &root;
+  bool mustbedirectory = key.back() == '/';
+  if (mustbedirectory) key.pop_back();
+  auto it = nodes.find(key);
+  if (it == nodes.end()) return nullptr;
+  if (mustbedirectory && it->second.type != memnode::kind::directory) return nullptr;
+  return &it->second;
+}
+
+void memfiles::adddirectory(const std::string& path) {
+  std::string key = absolute(path);
+  if (key.size() > 1 && key.back() == '/') key.pop_back();
+  while (key != "/") {
+    nodes[key].type = memnode::kind::directory;
+    key = parentof(key);
+  }
+}
+
+void memfiles::addfile(const std::string& path, std::string bytes) {
+  std::string key = absolute(path);
+  adddirectory(parentof(key));
+  nodes[key] = memnode{memnode::kind::regular, std::move(bytes)};
+}
+
+void memfiles::addother(const std::string& path) {
+  std::string key = absolute(path);
+  adddirectory(parentof(key));
+  nodes[key] = memnode{memnode::kind::other, {}};
+}
+
+std::size_t memfiles::openinputs() const {
+  return static_cast<std::size_t>(
+      std::count_if(inputs.begin(), inputs.end(), [](const meminput& in) { return in.open; }));
+}
+
+std::size_t memfiles::openoutputs() const {
+  return static_cast<std::size_t>(
+      std::count_if(outputs.begin(), outputs.end(), [](const memoutput& out) { return out.open; }));
+}
+
+std::string memfiles::workingdirectory() { return cwd; }
+
+int memfiles::openinput(const std::string& path) {
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::regular) return -1;
+  std::string key = absolute(path);
+  inputs.push_back({key, 0, true});
+  return static_cast<int>(inputs.size() - 1);
+}
+
+long memfiles::readinput(int handle, char* buffer, std::size_t size) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) fuzzfail("memfiles: bad handle use");
+  meminput& in = inputs[static_cast<std::size_t>(handle)];
+  if (!in.open) fuzzfail("memfiles: bad handle use");  // a read after close
+  const std::string& bytes = nodes.at(in.path).bytes;
+  std::size_t limit = bytes.size();
+  if (in.path == failreadpath && failreadat <= bytes.size()) {
+    if (in.offset >= failreadat) return -1;
+    limit = failreadat;
+  }
+  std::size_t take = std::min(size, limit - std::min(limit, in.offset));
+  if (readchunk != 0) take = std::min(take, readchunk);
+  if (take > 0) std::memcpy(buffer, bytes.data() + in.offset, take);
+  in.offset += take;
+  return static_cast<long>(take);
+}
+
+void memfiles::closeinput(int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) fuzzfail("memfiles: bad handle use");
+  meminput& in = inputs[static_cast<std::size_t>(handle)];
+  if (!in.open) fuzzfail("memfiles: bad handle use");  // closed twice
+  in.open = false;
+}
+
+int memfiles::opendirectory(const std::string& path) {
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::directory) return -1;
+  std::string key = absolute(path);
+  if (key.size() > 1 && key.back() == '/') key.pop_back();
+  dirs.push_back(key);
+  return static_cast<int>(dirs.size() - 1);
+}
+
+bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+  std::string path;
+  if (dirhandle == workingdirhandle) {
+    path = name;
+  } else {
+    if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) fuzzfail("memfiles: bad handle use");
+    if (*name == '\0') return false;  // the directory itself never opens
+    path = dirs[static_cast<std::size_t>(dirhandle)] + "/" + name;
+  }
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::regular) return false;
+  length = node->bytes.size();
+  return true;
+}
+
+int memfiles::beginreplace(const std::string& path, std::string& error) {
+  std::string key = absolute(path);
+  const memnode* parent = key.empty() ? nullptr : find(parentof(key));
+  if (!parent) {
+    error = "No such file or directory";
+    return -1;
+  }
+  if (parent->type != memnode::kind::directory) {
+    error = "Not a directory";
+    return -1;
+  }
+  const memnode* node = find(key);
+  if (node && node->type == memnode::kind::directory) {
+    error = "Is a directory";
+    return -1;
+  }
+  outputs.push_back({key, {}, true});
+  return static_cast<int>(outputs.size() - 1);
+}
+
+bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  memoutput& out = outputs[static_cast<std::size_t>(handle)];
+  if (!out.open) fuzzfail("memfiles: bad handle use");
+  out.bytes.append(data);
+  return true;
+}
+
+bool memfiles::commitreplace(int handle, std::string&) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  memoutput& out = outputs[static_cast<std::size_t>(handle)];
+  if (!out.open) fuzzfail("memfiles: bad handle use");
+  out.open = false;
+  nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
+  written.push_back(out.target);
+  return true;
+}
+
+void memfiles::abandonreplace(int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  memoutput& out = outputs[static_cast<std::size_t>(handle)];
+  if (!out.open) fuzzfail("memfiles: bad handle use");
+  out.open = false;
+}

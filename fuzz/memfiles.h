@@ -1,0 +1,74 @@
+#pragma once
+// An in-memory file system for the fuzz targets: regular files and
+// directories held in a map, every handle tracked, faults on request, and a
+// record of every path the run wrote to.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+struct memnode {
+  enum class kind { regular, directory, other } type = kind::regular;
+  std::string bytes;
+};
+
+struct meminput {
+  std::string path;
+  std::size_t offset = 0;
+  bool open = true;
+};
+
+struct memoutput {
+  std::string target;
+  std::string bytes;
+  bool open = true;
+};
+
+inline constexpr std::size_t nofault = static_cast<std::size_t>(-1);
+
+struct memfiles : filesystem {
+  std::string cwd = "/bbs";
+  std::map<std::string, memnode> nodes;  // by normalised absolute path
+
+  /// Reads of failreadpath fail once failreadat bytes have been given.
+  std::string failreadpath;
+  std::size_t failreadat = nofault;
+  /// Each read gives at most this many bytes (0: as many as asked).
+  std::size_t readchunk = 0;
+
+  std::vector<meminput> inputs;      // handle = index
+  std::vector<std::string> dirs;     // directory handle = index
+  std::vector<memoutput> outputs;    // replacement handle = index
+  std::vector<std::string> written;  // every target committed, in order
+
+  /// Adds a regular file (parents become directories).
+  void addfile(const std::string& path, std::string bytes);
+  /// Adds a directory (and its parents).
+  void adddirectory(const std::string& path);
+  /// Adds a node that is neither a file nor a directory (a FIFO, a device).
+  void addother(const std::string& path);
+  /// The normalised absolute form of path against cwd; empty when the path
+  /// cannot name anything (a NUL in it).
+  std::string absolute(const std::string& path) const;
+  /// The node path leads to, or nullptr.
+  const memnode* find(const std::string& path) const;
+  /// Number of input handles still open.
+  std::size_t openinputs() const;
+  /// Number of replacements begun and neither committed nor abandoned.
+  std::size_t openoutputs() const;
+
+  std::string workingdirectory() override;
+  int openinput(const std::string& path) override;
+  long readinput(int handle, char* buffer, std::size_t size) override;
+  void closeinput(int handle) override;
+  int opendirectory(const std::string& path) override;
+  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  int beginreplace(const std::string& path, std::string& error) override;
+  bool writereplace(int handle, std::string_view data, std::string& error) override;
+  bool commitreplace(int handle, std::string& error) override;
+  void abandonreplace(int handle) override;
+};

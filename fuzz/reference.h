@@ -1,0 +1,73 @@
+#pragma once
+// Plain reference forms of the rules the readers follow, written the long
+// way round so a fuzz target can compare the real code against them.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The lines of bytes read as DOS text: every CR dropped, the first Ctrl-Z
+/// ends the text, pieces of at most 99 characters ending at an LF.
+inline std::vector<std::string> referencelines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string piece;
+  for (char c : bytes) {
+    if (c == 26) break;
+    if (c == '\r') continue;
+    piece += c;
+    if (c == '\n' || piece.size() == 99) {
+      lines.push_back(piece);
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) lines.push_back(piece);
+  return lines;
+}
+
+/// Whether a line read so far is whole: it ends in LF or fills a piece.
+inline bool referencewhole(const std::string& line) {
+  return !line.empty() && (line.back() == '\n' || line.size() == 99);
+}
+
+/// Every field of text: longest runs of characters other than separator.
+inline std::vector<std::string> referencefields(std::string_view text, char separator) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : text) {
+    if (c == separator) {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  if (!field.empty()) fields.push_back(field);
+  return fields;
+}
+
+/// The decimal number at the start of text, as the number reader takes it.
+inline std::uint32_t referencenumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::string_view(" \t\n\v\f\r").find(text[i]) != std::string_view::npos) ++i;
+  if (i < text.size() && text[i] == '-') return 0;
+  if (i < text.size() && text[i] == '+') ++i;
+  std::string digits;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (digits.empty() && text[i] == '0') continue;  // leading zeros
+    digits += text[i];
+  }
+  if (digits.size() > 10 || (digits.size() == 10 && digits > "4294967295")) return 4294967295u;
+  std::uint32_t value = 0;
+  for (char d : digits) value = value * 10 + static_cast<std::uint32_t>(d - '0');
+  return value;
+}
+
+/// The eight style tokens of a line: its first eight blank-separated pieces.
+inline std::array<std::string, 8> referencetokens(std::string_view line) {
+  std::array<std::string, 8> tokens;
+  std::vector<std::string> pieces = referencefields(line, ' ');
+  for (std::size_t i = 0; i < 8 && i < pieces.size(); ++i) tokens[i] = pieces[i];
+  return tokens;
+}
