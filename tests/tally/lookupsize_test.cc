@@ -219,18 +219,25 @@ TEST(lookupsize, aFileThatDoesNotOpenIsPassedOver) {
   if (asroot) {
     ASSERT_EQ(chmod(t.dir.root.c_str(), 0755), 0);
   }
+  constexpr std::uint64_t unreachable = childfailed - 1;
   auto asuser = [&](std::vector<std::string> prefixes) {
     return inchild([&]() -> std::uint64_t {
       if (asroot && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
         return childfailed;
       }
+      if (access(t.dir.path("b/GAME.ZIP").c_str(), R_OK) != 0) return unreachable;
       if (access(t.dir.path("p/GAME.ZIP").c_str(), R_OK) == 0) return childfailed;
       return t.lookup(t.list(prefixes), "GAME.ZIP");
     });
   };
-  // The first shows that the child can look up at all (and, as root, that
-  // nobody can reach the scratch directory).
-  EXPECT_EQ(asuser({"@/b/"}), 200u);
+  // The child can look up at all: as root, nobody must reach the scratch
+  // directory, which a private TMPDIR can prevent.
+  std::uint64_t reachable = asuser({"@/b/"});
+  if (asroot && reachable == unreachable) {
+    GTEST_SKIP() << "user nobody cannot reach " << t.dir.root << " (set TMPDIR to a directory "
+                 << "every user may search to run this as root)";
+  }
+  EXPECT_EQ(reachable, 200u);
   EXPECT_EQ(asuser({"@/p/", "@/b/"}), 200u);
   EXPECT_EQ(asuser({"@/p/"}), 0u);
 }
