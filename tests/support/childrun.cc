@@ -1,5 +1,7 @@
 #include "childrun.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -19,7 +21,7 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 childresult runchild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& workdir, const char* term) {
+                     const std::string& workdir, const char* term, int timeoutseconds) {
   std::string outpath = workdir + "/../child.out." + std::to_string(getpid());
   std::string errpath = workdir + "/../child.err." + std::to_string(getpid());
   childresult result;
@@ -47,7 +49,23 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
     _exit(126);
   }
   int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid) {
+  pid_t waited = -1;
+  if (pid > 0 && timeoutseconds > 0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutseconds);
+    while ((waited = waitpid(pid, &wstatus, WNOHANG)) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result.timedout = true;
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waited = waitpid(pid, &wstatus, 0);
+        break;
+      }
+      usleep(5000);
+    }
+  } else if (pid > 0) {
+    waited = waitpid(pid, &wstatus, 0);
+  }
+  if (pid > 0 && waited == pid) {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   }
   result.out = slurp(outpath);
