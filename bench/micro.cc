@@ -1,7 +1,10 @@
 // Micro-benchmarks of the inner steps of a run: the line reader, the field
 // cutter, the date test, crediting a user at 10^3 and 10^5 users, the
 // bulletin row writer, and the whole scan of a log held in memory with no
-// download directories (what a run costs beside its file look-ups).
+// download directories (what a run costs beside its file look-ups). Then
+// what the look-ups cost on this machine: single system calls, missing and
+// found, on whole paths and relative to a directory handle, and lookupsize
+// over 20 directories.
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +16,19 @@
 #include <string_view>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "bulletin/row.h"
 #include "platform/files.h"
+#include "platform/posixfiles.h"
 #include "run/fields.h"
 #include "run/textfile.h"
 #include "tally/dirlist.h"
+#include "tally/lookupsize.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "tally/usertable.h"
@@ -203,5 +214,89 @@ void BM_scanlog(benchmark::State& state) {
   state.SetItemsProcessed(lines);
 }
 BENCHMARK(BM_scanlog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A scratch BBS of 20 download directories under /tmp, made once and made
+// the working directory: files/d01/ ... files/d20/, with HIT.ZIP (1234
+// bytes) in files/d20/ only, and dlpath.txt listing the directories.
+const std::string& scratchbbs() {
+  // Never destroyed: the clean-up at exit still needs the name.
+  static const std::string* const dir = new std::string([] {
+    char name[] = "/tmp/dlboard-micro-XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    std::string root = name;
+    std::string list;
+    mkdir((root + "/files").c_str(), 0755);
+    for (int k = 1; k <= 20; ++k) {
+      char prefix[32];
+      std::snprintf(prefix, sizeof prefix, "files/d%02d/", k);
+      mkdir((root + "/" + prefix).c_str(), 0755);
+      list += prefix;
+      list += "\r\n";
+    }
+    int fd = open((root + "/files/d20/HIT.ZIP").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0 || ftruncate(fd, 1234) != 0) std::abort();
+    close(fd);
+    fd = open((root + "/dlpath.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0 || write(fd, list.data(), list.size()) != static_cast<ssize_t>(list.size())) {
+      std::abort();
+    }
+    close(fd);
+    if (chdir(root.c_str()) != 0) std::abort();
+    std::atexit([] {
+      std::string command = "rm -rf '" + scratchbbs() + "'";
+      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "micro: cannot clean up\n");
+    });
+    return root;
+  }());
+  return *dir;
+}
+
+// The cost of entering the kernel at all.
+void BM_call_getppid(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(getppid());
+}
+BENCHMARK(BM_call_getppid);
+
+// One existence test or open, missing or found: 0 stat on the whole path,
+// 1 fstatat relative to a handle of the directory, 2 open on the whole
+// path, 3 openat relative to the handle.
+void BM_call_lookup(benchmark::State& state, const char* name) {
+  scratchbbs();
+  int dir = open("files/d20/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::string whole = std::string("files/d20/") + name;
+  struct stat st {};
+  long form = state.range(0);
+  for (auto _ : state) {
+    int result = 0;
+    switch (form) {
+      case 0: result = stat(whole.c_str(), &st); break;
+      case 1: result = fstatat(dir, name, &st, 0); break;
+      case 2: result = open(whole.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); break;
+      case 3: result = openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC); break;
+    }
+    if (form >= 2 && result >= 0) close(result);
+    benchmark::DoNotOptimize(result);
+  }
+  close(dir);
+  static const char* const labels[] = {"stat, whole path", "fstatat, relative",
+                                       "open, whole path", "openat, relative"};
+  state.SetLabel(labels[form]);
+}
+BENCHMARK_CAPTURE(BM_call_lookup, miss, "NOPE.ZIP")->DenseRange(0, 3);
+BENCHMARK_CAPTURE(BM_call_lookup, hit, "HIT.ZIP")->DenseRange(0, 3);
+
+// lookupsize over the 20 directories: a name found in none (20 existence
+// tests), and one found in the last (20 tests, then open, length, close).
+void BM_lookupsize(benchmark::State& state, const char* name) {
+  scratchbbs();
+  posixfiles files;
+  dirlist list;
+  if (loaddirlist(list, files, "dlpath.txt") != dirliststatus::loaded) std::abort();
+  std::string path;
+  for (auto _ : state) benchmark::DoNotOptimize(lookupsize(list, files, name, path));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK_CAPTURE(BM_lookupsize, nowhere, "NOPE.ZIP");
+BENCHMARK_CAPTURE(BM_lookupsize, inlast, "HIT.ZIP");
 
 }  // namespace
