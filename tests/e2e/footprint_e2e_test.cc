@@ -1,0 +1,151 @@
+// A run writes its bulletins and nothing else: the built programs run in a
+// scratch tree, and a listing of the whole tree (names, types, sizes,
+// modification times, modes and content hashes) taken before and after
+// shows every file they changed.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/childrun.h"
+#include "support/scratch.h"
+
+namespace {
+
+std::string today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::uint64_t hashbytes(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+struct filestate {
+  char type;  // f file, d directory, l link
+  std::uint64_t size;
+  std::int64_t mtime;  // nanoseconds
+  unsigned mode;
+  std::uint64_t hash;  // of the contents, or of a link's target
+  bool operator==(const filestate&) const = default;
+};
+
+// Every entry under root, by its path relative to root.
+std::map<std::string, filestate> listing(const scratchdir& dir) {
+  std::map<std::string, filestate> all;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.root)) {
+    std::string name = std::filesystem::relative(entry.path(), dir.root).string();
+    struct stat st {};
+    lstat(entry.path().c_str(), &st);
+    filestate state{'f', static_cast<std::uint64_t>(st.st_size),
+                    st.st_mtim.tv_sec * 1000000000ll + st.st_mtim.tv_nsec,
+                    static_cast<unsigned>(st.st_mode & 07777), 0};
+    if (S_ISDIR(st.st_mode)) {
+      state.type = 'd';
+      state.size = 0;
+    } else if (S_ISLNK(st.st_mode)) {
+      state.type = 'l';
+      state.hash = hashbytes(std::filesystem::read_symlink(entry.path()).string());
+    } else {
+      state.hash = hashbytes(dir.read(name));
+    }
+    all.emplace(name, state);
+  }
+  return all;
+}
+
+// The names whose entry appeared, went or changed in any way.
+std::set<std::string> changed(const std::map<std::string, filestate>& before,
+                              const std::map<std::string, filestate>& after) {
+  std::set<std::string> names;
+  for (const auto& [name, state] : before) {
+    auto it = after.find(name);
+    if (it == after.end() || !(it->second == state)) names.insert(name);
+  }
+  for (const auto& [name, state] : after) {
+    if (!before.count(name)) names.insert(name);
+  }
+  return names;
+}
+
+// A BBS in bbs/ whose log and dlpath file lie beside it in shared/, named by
+// absolute paths, with an old bulletin to be replaced and one of ulboard's.
+void makebbs(const scratchdir& dir, const std::string& count) {
+  const std::string d = today();
+  dir.write("bbs/dlboard.cfg", "10\r\n" + dir.path("shared/log.txt") + "\r\n" +
+                                   dir.path("shared/dlpath.txt") + "\r\n0\r\n" + count +
+                                   "\r\nR N B C P G F X\r\nR2 N2 B2 C2 P2 G2 F2 X\r\n");
+  dir.write("bbs/ulboard.cfg", "10\r\n" + dir.path("shared/log.txt") + "\r\n" +
+                                   dir.path("shared/dlpath.txt") + "\r\n0\r\n1\r\nA B C D E F G H\r\n");
+  dir.write("shared/log.txt", "(D),ANN," + d + ",1,GAME.ZIP\r\n(U),BOB," + d + ",1,GAME.ZIP\r\n");
+  dir.write("shared/dlpath.txt", dir.path("shared/files") + "/\r\n");
+  dir.write("shared/files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write("bbs/graph/dndat1", "the old bulletin\r\n");
+  dir.write("bbs/graph/updat1", "the old upload bulletin\r\n");
+  dir.write("bbs/notes.txt", "left alone\r\n");
+  chmod(dir.path("bbs/graph/dndat1").c_str(), 0640);
+}
+
+const std::string annrow =
+    "R  1. NANN                 @POS:21@F[B      1000F] @POS:32@F[C         1F] F[P100.00F]"
+    "@POS:60@G" + std::string(20, '\xDB') + "G\xDB\r\n";
+const std::string annrow2 =
+    "R2  1. N2ANN                 @POS:21@F2[B2      1000F2] @POS:32@F2[C2         1F2] "
+    "F2[P2100.00F2]@POS:60@G2" + std::string(20, '\xDB') + "G2\xB2\r\n";
+const std::string bobrow =
+    "A  1. BBOB                 @POS:21@G[C      1000G] @POS:32@G[D         1G] G[E100.00G]"
+    "@POS:60@F" + std::string(20, '\xDB') + "F\xDB\r\n";
+
+struct footprintcase {
+  const char* what;
+  const char* program;
+  std::string count;   // dlboard's bulletincount
+  std::string change;  // what to break first
+  int status;
+  std::set<std::string> changed;
+  std::map<std::string, std::string> contents;  // of the changed files
+};
+
+TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
+  const footprintcase cases[] = {
+      {"dlboard replaces one bulletin and creates another", DLBOARD_BIN, "2", "", 0,
+       {"bbs/graph", "bbs/graph/dndat1", "bbs/graph/dndat2"},
+       {{"bbs/graph/dndat1", annrow}, {"bbs/graph/dndat2", annrow2}}},
+      {"ulboard replaces its own bulletin only", ULBOARD_BIN, "2", "", 0,
+       {"bbs/graph", "bbs/graph/updat1"}, {{"bbs/graph/updat1", bobrow}}},
+      {"no bulletins: nothing changes", DLBOARD_BIN, "0", "", 0, {}, {}},
+      {"the second bulletin cannot be written: the first is complete, no temporary file",
+       DLBOARD_BIN, "2", "dndat2 is a directory", 255,
+       {"bbs/graph", "bbs/graph/dndat1"}, {{"bbs/graph/dndat1", annrow}}},
+      {"the dlpath file cannot be opened: nothing changes", DLBOARD_BIN, "2", "no dlpath", 254,
+       {}, {}},
+  };
+  for (const footprintcase& c : cases) {
+    scratchdir dir;
+    makebbs(dir, c.count);
+    if (c.change == "dndat2 is a directory") dir.mkdir("bbs/graph/dndat2");
+    if (c.change == "no dlpath") std::filesystem::remove(dir.path("shared/dlpath.txt"));
+    auto before = listing(dir);
+    // Modification times must be able to show a change.
+    usleep(20000);
+    childresult run = runchild(c.program, {}, dir.path("bbs"), nullptr, 60);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+    auto after = listing(dir);
+    EXPECT_EQ(changed(before, after), c.changed) << c.what;
+    for (const auto& [name, bytes] : c.contents) EXPECT_EQ(dir.read(name), bytes) << c.what;
+    if (c.changed.count("bbs/graph/dndat1")) {
+      EXPECT_EQ(after.at("bbs/graph/dndat1").mode, 0640u) << c.what << ": the old mode stays";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// Hostile inputs through the built dlboard, run as cron would: each case
+// changes one thing of a small BBS and gives the exact stderr, exit status
+// and bulletins that must come out. No case may hang: every run has a
+// time-out guard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "support/childrun.h"
+#include "support/scratch.h"
+
+namespace {
+
+std::string today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string padded(std::uint64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return std::string(width - std::min(width, digits.size()), ' ') + digits;
+}
+
+constexpr unsigned char full = 0xDB, dark = 0xB2, medium = 0xB1, light = 0xB0;
+
+// One bulletin row under the style line "R N B C P G F X".
+std::string row(std::uint64_t rank, std::string name, std::uint32_t bytes, std::uint32_t count,
+                const std::string& percent, int bar, unsigned char end) {
+  name = name.substr(0, 19);
+  name.append(19 - name.size(), ' ');
+  std::string blocks = bar ? "G" + std::string(static_cast<std::size_t>(bar), '\xDB') : "";
+  return "R" + padded(rank, 3) + ". N" + name + " @POS:21@F[B" + padded(bytes, 10) +
+         "F] @POS:32@F[C" + padded(count, 10) + "F] F[P" + percent + "F]@POS:60@" + blocks +
+         "G" + static_cast<char>(end) + "\r\n";
+}
+
+std::string config(const std::string& toplimit, const std::string& count) {
+  return toplimit + "\r\nlog.txt\r\ndlpath.txt\r\n0\r\n" + count + "\r\nR N B C P G F X\r\n";
+}
+
+// The BBS each case starts from: ANN downloaded GAME.ZIP (1000 bytes) today.
+void makebbs(const scratchdir& dir) {
+  dir.mkdir("graph");
+  dir.write("files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write("files/B.ZIP", std::string(500, 'b'));
+  dir.write("dlpath.txt", "files/\r\n");
+  dir.write("dlboard.cfg", config("10", "1"));
+  dir.write("log.txt", "(D),ANN," + today() + ",1,GAME.ZIP\r\n");
+}
+
+void makefifo(const scratchdir& dir, const std::string& name) {
+  std::filesystem::remove(dir.path(name));
+  ASSERT_EQ(mkfifo(dir.path(name).c_str(), 0644), 0) << name;
+}
+
+void makesocket(const scratchdir& dir, const std::string& name) {
+  std::string path = dir.path(name);
+  std::filesystem::remove(path);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+  path.copy(address.sun_path, path.size());
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  close(fd);  // the socket file stays
+}
+
+std::string progress(const std::string& counter) {
+  return "Processing download.txt [" + counter + "\nSorting users.\nWriting bulletin(s).\n";
+}
+
+using files = std::vector<std::pair<std::string, std::string>>;
+
+// Every regular file in graph/ with its bytes, by name; temporary files
+// left behind would show up here too.
+files graphfiles(const scratchdir& dir) {
+  files found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"), error)) {
+    found.emplace_back("graph/" + entry.path().filename().string(),
+                       dir.read("graph/" + entry.path().filename().string()));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Compares bytes without printing megabytes: the lengths and where the two
+// first differ.
+::testing::AssertionResult samebytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  auto at = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  std::size_t offset = static_cast<std::size_t>(at.first - actual.begin());
+  std::size_t from = offset < 40 ? 0 : offset - 40;
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes, expected " << expected.size() << "; first difference at "
+         << offset << ": got \"" << actual.substr(from, 80) << "\", expected \""
+         << expected.substr(from, 80) << "\"";
+}
+
+struct hostilecase {
+  const char* what;
+  std::function<void(const scratchdir&)> change;
+  int status;
+  std::string err;
+  files bulletins;  // everything in graph/ afterwards
+};
+
+TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
+  const std::string d = today();
+  const std::string tenmegabytes(10'000'000, 'x');  // 101011 pieces of 99 (the last of 10)
+  const std::string anncounted = row(1, "ANN", 1000, 1, "100.00", 20, full);
+  const std::string annnothing = row(1, "ANN", 0, 1, " 0.00", 0, dark);
+
+  std::vector<hostilecase> cases = {
+      {"a 10 MB log line with no LF",
+       [&](const scratchdir& dir) { dir.write("log.txt", tenmegabytes); },
+       0, progress("101012"), {{"graph/dndat1", ""}}},
+      {"a 10 MB configuration line with no LF: both paths are pieces of it",
+       [&](const scratchdir& dir) { dir.write("dlboard.cfg", tenmegabytes); },
+       254, "Error opening dlpath file\n", {}},
+      {"a 10 MB dlpath line with no LF: 101011 prefixes, none leading to the file",
+       [&](const scratchdir& dir) { dir.write("dlpath.txt", tenmegabytes); },
+       0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
+      {"a log of only commas",
+       [&](const scratchdir& dir) { dir.write("log.txt", std::string(10000, ',')); },
+       0, progress("103  ]"), {{"graph/dndat1", ""}}},
+      {"a log of NUL bytes",
+       [&](const scratchdir& dir) { dir.write("log.txt", std::string(10000, '\0')); },
+       0, progress("103  ]"), {{"graph/dndat1", ""}}},
+      {"a NUL inside a name is an ordinary character",
+       [&](const scratchdir& dir) {
+         dir.write("log.txt", std::string("(D),A\0B,", 8) + d + ",1,GAME.ZIP\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, std::string("A\0B", 3), 1000, 1, "100.00", 20, full)}}},
+      {"a Ctrl-Z first in the configuration",
+       [&](const scratchdir& dir) { dir.write("dlboard.cfg", config("10", "1").insert(0, 1, '\x1a')); },
+       254, "Error opening dlpath file\n", {}},
+      {"a Ctrl-Z first in the log",
+       [&](const scratchdir& dir) { dir.write("log.txt", "\x1a(D),ANN," + d + ",1,GAME.ZIP\r\n"); },
+       0, progress("     ]"), {{"graph/dndat1", ""}}},
+      {"a Ctrl-Z first in the dlpath file",
+       [&](const scratchdir& dir) { dir.write("dlpath.txt", "\x1a" "files/\r\n"); },
+       0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
+      {"toplimit 4294967295 lists every user",
+       [&](const scratchdir& dir) {
+         dir.write("dlboard.cfg", config("4294967295", "1"));
+         dir.write("log.txt", "(D),ANN," + d + ",1,GAME.ZIP\r\n(D),BOB," + d + ",1,B.ZIP\r\n(D),CAL," +
+                                  d + ",1,NONE.ZIP\r\n");
+       },
+       0, progress("4    ]"),
+       {{"graph/dndat1", row(1, "ANN", 1000, 1, "66.67", 13, full) +
+                             row(2, "BOB", 500, 1, "33.33", 7, full) +
+                             row(3, "CAL", 0, 1, " 0.00", 0, full)}}},
+      {"a name of 10,000 bytes comes in pieces of 99, none of them a counted line",
+       [&](const scratchdir& dir) {
+         dir.write("log.txt", "(D)," + std::string(10000, 'N') + "," + d + ",1,GAME.ZIP\r\n");
+       },
+       0, progress("103  ]"), {{"graph/dndat1", ""}}},
+      {"a name of 72 bytes, the longest a counted line can hold, is cut to 19 columns",
+       [&](const scratchdir& dir) {
+         std::string name;
+         while (name.size() < 72) name += "Abcdefghijklmnopqrstuvwxyz ";
+         name.resize(72);
+         dir.write("log.txt", "(D)," + name + "," + d + ",1,GAME.ZIP\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "Abcdefghijklmnopqrs", 1000, 1, "100.00", 20, full)}}},
+      {"a dlpath file of 1,000 directories finds the file in the last",
+       [&](const scratchdir& dir) {
+         std::string dlpath;
+         for (int i = 1; i < 1000; ++i) {
+           std::string name = std::to_string(i);
+           name.insert(0, 1, 'd');
+           dir.mkdir(name);
+           dlpath += name + "\\\r\n";
+         }
+         dir.write("dlpath.txt", dlpath + "files\\\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", anncounted}}},
+      {"dlpath lines of 500 characters are prefixes in pieces of 99",
+       [&](const scratchdir& dir) {
+         // The second line's last piece is "iles/": its GAME.ZIP counts, and
+         // files/GAME.ZIP, whose prefix was cut apart, does not.
+         dir.write("iles/GAME.ZIP", std::string(777, 'i'));
+         dir.write("dlpath.txt", std::string(500, 'y') + "\r\n" + std::string(494, 'z') + "files/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 777, 1, "100.00", 20, full)}}},
+      {"a FIFO in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         makefifo(dir, "files/GAME.ZIP");
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"a socket in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         makesocket(dir, "files/GAME.ZIP");
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"a link to /dev/zero in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("files/GAME.ZIP"));
+         std::filesystem::create_symlink("/dev/zero", dir.path("files/GAME.ZIP"));
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"a directory in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("files/GAME.ZIP"));
+         dir.mkdir("files/GAME.ZIP");
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"names that would climb out of the directories give length 0 and still count",
+       [&](const scratchdir& dir) {
+         // Every one of them would lead to a real file of 4242 bytes.
+         dir.write("x", std::string(4242, 'x'));
+         dir.write("files/C:x", std::string(4242, 'c'));
+         dir.write("dlpath.txt", "files/\r\n\r\n");
+         dir.write("log.txt", "(D),A," + d + ",1,../x\r\n(D),B," + d + ",1,..\\x\r\n(D),C," + d +
+                                  ",1,/etc/passwd\r\n(D),D," + d + ",1,C:x\r\n");
+       },
+       0, progress("5    ]"),
+       {{"graph/dndat1", row(1, "A", 0, 1, " 0.00", 0, dark) + row(2, "B", 0, 1, " 0.00", 0, medium) +
+                             row(3, "C", 0, 1, " 0.00", 0, light) + row(4, "D", 0, 1, " 0.00", 0, light)}}},
+      {"a configuration that is a directory",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("dlboard.cfg"));
+         dir.mkdir("dlboard.cfg");
+       },
+       255, "Error opening cfgfile\n", {}},
+      {"a configuration that is a FIFO with no writer",
+       [&](const scratchdir& dir) { makefifo(dir, "dlboard.cfg"); },
+       255, "Error opening cfgfile\n", {}},
+      {"a log that is a FIFO with no writer",
+       [&](const scratchdir& dir) { makefifo(dir, "log.txt"); },
+       0, "Error opening downtxtfile\n" + progress("     ]"), {{"graph/dndat1", ""}}},
+      {"a log that is a link to /dev/zero",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("log.txt"));
+         std::filesystem::create_symlink("/dev/zero", dir.path("log.txt"));
+       },
+       0, "Error opening downtxtfile\n" + progress("     ]"), {{"graph/dndat1", ""}}},
+      {"a dlpath file that is a FIFO with no writer",
+       [&](const scratchdir& dir) { makefifo(dir, "dlpath.txt"); },
+       254, "Error opening dlpath file\n", {}},
+      {"a graph directory that is a file",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("graph"));
+         dir.write("graph", "not a directory\r\n");
+       },
+       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n", {}},
+  };
+
+  files manybulletins;
+  for (int k = 1; k <= 32767; ++k) manybulletins.emplace_back("graph/dndat" + std::to_string(k), "");
+  std::sort(manybulletins.begin(), manybulletins.end());
+  cases.push_back({"bulletincount 4294967295 with no users writes 32767 empty bulletins",
+                   [&](const scratchdir& dir) {
+                     dir.write("dlboard.cfg", config("10", "4294967295"));
+                     dir.write("log.txt", "");
+                   },
+                   0, progress("     ]"), manybulletins});
+
+  std::string manyusers;
+  std::string ranked;
+  for (std::uint32_t u = 1; u <= 150000; ++u) {
+    std::string name = padded(u, 6);
+    std::replace(name.begin(), name.end(), ' ', '0');
+    name.insert(0, 1, 'U');
+    manyusers += "(D)," + name + "," + d + ",1,GAME.ZIP\r\n";
+    // All equal: first-seen order; a share of 0.0007% each, no bar, so the
+    // end characters shade down from the first row on.
+    ranked += row(u, name, 1000, 1, " 0.00", 0, u == 1 ? dark : u == 2 ? medium : light);
+  }
+  cases.push_back({"150,000 distinct users, every one ranked and listed",
+                   [&](const scratchdir& dir) {
+                     dir.write("dlboard.cfg", config("4294967295", "1"));
+                     dir.write("log.txt", manyusers);
+                   },
+                   0, progress("150001"), {{"graph/dndat1", ranked}}});
+
+  for (const hostilecase& c : cases) {
+    scratchdir dir;
+    makebbs(dir);
+    c.change(dir);
+    childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 120);
+    EXPECT_FALSE(run.timedout) << c.what;
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    files found = graphfiles(dir);
+    ASSERT_EQ(found.size(), c.bulletins.size()) << c.what;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
+      EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;
+    }
+  }
+}
+
+TEST(hostile, aGraphThatIsAFileIsLeftAlone) {
+  scratchdir dir;
+  makebbs(dir);
+  std::filesystem::remove(dir.path("graph"));
+  dir.write("graph", "not a directory\r\n");
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(dir.read("graph"), "not a directory\r\n");
+}
+
+}  // namespace
