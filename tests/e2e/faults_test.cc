@@ -1,0 +1,272 @@
+// Faults at every point of a run: a read of each input failing after any
+// number of bytes, a bulletin write failing after any number of bytes, a
+// commit failing, and a disk that fills up for real. Each gives its exact
+// message and status, and no bulletin is left torn or changed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/mount.h>
+#include <vector>
+
+#include "platform/headlessconsole.h"
+#include "run/driver.h"
+#include "support/childrun.h"
+#include "support/fakefiles.h"
+#include "support/scratch.h"
+
+namespace {
+
+std::string padded(std::uint64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  return std::string(width - std::min(width, digits.size()), ' ') + digits;
+}
+
+// One bulletin row under the style line "R N B C P G F X" (or its second
+// bulletin's "r n b c p g f x").
+std::string row(char style, std::uint64_t rank, std::string name, std::uint32_t bytes,
+                const std::string& percent, int bar, unsigned char end) {
+  auto token = [style](char upper) { return std::string(1, style == 'R' ? upper : static_cast<char>(upper + 32)); };
+  name.resize(19, ' ');
+  std::string blocks = bar ? token('G') + std::string(static_cast<std::size_t>(bar), '\xDB') : "";
+  return token('R') + padded(rank, 3) + ". " + token('N') + name + " @POS:21@" + token('F') + "[" +
+         token('B') + padded(bytes, 10) + token('F') + "] @POS:32@" + token('F') + "[" + token('C') +
+         padded(1, 10) + token('F') + "] " + token('F') + "[" + token('P') + percent + token('F') +
+         "]@POS:60@" + blocks + token('G') + static_cast<char>(end) + "\r\n";
+}
+
+const std::string newdndat1 = row('R', 1, "ANN", 1000, "66.67", 13, 0xDB) +
+                              row('R', 2, "BOB", 500, "33.33", 7, 0xDB) +
+                              row('R', 3, "CAL", 0, " 0.00", 0, 0xDB);
+const std::string newdndat2 = row('r', 1, "ANN", 1000, "66.67", 13, 0xDB) +
+                              row('r', 2, "BOB", 500, "33.33", 7, 0xDB) +
+                              row('r', 3, "CAL", 0, " 0.00", 0, 0xDB);
+const std::string olddndat1 = "the old first bulletin\r\n";
+const std::string olddndat2 = "the old second bulletin\r\n";
+const std::string finished = "Processing download.txt [5    ]\nSorting users.\nWriting bulletin(s).\n";
+
+// A BBS in a scratch directory on 15 March 1994, with two old bulletins,
+// run in-process with the fake files; stderr's rows are captured.
+struct board {
+  scratchdir dir;
+  fakefiles files;
+  fixedclock clock{{1994, 3, 15}};
+  std::string rows;
+
+  board() {
+    files.workingdir = dir.root;
+    dir.write("graph/dndat1", olddndat1);
+    dir.write("graph/dndat2", olddndat2);
+    dir.write("files/GAME.ZIP", std::string(1000, 'g'));
+    dir.write("more/B.ZIP", std::string(500, 'b'));
+    dir.write("dlpath.txt", dir.path("files") + "/\r\n" + dir.path("more") + "/\r\n");
+    dir.write("log.txt",
+              "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),BOB,03-01-1994,1,B.ZIP\r\n"
+              "(U),DEE,03-02-1994,1,GAME.ZIP\r\n(D),CAL,02-20-1994,1,NONE.ZIP\r\n");
+    dir.write("dlboard.cfg", "10\r\n" + dir.path("log.txt") + "\r\n" + dir.path("dlpath.txt") +
+                                 "\r\n0\r\n2\r\nR N B C P G F X\r\nr n b c p g f x\r\n");
+  }
+  int run() {
+    headlessconsole screen{[this](std::string_view row) { rows += row; }};
+    runhost host{screen, files, clock};
+    int status = runboard(downloadvariant, host);
+    screen.finish();
+    return status;
+  }
+  std::vector<std::string> graph() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+const std::vector<std::string> bothbulletins{"dndat1", "dndat2"};
+
+// The offsets just after each LF of text: a line is read whole once the
+// reads have given that many bytes.
+std::vector<std::size_t> lineends(const std::string& text) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ends.push_back(i + 1);
+  }
+  return ends;
+}
+
+TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
+  const std::string cfg = board().dir.read("dlboard.cfg");
+  std::vector<std::size_t> ends = lineends(cfg);
+  ASSERT_EQ(ends.size(), 7u);
+  for (std::size_t after = 0; after <= cfg.size(); ++after) {
+    board b;
+    b.files.failreadsuffix = "dlboard.cfg";
+    b.files.failreadafter = after;
+    // The first line not whole within the bytes given is the one that fails.
+    std::size_t failing = static_cast<std::size_t>(
+        std::find_if(ends.begin(), ends.end(), [after](std::size_t end) { return end > after; }) -
+        ends.begin());
+    int status = b.run();
+    SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes, on line " +
+                 std::to_string(failing + 1));
+    if (failing < 5) {
+      EXPECT_EQ(status, 255);
+      EXPECT_EQ(b.rows, "Error reading cfgfile\n");
+      EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+    } else if (failing == 5) {
+      EXPECT_EQ(status, 255);
+      EXPECT_EQ(b.rows, finished + "Error reading cfgfile\n");
+      EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+    } else if (failing == 6) {
+      // The style line of the second bulletin: the first stays complete.
+      EXPECT_EQ(status, 255);
+      EXPECT_EQ(b.rows, finished + "Error reading cfgfile\n");
+      EXPECT_EQ(b.dir.read("graph/dndat1"), newdndat1);
+    } else {
+      // Every line the run needs was read: nothing after the last style
+      // line is asked for.
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(b.rows, finished);
+      EXPECT_EQ(b.dir.read("graph/dndat1"), newdndat1);
+    }
+    EXPECT_EQ(b.dir.read("graph/dndat2"), failing == 7 ? newdndat2 : olddndat2);
+    EXPECT_EQ(b.graph(), bothbulletins);
+  }
+}
+
+TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
+  const std::string dlpath = board().dir.read("dlpath.txt");
+  for (std::size_t after = 0; after <= dlpath.size(); ++after) {
+    board b;
+    b.files.failreadsuffix = "dlpath.txt";
+    b.files.failreadafter = after;
+    SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
+    EXPECT_EQ(b.run(), 254);
+    EXPECT_EQ(b.rows, "Error reading dlpath file\n");
+    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+    EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
+    EXPECT_EQ(b.graph(), bothbulletins);
+  }
+}
+
+TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
+  const std::string log = board().dir.read("log.txt");
+  std::vector<std::size_t> ends = lineends(log);
+  for (std::size_t after = 0; after <= log.size(); ++after) {
+    board b;
+    b.files.failreadsuffix = "log.txt";
+    b.files.failreadafter = after;
+    // The counter shows the lines read whole before the failing read.
+    std::size_t lines = static_cast<std::size_t>(
+        std::count_if(ends.begin(), ends.end(), [after](std::size_t end) { return end <= after; }));
+    std::string counter = lines == 0 ? "     ]" : std::to_string(lines + 1) + "    ]";
+    SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
+    EXPECT_EQ(b.run(), 255);
+    EXPECT_EQ(b.rows, "Processing download.txt [" + counter + "\nError reading downtxtfile\n");
+    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+    EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
+    EXPECT_EQ(b.graph(), bothbulletins);
+  }
+}
+
+TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
+  for (const char* failing : {"dndat1", "dndat2"}) {
+    const std::string& bulletin = failing == std::string("dndat1") ? newdndat1 : newdndat2;
+    // Every length short of the whole bulletin, then a commit that fails.
+    for (std::size_t after = 0; after <= bulletin.size(); ++after) {
+      board b;
+      b.files.failwritesuffix = failing;
+      b.files.failwriteafter = after;
+      b.files.failcommit = after == bulletin.size();
+      SCOPED_TRACE(std::string(failing) + (b.files.failcommit ? ": the commit fails"
+                                                              : ": a write fails after " +
+                                                                    std::to_string(after) + " bytes"));
+      EXPECT_EQ(b.run(), 255);
+      EXPECT_EQ(b.rows, finished + "Error writing bulletin file:: No space left on device\n");
+      EXPECT_EQ(b.dir.read("graph/dndat1"), failing == std::string("dndat1") ? olddndat1 : newdndat1);
+      EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
+      EXPECT_EQ(b.graph(), bothbulletins);
+    }
+  }
+}
+
+TEST(faults, aLongBulletinWriteFailingInAnyOfItsPieces) {
+  // 3000 users make a bulletin of several pieces; a failure in any piece,
+  // the last byte included, leaves the old bulletin whole.
+  board b0;
+  std::string log;
+  for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + ",03-15-1994,1,GAME.ZIP\r\n";
+  auto makelong = [&log](board& b) {
+    b.dir.write("log.txt", log);
+    b.dir.write("dlboard.cfg", "4294967295\r\n" + b.dir.path("log.txt") + "\r\n" +
+                                   b.dir.path("dlpath.txt") + "\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  };
+  makelong(b0);
+  ASSERT_EQ(b0.run(), 0);
+  const std::size_t size = b0.dir.read("graph/dndat1").size();
+  ASSERT_GT(size, 3u * 65536);
+  std::vector<std::size_t> offsets{0, size - 1};
+  for (std::size_t after = 1; after < size; after += 7919) offsets.push_back(after);
+  for (std::size_t after : offsets) {
+    board b;
+    makelong(b);
+    b.files.failwritesuffix = "dndat1";
+    b.files.failwriteafter = after;
+    SCOPED_TRACE("a write fails after " + std::to_string(after) + " bytes");
+    EXPECT_EQ(b.run(), 255);
+    EXPECT_EQ(b.rows, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
+                      "Error writing bulletin file:: No space left on device\n");
+    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+    EXPECT_EQ(b.graph(), bothbulletins);
+  }
+}
+
+// A tmpfs of 64 KiB mounted over a directory, unmounted at the end.
+struct tinydisk {
+  std::string path;
+  bool mounted = false;
+  explicit tinydisk(std::string where) : path(std::move(where)) {
+    std::filesystem::create_directories(path);
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+  }
+  ~tinydisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+};
+
+TEST(faults, aGraphDirectoryOnAFullDisk) {
+  scratchdir dir;
+  tinydisk disk(dir.path("graph"));
+  if (!disk.mounted) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs on " << disk.path
+                 << " (needs root with CAP_SYS_ADMIN): the real full-disk case is not run";
+  }
+  const std::string old = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
+  dir.write("graph/dndat1", old);
+  dir.write("graph/filler", std::string(30000, 'f'));
+  dir.write("files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write("dlpath.txt", "files/\r\n");
+  std::string log;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string d = logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
+  dir.write("log.txt", log);
+  dir.write("dlboard.cfg", "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
+                     "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(dir.read("graph/dndat1"), old);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dndat1", "filler"}));
+}
+
+}  // namespace
