@@ -74,19 +74,9 @@ int replycolumn(std::string_view reply) {
   return value;
 }
 
-}  // namespace
-
-bool termtakescontrols(const char* term) {
-  return term && *term && std::strcmp(term, "dumb") != 0;
-}
-
-int sgrofcolour(int colour) {
-  // DOS numbers its colours blue-green-red, ANSI red-green-blue.
-  static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  if (colour < 0 || colour > 15) return defaultsgr;
-  return (colour < 8 ? 30 : 90) + ansi[colour & 7];
-}
-
+// The column (from 1) of the cursor on the terminal open on fd as the
+// terminal reports it within timeoutms; -1 when it cannot be asked or does
+// not answer. Keys typed ahead in that moment are read with the answer.
 int querycursorcolumn(int fd, int timeoutms) {
   // A background job must leave the terminal's modes alone, and only a
   // terminal answers.
@@ -130,6 +120,19 @@ int querycursorcolumn(int fd, int timeoutms) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
   ::close(in);
   return replycolumn(reply);
+}
+
+}  // namespace
+
+bool termtakescontrols(const char* term) {
+  return term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+int sgrofcolour(int colour) {
+  // DOS numbers its colours blue-green-red, ANSI red-green-blue.
+  static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (colour < 0 || colour > 15) return defaultsgr;
+  return (colour < 8 ? 30 : 90) + ansi[colour & 7];
 }
 
 ttyconsole::ttyconsole(int terminal, int columns)

@@ -4,8 +4,11 @@
 // only. The line counter is redrawn in place at the cell just after the
 // progress header's "[" wherever that cell lands (a row that wraps, the
 // bottom row after scrolling, text left earlier on the row), found once with
-// a cursor-position query. Counter refreshes are coalesced to at most about
-// 20 a second; the latest value is drawn before any other output.
+// a cursor-position query, or, where the terminal gives no answer, from this
+// console's own output counted from the start of a row. It is reached by
+// moves relative to the cursor, which scrolling does not upset. Counter
+// refreshes are coalesced to at most about 20 a second; the latest value is
+// drawn before any other output and at the end.
 
 #include <cstdint>
 #include <string>
@@ -79,8 +82,3 @@ bool termtakescontrols(const char* term);
 /// The SGR foreground number of a DOS text-palette colour (0 to 15); 39 for
 /// any other value.
 int sgrofcolour(int colour);
-
-/// The column (from 1) of the cursor on the terminal open on fd as the
-/// terminal reports it within timeoutms; -1 when it cannot be asked or does
-/// not answer.
-int querycursorcolumn(int fd, int timeoutms);
