@@ -38,6 +38,13 @@ void installsignalcleanup() {
     if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(signo, &action, nullptr);
   }
+  // Under a file-size limit (ulimit -f, a service's LimitFSIZE) a bulletin
+  // write that passes it would kill the run and leave its temporary file;
+  // ignored, the write fails with EFBIG and is reported like any write error.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void setsignalrestore(int fd, const char* text) {

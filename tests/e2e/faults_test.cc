@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
@@ -236,6 +237,32 @@ struct tinydisk {
   }
 };
 
+// A BBS of 3000 users under dir, run by the built program: its bulletin of
+// about 340 KB is far more than the room the cases below leave for it.
+void makelongbbs(const scratchdir& dir) {
+  dir.write("files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write("dlpath.txt", "files/\r\n");
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string d = logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  std::string log;
+  for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
+  dir.write("log.txt", log);
+  dir.write("dlboard.cfg", "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+}
+
+std::vector<std::string> listing(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string oldlong = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
+
 TEST(faults, aGraphDirectoryOnAFullDisk) {
   scratchdir dir;
   tinydisk disk(dir.path("graph"));
@@ -243,30 +270,30 @@ TEST(faults, aGraphDirectoryOnAFullDisk) {
     GTEST_SKIP() << "cannot mount a 64 KiB tmpfs on " << disk.path
                  << " (needs root with CAP_SYS_ADMIN): the real full-disk case is not run";
   }
-  const std::string old = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
-  dir.write("graph/dndat1", old);
+  dir.write("graph/dndat1", oldlong);
   dir.write("graph/filler", std::string(30000, 'f'));
-  dir.write("files/GAME.ZIP", std::string(1000, 'g'));
-  dir.write("dlpath.txt", "files/\r\n");
-  std::string log;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::string d = logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
-  dir.write("log.txt", log);
-  dir.write("dlboard.cfg", "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  makelongbbs(dir);
   childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
                      "Error writing bulletin file:: No space left on device\n");
-  EXPECT_EQ(dir.read("graph/dndat1"), old);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"))) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"dndat1", "filler"}));
+  EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
+  EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "filler"}));
+}
+
+TEST(faults, aBulletinPastTheFileSizeLimit) {
+  // ulimit -f: the write past the limit fails like any other instead of the
+  // signal killing the run with its temporary file left behind.
+  scratchdir dir;
+  dir.write("graph/dndat1", oldlong);
+  makelongbbs(dir);
+  childresult run = runchild("/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\"", DLBOARD_BIN},
+                             dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
+                     "Error writing bulletin file:: File too large\n");
+  EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
+  EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
 }
 
 }  // namespace
