@@ -19,8 +19,9 @@ struct console {
   virtual void write(std::string_view text) = 0;
   /// Remembers the cell at the cursor as the line counter's cell.
   virtual void markcounter() = 0;
-  /// Shows value at the counter cell in the current colour; the cursor
-  /// position for later writes is where that number ends.
+  /// Shows value at the counter cell in the current colour; later writes
+  /// start after the number or the row's closing "]", whichever reaches
+  /// further.
   virtual void showcounter(std::uint64_t value) = 0;
   /// Writes one message row to the standard error stream (LF is added).
   virtual void errorrow(std::string_view text) = 0;
