@@ -40,10 +40,13 @@ std::string row(std::uint64_t rank, std::string name, std::uint32_t bytes, std::
                 const std::string& percent, int bar, unsigned char end) {
   name = name.substr(0, 19);
   name.append(19 - name.size(), ' ');
-  std::string blocks = bar ? "G" + std::string(static_cast<std::size_t>(bar), '\xDB') : "";
-  return "R" + padded(rank, 3) + ". N" + name + " @POS:21@F[B" + padded(bytes, 10) +
-         "F] @POS:32@F[C" + padded(count, 10) + "F] F[P" + percent + "F]@POS:60@" + blocks +
-         "G" + static_cast<char>(end) + "\r\n";
+  std::string text = "R";
+  text.append(padded(rank, 3)).append(". N").append(name).append(" @POS:21@F[B");
+  text.append(padded(bytes, 10)).append("F] @POS:32@F[C").append(padded(count, 10));
+  text.append("F] F[P").append(percent).append("F]@POS:60@");
+  if (bar) text.append("G").append(static_cast<std::size_t>(bar), '\xDB');
+  text.append("G").append(1, static_cast<char>(end)).append("\r\n");
+  return text;
 }
 
 std::string config(const std::string& toplimit, const std::string& count) {
@@ -84,14 +87,21 @@ std::string progress(const std::string& counter) {
 
 using files = std::vector<std::pair<std::string, std::string>>;
 
-// Every regular file in graph/ with its bytes, by name; temporary files
-// left behind would show up here too.
+// Everything in graph/ by name: a regular file with its bytes, anything
+// else as "<link>" or "<other>" (never opened, so a FIFO cannot block the
+// test). Temporary files left behind would show up here too.
 files graphfiles(const scratchdir& dir) {
   files found;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"), error)) {
-    found.emplace_back("graph/" + entry.path().filename().string(),
-                       dir.read("graph/" + entry.path().filename().string()));
+    std::string name = "graph/" + entry.path().filename().string();
+    if (entry.is_symlink()) {
+      found.emplace_back(name, "<link>");
+    } else if (!entry.is_regular_file()) {
+      found.emplace_back(name, "<other>");
+    } else {
+      found.emplace_back(name, dir.read(name));
+    }
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -134,6 +144,12 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
       {"a 10 MB dlpath line with no LF: 101011 prefixes, none leading to the file",
        [&](const scratchdir& dir) { dir.write("dlpath.txt", tenmegabytes); },
        0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
+      {"a log of a million empty lines: the counter runs on past the bracket",
+       [&](const scratchdir& dir) { dir.write("log.txt", std::string(1'000'000, '\n')); },
+       0, progress("1000001"), {{"graph/dndat1", ""}}},
+      {"a log of carriage returns only is empty",
+       [&](const scratchdir& dir) { dir.write("log.txt", std::string(100'000, '\r')); },
+       0, progress("     ]"), {{"graph/dndat1", ""}}},
       {"a log of only commas",
        [&](const scratchdir& dir) { dir.write("log.txt", std::string(10000, ',')); },
        0, progress("103  ]"), {{"graph/dndat1", ""}}},
@@ -266,6 +282,14 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
          dir.write("graph", "not a directory\r\n");
        },
        255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n", {}},
+      {"a bulletin that is a link to itself",
+       [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
+       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n",
+       {{"graph/dndat1", "<link>"}}},
+      {"a bulletin that is a FIFO with no reader",
+       [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
+       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n",
+       {{"graph/dndat1", "<other>"}}},
   };
 
   files manybulletins;
