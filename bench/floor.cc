@@ -12,7 +12,7 @@
 //
 //   naive     stat(prefix + name) as the existence test; where it succeeds,
 //             open, fstat for the length (and the type: a directory opens
-//             here), close. The calls the text asks for, on whole paths.
+//             here), close. The calls a run must make, on whole paths.
 //   tuned     (--tuned) every directory opened once as a handle; fstatat
 //             relative to it, and openat, fstat, close only where the stat
 //             shows a regular file. The best a correct run can do here.

@@ -2,10 +2,11 @@
 // seed on every machine.
 //
 //   gen --dir D --lines N --users U --dirs K --seed S [--today YYYY-MM-DD]
-//       [--files F] [--zipf X] [--nocounted]
+//       [--files F] [--zipf X] [--prefix P] [--nocounted]
 //
 // D gets dlboard.cfg and ulboard.cfg, dlpath.txt with K download
-// directories under files/, the files themselves (sparse: only their
+// directories (files/d01/ and on; --prefix 'C:\BBS\FILES\AREA%02d\' writes
+// DOS lines and makes the tree they lead to), the files themselves (sparse: only their
 // lengths matter), graph/ for the bulletins and download.txt, a transfer log
 // of N lines. Dates spread over the three calendar months that end with
 // today's; tags are mostly "(D)", then "(U)", then others; U users are active
@@ -48,6 +49,7 @@ struct options {
   std::uint64_t seed = 1;
   std::uint32_t files = 3000;
   double zipf = 0.9;
+  std::string prefix = "files/d%02d/";  // the dlpath lines; %02d is the number
   bool nocounted = false;
   int year = 0, month = 0, day = 0;  // today; 0: the local date
 };
@@ -143,6 +145,14 @@ options parseoptions(int argc, char** argv) {
       o.seed = parsecount(value, argv[i - 1]);
     } else if (flag == "--files") {
       o.files = static_cast<std::uint32_t>(parsecount(value, argv[i - 1]));
+    } else if (flag == "--prefix") {
+      o.prefix = value;
+      std::size_t mark = o.prefix.find('%');
+      if (mark == std::string::npos || o.prefix.compare(mark, 4, "%02d") != 0 ||
+          o.prefix.find('%', mark + 1) != std::string::npos ||
+          (o.prefix.back() != '/' && o.prefix.back() != '\\')) {
+        fail("--prefix wants one %02d and a closing separator, as files/d%02d/");
+      }
     } else if (flag == "--zipf") {
       o.zipf = std::atof(value);
     } else if (flag == "--today") {
@@ -289,10 +299,12 @@ struct lookupcount {
 int main(int argc, char** argv) {
   options o = parseoptions(argc, argv);
   randomsource rng{o.seed * 0x2545F4914F6CDD1Dull + 7};
+  // The users draw from a stream of their own: BBSes that differ only in
+  // the number of users have the same lines, dates and files.
+  randomsource userrng{o.seed * 0x9E3779B97F4A7C15ull + 11};
   const std::string& dir = o.dir;
   makeemptydir(dir);
   makedir(dir + "/graph");
-  makedir(dir + "/files");
 
   // Configuration files: the same log and directory list for both programs.
   for (const char* program : {"dlboard", "ulboard"}) {
@@ -305,10 +317,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> prefixes;
   output dlpath(dir + "/dlpath.txt");
   for (std::uint32_t k = 1; k <= o.dirs; ++k) {
-    std::string prefix = "files/d" + twodigits(static_cast<int>(k)) + "/";
-    makedir(dir + "/" + prefix);
+    char line[256];
+    std::snprintf(line, sizeof line, o.prefix.c_str(), static_cast<int>(k));
+    std::string prefix = line;  // as the dlpath file has it
+    std::replace(prefix.begin(), prefix.end(), '\\', '/');
+    // Every directory on the way, as a DOS tree moved over has them.
+    for (std::size_t slash = prefix.find('/'); slash != std::string::npos;
+         slash = prefix.find('/', slash + 1)) {
+      makedir(dir + "/" + prefix.substr(0, slash));
+    }
     prefixes.push_back(prefix);
-    dlpath.put(prefix + "\r\n");
+    dlpath.put(std::string(line) + "\r\n");
   }
   dlpath.close();
 
@@ -356,7 +375,7 @@ int main(int argc, char** argv) {
   for (std::uint32_t i = 0; i < files.size(); ++i) fileofrank[i] = i;
   for (std::uint32_t i = 0; i < o.users; ++i) userofrank[i] = i;
   shuffle(fileofrank, rng);
-  shuffle(userofrank, rng);
+  shuffle(userofrank, userrng);
 
   // The dates: every day of the three months that end with today's month.
   std::vector<date> days;
@@ -402,7 +421,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::string tag = kind < 0.70 ? "(D)" : kind < 0.92 ? "(U)" : othertags[rng.below(6)];
-    std::uint32_t user = userofrank[userpopularity.draw(rng)];
+    std::uint32_t user = userofrank[userpopularity.draw(userrng)];
     std::string name = username(user);
     date when = days[rng.below(days.size())];
     if (o.nocounted && tag == "(D)") when.year -= 1;
@@ -440,7 +459,8 @@ int main(int argc, char** argv) {
     } else if (shape < 0.021 && tag == "(U)") {
       // An upload with a long description: more than one read piece.
       line = tag + "," + name + "," + datefield + "," + node + "," + file + ",";
-      while (line.size() < 140) {
+      // At least 18 words of 3 or more letters: always past 99 characters.
+      for (std::uint64_t w = 18 + rng.below(6); w > 0; --w) {
         line += words[rng.below(sizeof words / sizeof words[0])];
         line += ' ';
       }
