@@ -83,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string logpath = aspath(line(1));
   std::string dlpathpath = aspath(line(2));
   std::uint32_t bulletincount = referencenumber(line(4));
+  // Thousands of bulletins make a run slow without reaching new code (the
+  // end-to-end tests run 32767 of them): keep the fuzzer fast.
+  if (bulletincount > 100) return 0;
 
   std::string rows;
   headlessconsole screen([&rows](std::string_view row) { rows += row; });
