@@ -87,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // end-to-end tests run 32767 of them): keep the fuzzer fast.
   if (bulletincount > 100) return 0;
 
+  // What the run will find, taken before it writes anything: the
+  // configuration may name a bulletin as its log.
+  const memnode* dlpath = files.find(dlpathpath);
+  bool hasdlpath = dlpath && dlpath->type == memnode::kind::regular;
+  const memnode* log = files.find(logpath);
+  bool haslog = log && log->type == memnode::kind::regular;
+  std::size_t loglines = haslog ? referencelines(log->bytes).size() : 0;
+
   std::string rows;
   headlessconsole screen([&rows](std::string_view row) { rows += row; });
   fixedclock clock;
@@ -96,17 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.finish();
 
   fuzzcheck(files.openoutputs() == 0, "no bulletin left half done");
-  const memnode* dlpath = files.find(dlpathpath);
-  if (!dlpath || dlpath->type != memnode::kind::regular) {
+  if (!hasdlpath) {
     fuzzcheck(status == 254, "a dlpath file that does not open gives 254");
     fuzzcheck(rows == "Error opening dlpath file\n", "the dlpath message alone");
     fuzzcheck(files.written.empty(), "nothing written");
     return 0;
   }
 
-  const memnode* log = files.find(logpath);
-  bool haslog = log && log->type == memnode::kind::regular;
-  std::size_t loglines = haslog ? referencelines(log->bytes).size() : 0;
   std::string expectedrows = haslog ? "" : "Error opening downtxtfile\n";
   expectedrows += counterrow(loglines) + "Sorting users.\nWriting bulletin(s).\n";
   fuzzcheck(status == 0, "the run succeeds");
