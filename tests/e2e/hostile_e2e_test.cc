@@ -282,6 +282,13 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
          dir.write("graph", "not a directory\r\n");
        },
        255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n", {}},
+      {"a log that is the bulletin the run replaces: it is read as it was before "
+       "(its first row of 117 bytes in two pieces)",
+       [&](const scratchdir& dir) {
+         dir.write("graph/dndat1", row(1, "OLD", 1, 1, "100.00", 20, full) + row(2, "OLDER", 0, 1, " 0.00", 0, full));
+         dir.write("dlboard.cfg", "10\r\ngraph/dndat1\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+       },
+       0, progress("4    ]"), {{"graph/dndat1", ""}}},
       {"a bulletin that is a link to itself",
        [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
        255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n",
