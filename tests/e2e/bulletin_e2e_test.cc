@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,10 +40,8 @@ struct bbs {
   std::size_t loglines = 0;
 
   bbs() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const day today{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    const calendardate now = localtoday();
+    const day today{now.year, now.month, now.day};
     const day first{today.year, today.month, 1};
     const day late{today.year, today.month, 28};  // may lie after today: still counts
     const day previous = monthbefore(today.year, today.month, today.day);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
@@ -242,10 +241,7 @@ struct tinydisk {
 void makelongbbs(const scratchdir& dir) {
   dir.write("files/GAME.ZIP", std::string(1000, 'g'));
   dir.write("dlpath.txt", "files/\r\n");
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::string d = logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  std::string d = todaylogdate();
   std::string log;
   for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
   dir.write("log.txt", log);

@@ -4,7 +4,6 @@
 // shows every file they changed.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,13 +15,6 @@
 #include "support/scratch.h"
 
 namespace {
-
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 std::uint64_t hashbytes(const std::string& bytes) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -80,7 +72,7 @@ std::set<std::string> changed(const std::map<std::string, filestate>& before,
 // A BBS in bbs/ whose log and dlpath file lie beside it in shared/, named by
 // absolute paths, with an old bulletin to be replaced and one of ulboard's.
 void makebbs(const scratchdir& dir, const std::string& count) {
-  const std::string d = today();
+  const std::string d = todaylogdate();
   dir.write("bbs/dlboard.cfg", "10\r\n" + dir.path("shared/log.txt") + "\r\n" +
                                    dir.path("shared/dlpath.txt") + "\r\n0\r\n" + count +
                                    "\r\nR N B C P G F X\r\nR2 N2 B2 C2 P2 G2 F2 X\r\n");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,13 +19,6 @@
 #include "support/scratch.h"
 
 namespace {
-
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 std::string padded(std::uint64_t value, std::size_t width) {
   std::string digits = std::to_string(value);
@@ -60,7 +52,7 @@ void makebbs(const scratchdir& dir) {
   dir.write("files/B.ZIP", std::string(500, 'b'));
   dir.write("dlpath.txt", "files/\r\n");
   dir.write("dlboard.cfg", config("10", "1"));
-  dir.write("log.txt", "(D),ANN," + today() + ",1,GAME.ZIP\r\n");
+  dir.write("log.txt", "(D),ANN," + todaylogdate() + ",1,GAME.ZIP\r\n");
 }
 
 void makefifo(const scratchdir& dir, const std::string& name) {
@@ -129,7 +121,7 @@ struct hostilecase {
 };
 
 TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
-  const std::string d = today();
+  const std::string d = todaylogdate();
   const std::string tenmegabytes(10'000'000, 'x');  // 101011 pieces of 99 (the last of 10)
   const std::string anncounted = row(1, "ANN", 1000, 1, "100.00", 20, full);
   const std::string annnothing = row(1, "ANN", 0, 1, " 0.00", 0, dark);

@@ -2,20 +2,12 @@
 // nothing on stdout, the exit status of the run.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 #include "support/childrun.h"
 #include "support/scratch.h"
 
 namespace {
-
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 // A small BBS: one download directory, a log of both kinds, no bulletins.
 void makebbs(const scratchdir& dir, std::string_view cfgname, std::string_view count = "0") {
@@ -24,7 +16,7 @@ void makebbs(const scratchdir& dir, std::string_view cfgname, std::string_view c
   dir.write("dlpath.txt", "files\\\r\n");
   dir.write(cfgname, "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n" + std::string(count) +
                          "\r\nR N B C P G F X\r\n");
-  std::string d = today();
+  std::string d = todaylogdate();
   dir.write("log.txt", "(D),ANN," + d + ",1,GAME.ZIP\r\n(U),BOB," + d + ",1,GAME.ZIP\r\n");
 }
 

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,6 @@
 #include "support/scratch.h"
 
 namespace {
-
-std::string today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return logdate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
 
@@ -69,7 +61,7 @@ const std::string updat =
 
 TEST(tallyprograms, eachProgramCountsItsOwnKind) {
   scratchdir dir;
-  makebbs(dir, today());
+  makebbs(dir, todaylogdate());
   childresult down = runchild(DLBOARD_BIN, {}, dir.root);
   EXPECT_EQ(down.status, 0);
   EXPECT_EQ(down.out, "");
@@ -86,7 +78,7 @@ TEST(tallyprograms, eachProgramCountsItsOwnKind) {
 
 TEST(tallyprograms, aLogThatCannotBeOpenedListsNoUsers) {
   scratchdir dir;
-  makebbs(dir, today());
+  makebbs(dir, todaylogdate());
   std::remove(dir.path("log.txt").c_str());
   childresult run = runchild(DLBOARD_BIN, {}, dir.root);
   EXPECT_EQ(run.status, 0);
@@ -101,7 +93,7 @@ TEST(tallyprograms, manyDownloadDirectoriesWithinTheUsualHandleLimit) {
   // More distinct directories than the 1024 file handles a process usually
   // may hold: the run must still find its files and write its bulletins.
   scratchdir dir;
-  makebbs(dir, today());
+  makebbs(dir, todaylogdate());
   std::string dlpath;
   for (int i = 0; i < 1100; ++i) {
     std::string name = "dir" + std::to_string(i);
@@ -110,7 +102,7 @@ TEST(tallyprograms, manyDownloadDirectoriesWithinTheUsualHandleLimit) {
   }
   dir.write("dir1099/ONLY.ZIP", std::string(4000, 'o'));
   dir.write("dlpath.txt", dlpath);
-  dir.write("log.txt", "(D),ANN," + today() + ",1,ONLY.ZIP\r\n");
+  dir.write("log.txt", "(D),ANN," + todaylogdate() + ",1,ONLY.ZIP\r\n");
   childresult run = runchild("/bin/sh", {"-c", "ulimit -n 1024 && exec \"$0\"", DLBOARD_BIN},
                              dir.root);
   EXPECT_EQ(run.status, 0);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,7 +53,19 @@ bool scratchdir::exists(std::string_view name) const {
 }
 
 std::string logdate(int year, int month, int day) {
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);
   return text;
+}
+
+calendardate localtoday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string todaylogdate() {
+  calendardate today = localtoday();
+  return logdate(today.year, today.month, today.day);
 }

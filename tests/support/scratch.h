@@ -32,5 +32,9 @@ struct fixedclock : clocksource {
   calendardate day;
 };
 
-/// Today's date as a log writes it, MM-DD-YYYY, for a given date.
+/// A date as a log writes it, MM-DD-YYYY.
 std::string logdate(int year, int month, int day);
+/// Today's local date, as the programs read it.
+calendardate localtoday();
+/// Today's local date as a log writes it.
+std::string todaylogdate();
