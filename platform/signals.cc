@@ -45,6 +45,9 @@ void installsignalcleanup() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGXFSZ, &ignore, nullptr);
+  // A reader of the console rows that has gone away (a closed pipe) must not
+  // stop the bulletins from being written.
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void setsignalrestore(int fd, const char* text) {

@@ -4,8 +4,9 @@
 // only reach process-wide storage, so this is the one place that keeps some.
 
 /// Installs the handlers once; each undoes what is registered, then ends the
-/// process with the signal's usual status. SIGXFSZ is ignored, so a write
-/// past a file-size limit fails instead of killing the run.
+/// process with the signal's usual status. SIGXFSZ and SIGPIPE are ignored,
+/// so a write past a file-size limit or into a closed pipe fails instead of
+/// killing the run.
 void installsignalcleanup();
 /// Bytes written to handle fd on a signal (a terminal's colour reset); fd -1
 /// for none. The text is copied (at most 63 bytes).

@@ -2,9 +2,11 @@
 #include "platform/openconsole.h"
 #include "platform/posixfiles.h"
 #include "platform/signals.h"
+#include "platform/standardhandles.h"
 #include "run/driver.h"
 
 int boardmain(const variant& build) {
+  if (!openstandardhandles()) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
   posixfiles files;

@@ -1,0 +1,7 @@
+#pragma once
+// The standard input, output and error handles of a run.
+
+/// Opens /dev/null on whichever of handles 0, 1 and 2 the run was started
+/// without, so that no file the run opens later takes their place and
+/// receives console rows. Returns false when one could not be opened.
+bool openstandardhandles();
