@@ -259,12 +259,14 @@ BENCHMARK(BM_call_getppid);
 
 // One existence test or open, missing or found: 0 stat on the whole path,
 // 1 fstatat relative to a handle of the directory, 2 open on the whole
-// path, 3 openat relative to the handle.
+// path, 3 openat relative to the handle; and two other existence tests
+// relative to the handle: 4 statx asking for the type alone, 5 faccessat.
 void BM_call_lookup(benchmark::State& state, const char* name) {
   scratchbbs();
   int dir = open("files/d20/", O_PATH | O_DIRECTORY | O_CLOEXEC);
   std::string whole = std::string("files/d20/") + name;
   struct stat st {};
+  struct statx sx {};
   long form = state.range(0);
   for (auto _ : state) {
     int result = 0;
@@ -273,16 +275,19 @@ void BM_call_lookup(benchmark::State& state, const char* name) {
       case 1: result = fstatat(dir, name, &st, 0); break;
       case 2: result = open(whole.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); break;
       case 3: result = openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC); break;
+      case 4: result = statx(dir, name, AT_STATX_DONT_SYNC, STATX_TYPE, &sx); break;
+      case 5: result = faccessat(dir, name, F_OK, 0); break;
     }
-    if (form >= 2 && result >= 0) close(result);
+    if ((form == 2 || form == 3) && result >= 0) close(result);
     benchmark::DoNotOptimize(result);
   }
   close(dir);
-  static const char* const labels[] = {"stat, whole path", "fstatat, relative",
-                                       "open, whole path", "openat, relative"};
+  static const char* const labels[] = {"stat, whole path",  "fstatat, relative",
+                                       "open, whole path",  "openat, relative",
+                                       "statx type, relative", "faccessat, relative"};
   state.SetLabel(labels[form]);
 }
-BENCHMARK_CAPTURE(BM_call_lookup, miss, "NOPE.ZIP")->DenseRange(0, 3);
+BENCHMARK_CAPTURE(BM_call_lookup, miss, "NOPE.ZIP")->DenseRange(0, 5);
 BENCHMARK_CAPTURE(BM_call_lookup, hit, "HIT.ZIP")->DenseRange(0, 3);
 
 // lookupsize over the 20 directories: a name found in none (20 existence
