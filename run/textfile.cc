@@ -18,7 +18,8 @@ bool opentextfile(textfile& file, filesystem& files, const std::string& path) {
   file.ended = file.failed = false;
   file.linelength = 0;
   if (file.handle < 0) return false;
-  file.buffer.resize(buffersize);
+  file.buffer.resize(buffersize + scanslack);
+  file.lineends.resize(buffersize / 64 + 1);
   return true;
 }
 
@@ -27,7 +28,7 @@ namespace {
 // Fills the buffer anew. A Ctrl-Z ends the file, so nothing after it is
 // kept. Returns false when the read fails.
 bool refill(textfile& file) {
-  long got = file.files->readinput(file.handle, file.buffer.data(), file.buffer.size());
+  long got = file.files->readinput(file.handle, file.buffer.data(), buffersize);
   if (got < 0) return false;
   file.position = 0;
   file.filled = static_cast<std::size_t>(got);
@@ -36,6 +37,7 @@ bool refill(textfile& file) {
     file.filled = static_cast<std::size_t>(static_cast<const char*>(z) - file.buffer.data());
     file.ended = true;
   }
+  markeither(file.buffer.data(), file.filled, '\n', '\r', file.lineends.data());
   return true;
 }
 
@@ -44,13 +46,17 @@ bool refill(textfile& file) {
 // byte, its CR LF made into LF in the buffer itself.
 bool takewholeline(textfile& file) {
   char* start = file.buffer.data() + file.position;
-  std::size_t span = std::min(file.filled - file.position, linepiece + 1);
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', span));
-  if (!lf) return false;
-  std::size_t body = static_cast<std::size_t>(lf - start);
+  std::size_t limit = std::min(file.filled, file.position + linepiece + 1);
+  char* end = file.buffer.data() + limit;
+  const char* hit = file.buffer.data() + nextmark(file.lineends.data(), file.position, limit);
+  if (hit == end) return false;
+  std::size_t body = static_cast<std::size_t>(hit - start);
   std::size_t taken = body + 1;
-  if (body > 0 && start[body - 1] == '\r') --body;
-  if (body + 1 > linepiece || std::memchr(start, '\r', body)) return false;
+  if (*hit == '\r') {
+    if (hit + 1 == end || hit[1] != '\n') return false;
+    ++taken;
+  }
+  if (body + 1 > linepiece) return false;
   start[body] = '\n';
   file.linestart = start;
   file.linelength = body + 1;
@@ -82,11 +88,6 @@ linestatus readtextline(textfile& file) {
   file.linestart = file.line;
   file.linelength = length;
   return linestatus::line;
-}
-
-std::string_view withoutlineend(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  return line;
 }
 
 void closetextfile(textfile& file) {

@@ -5,11 +5,13 @@
 // pieces, each a line of its own. Any other byte, NUL included, is ordinary.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/files.h"
+#include "run/bytescan.h"
 
 /// The most characters one read of a line takes, its LF included.
 inline constexpr std::size_t linepiece = 99;
@@ -18,11 +20,12 @@ struct textfile {
   filesystem* files = nullptr;
   int handle = -1;
   std::vector<char> buffer;
+  std::vector<std::uint64_t> lineends;  // a bit for every LF and CR in buffer
   std::size_t position = 0;
   std::size_t filled = 0;
   bool ended = false;   // end of file or Ctrl-Z reached
   bool failed = false;  // a read failed
-  char line[linepiece + 1] = {};  // a line put together piece by piece
+  char line[linepiece + 1 + scanslack] = {};  // a line put together piece by piece
   const char* linestart = line;   // the line last read: in line, or in buffer
   std::size_t linelength = 0;
 };
@@ -35,11 +38,15 @@ bool opentextfile(textfile& file, filesystem& files, const std::string& path);
 /// Reads the next line (see textline). Returns line, end at the end of the
 /// file (or after a Ctrl-Z), or error when reading failed.
 linestatus readtextline(textfile& file);
-/// The line last read, its LF included where it had one.
+/// The line last read, its LF included where it had one. At least
+/// scanslack readable bytes follow it, for findeither.
 inline std::string_view textline(const textfile& file) {
   return std::string_view(file.linestart, file.linelength);
 }
 /// The line without its LF.
-std::string_view withoutlineend(std::string_view line);
+inline std::string_view withoutlineend(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
 /// Closes the file if it is open.
 void closetextfile(textfile& file);

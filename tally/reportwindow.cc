@@ -27,10 +27,7 @@ reportwindow makereportwindow(const calendardate& today) {
   return window;
 }
 
-bool inwindow(std::string_view datefield, const reportwindow& window) {
-  std::uint32_t month = parsenumber(part(datefield, 0, 2));
-  std::uint32_t day = parsenumber(part(datefield, 3, 5));
-  std::uint32_t year = parsenumber(part(datefield, 6, 10));
-  if (month == window.previousmonth && year == window.previousyear) return day >= window.day;
-  return month == window.month && year == window.year;
+bool inwindowanyform(std::string_view datefield, const reportwindow& window) {
+  return windowholds(window, parsenumber(part(datefield, 0, 2)), parsenumber(part(datefield, 3, 5)),
+                     parsenumber(part(datefield, 6, 10)));
 }

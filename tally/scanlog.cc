@@ -2,18 +2,60 @@
 
 #include <string>
 
-#include "run/fields.h"
+#include "run/bytescan.h"
 #include "tally/lookupsize.h"
 
 namespace {
 
-// Most lines have another tag, so the test is kept to a few byte compares
-// rather than a library call.
-bool sametag(std::string_view field, std::string_view tag) {
-  if (field.size() != tag.size()) return false;
-  for (std::size_t i = 0; i < tag.size(); ++i) {
-    if (field[i] != tag[i]) return false;
+// The next comma-separated field, as nextfield cuts it; the line comes from
+// the reader, so the search may look past its end.
+inline std::string_view logfield(std::string_view line, std::size_t& position) {
+  std::size_t start = position;
+  while (start < line.size() && line[start] == ',') ++start;
+  const char* end = line.data() + line.size();
+  const char* stop = findeither(line.data() + start, end, ',', ',');
+  position = static_cast<std::size_t>(stop - line.data());
+  return line.substr(start < line.size() ? start : line.size(), position - start);
+}
+
+// Whether the line's first field is the tag, moving position past it. The
+// first field starts the line unless the line starts with commas; that
+// case goes the general way.
+bool leadingtag(std::string_view line, std::string_view tag, std::size_t& position) {
+  if (line.empty() || line[0] == ',') return logfield(line, position) == tag;
+  if (line.size() < tag.size() || (line.size() > tag.size() && line[tag.size()] != ',')) {
+    return false;
   }
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    if (line[i] != tag[i]) return false;
+  }
+  position = tag.size();
+  return true;
+}
+
+// Whether the date field starting at position is surely outside the
+// window, known from its first ten characters alone when they hold no
+// comma: the window test reads no further, and most lines fail it.
+bool surelyoutside(std::string_view line, std::size_t position, const reportwindow& window) {
+  while (position < line.size() && line[position] == ',') ++position;
+  if (line.size() - position < 10) return false;
+  const char* head = line.data() + position;
+  if (findeither(head, head + 10, ',', ',') != head + 10) return false;
+  return !inwindow(std::string_view(head, 10), window);
+}
+
+// Whether the line counts: the tag, then a date in the window as field 3.
+// name and filename are then fields 2 and 5 (empty where the line is short).
+bool countedline(std::string_view line, std::string_view tag, const reportwindow& window,
+                 std::string_view& name, std::string_view& filename) {
+  std::size_t position = 0;
+  if (!leadingtag(line, tag, position)) return false;
+  name = logfield(line, position);
+  if (surelyoutside(line, position, window)) return false;
+  std::string_view date = logfield(line, position);
+  if (date.empty() || !inwindow(date, window)) return false;
+  logfield(line, position);  // field 4 is passed over
+  filename = logfield(line, position);
   return true;
 }
 
@@ -27,16 +69,9 @@ bool scanlog(textfile* log, const reportwindow& window, std::string_view transfe
     linestatus status = readtextline(*log);
     if (status == linestatus::end) return true;
     if (status == linestatus::error) return false;
-    std::string_view line = withoutlineend(textline(*log));
-    std::size_t position = 0;
-    if (sametag(nextfield(line, position, ','), transfertag)) {
-      std::string_view name = nextfield(line, position, ',');
-      std::string_view date = nextfield(line, position, ',');
-      if (!date.empty() && inwindow(date, window)) {
-        nextfield(line, position, ',');
-        std::string_view filename = nextfield(line, position, ',');
-        credituser(table, name, lookupsize(list, files, filename, path));
-      }
+    std::string_view name, filename;
+    if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename)) {
+      credituser(table, name, lookupsize(list, files, filename, path));
     }
     countline.call(countline.context);
   }
