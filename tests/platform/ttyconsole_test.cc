@@ -103,13 +103,13 @@ struct screen {
 };
 
 // "c25 w1 c5" -> 25 'c', one 'w', five 'c'.
-std::string runs(const std::string& spec) {
+std::string runs(const std::string& pattern) {
   std::string cells;
-  for (size_t i = 0; i < spec.size();) {
-    char letter = spec[i];
-    size_t end = spec.find(' ', i);
-    if (end == std::string::npos) end = spec.size();
-    cells.append(std::stoul(spec.substr(i + 1, end - i - 1)), letter);
+  for (size_t i = 0; i < pattern.size();) {
+    char letter = pattern[i];
+    size_t end = pattern.find(' ', i);
+    if (end == std::string::npos) end = pattern.size();
+    cells.append(std::stoul(pattern.substr(i + 1, end - i - 1)), letter);
     i = end + 1;
   }
   return cells;
