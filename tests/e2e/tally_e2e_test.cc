@@ -13,6 +13,7 @@
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
 
@@ -137,22 +138,7 @@ struct board {
   }
 };
 
-struct tally {
-  std::string name;
-  std::uint32_t count;
-  std::uint32_t bytes;
-  bool operator==(const tally&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const tally& t) {
-  return out << "{" << t.name << ", " << t.count << ", " << t.bytes << "}";
-}
-
-std::vector<tally> ranked(const runstate& state) {
-  std::vector<tally> all;
-  for (const userrec& user : state.users.entries) all.push_back({user.name, user.count, user.bytes});
-  return all;
-}
+std::vector<tally> ranked(const runstate& state) { return tallies(state.users); }
 
 TEST(tallyrun, theTallyHandedOnIsInRankOrder) {
   board down;

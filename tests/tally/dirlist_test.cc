@@ -11,6 +11,7 @@
 #include "support/fakefiles.h"
 #include "support/scratch.h"
 #include "tally/lookupsize.h"
+#include "support/tallies.h"
 
 namespace {
 
@@ -63,15 +64,6 @@ TEST(loaddirlist, aPrefixWithANulCanFindNothing) {
   ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_FALSE(list.entries[0].usable);
-}
-
-int openhandles() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds)) ++count;
-    closedir(fds);
-  }
-  return count;
 }
 
 TEST(loaddirlist, noCapOnLinesOrTheirLength) {

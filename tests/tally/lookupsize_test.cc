@@ -16,6 +16,7 @@
 
 #include "support/fakefiles.h"
 #include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
 
@@ -138,15 +139,6 @@ TEST(lookupsize, everyCallAsksTheFileSystemAnew) {
   EXPECT_EQ(t.lookup(entries, "GAME.ZIP"), 200u);
   t.dir.write("a/NEW.ZIP", "new");
   EXPECT_EQ(t.lookup(entries, "NEW.ZIP"), 3u);
-}
-
-int openhandles() {
-  int count = 0;
-  if (DIR* fds = opendir("/proc/self/fd")) {
-    while (readdir(fds)) ++count;
-    closedir(fds);
-  }
-  return count;
 }
 
 TEST(lookupsize, leavesNoFileOpen) {

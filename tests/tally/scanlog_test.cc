@@ -8,19 +8,9 @@
 
 #include "support/fakefiles.h"
 #include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
-
-struct tally {
-  std::string name;
-  std::uint32_t count;
-  std::uint32_t bytes;
-  bool operator==(const tally&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const tally& t) {
-  return out << "{" << t.name << ", " << t.count << ", " << t.bytes << "}";
-}
 
 void countone(void* context) { ++*static_cast<std::uint64_t*>(context); }
 

@@ -5,25 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "support/tallies.h"
 
 namespace {
-
-struct tally {
-  std::string name;
-  std::uint32_t count;
-  std::uint32_t bytes;
-  bool operator==(const tally&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const tally& t) {
-  return out << "{" << t.name << ", " << t.count << ", " << t.bytes << "}";
-}
-
-std::vector<tally> tallies(const usertable& table) {
-  std::vector<tally> all;
-  for (const userrec& user : table.entries) all.push_back({user.name, user.count, user.bytes});
-  return all;
-}
 
 TEST(usertable, theWorkedExample) {
   usertable table;

@@ -1,0 +1,22 @@
+#include "tallies.h"
+
+#include <dirent.h>
+
+std::ostream& operator<<(std::ostream& out, const tally& t) {
+  return out << "{" << t.name << ", " << t.count << ", " << t.bytes << "}";
+}
+
+std::vector<tally> tallies(const usertable& table) {
+  std::vector<tally> all;
+  for (const userrec& user : table.entries) all.push_back({user.name, user.count, user.bytes});
+  return all;
+}
+
+int openhandles() {
+  int count = 0;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (readdir(fds)) ++count;
+    closedir(fds);
+  }
+  return count;
+}
