@@ -41,11 +41,7 @@ struct scan {
     closetextfile(file);
     return ok;
   }
-  std::vector<tally> users() const {
-    std::vector<tally> all;
-    for (const userrec& user : table.entries) all.push_back({user.name, user.count, user.bytes});
-    return all;
-  }
+  std::vector<tally> users() const { return tallies(table); }
 };
 
 // A counted line for user padded with a sixth field of x to size characters.
