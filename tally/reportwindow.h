@@ -39,8 +39,8 @@ inline bool inwindow(std::string_view datefield, const reportwindow& window) {
     auto digit = [datefield](std::size_t at) {
       return static_cast<std::uint32_t>(static_cast<unsigned char>(datefield[at]) - '0');
     };
-    if ((digit(0) < 10) & (digit(1) < 10) & (digit(3) < 10) & (digit(4) < 10) &
-        (digit(6) < 10) & (digit(7) < 10) & (digit(8) < 10) & (digit(9) < 10)) {
+    if (digit(0) < 10 && digit(1) < 10 && digit(3) < 10 && digit(4) < 10 && digit(6) < 10 &&
+        digit(7) < 10 && digit(8) < 10 && digit(9) < 10) {
       return windowholds(window, digit(0) * 10 + digit(1), digit(3) * 10 + digit(4),
                          digit(6) * 1000 + digit(7) * 100 + digit(8) * 10 + digit(9));
     }
