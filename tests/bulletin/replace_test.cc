@@ -35,17 +35,6 @@ std::string onlyrow(std::string_view name, std::uint32_t bytes) {
          "F] @POS:32@F[C         1F] F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n";
 }
 
-// The names in a directory, sorted; a temporary file left behind would show.
-std::vector<std::string> listing(const std::string& path) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 using names = std::vector<std::string>;
 
 mode_t modeof(const std::string& path) {

@@ -49,15 +49,8 @@ struct writer {
                           screen);
   }
   bool configclosed() const { return config.file.handle < 0; }
-  // The names in the graph directory, sorted; a temporary file would show.
-  std::vector<std::string> graph() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"))) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  // The names in the graph directory; a temporary file would show.
+  std::vector<std::string> graph() const { return listing(dir.path("graph")); }
 };
 
 struct rankrow {

@@ -24,15 +24,6 @@ day monthbefore(int year, int month, int d) {
 
 std::string logged(const day& d) { return logdate(d.year, d.month, d.day); }
 
-std::vector<std::string> listing(const std::string& path) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A BBS whose log is dated around today: lines of this month and of the
 // previous month from today's day on count, older ones do not.
 struct bbs {

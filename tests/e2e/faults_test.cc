@@ -74,14 +74,8 @@ struct board {
     screen.finish();
     return status;
   }
-  std::vector<std::string> graph() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path("graph"))) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  // The names in the graph directory; a temporary file would show.
+  std::vector<std::string> graph() const { return listing(dir.path("graph")); }
 };
 
 const std::vector<std::string> bothbulletins{"dndat1", "dndat2"};
@@ -246,15 +240,6 @@ void makelongbbs(const scratchdir& dir) {
   for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
   dir.write("log.txt", log);
   dir.write("dlboard.cfg", "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
-}
-
-std::vector<std::string> listing(const std::string& path) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 const std::string oldlong = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";

@@ -1,5 +1,6 @@
 #include "scratch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -68,4 +69,14 @@ calendardate localtoday() {
 std::string todaylogdate() {
   calendardate today = localtoday();
   return logdate(today.year, today.month, today.day);
+}
+
+std::vector<std::string> listing(const std::string& path) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -24,6 +25,10 @@ struct scratchdir {
 
   std::string root;
 };
+
+/// The names in the directory at path, sorted; none when it cannot be read.
+/// A temporary file left behind shows up here.
+std::vector<std::string> listing(const std::string& path);
 
 /// A clock that always gives the same day.
 struct fixedclock : clocksource {
