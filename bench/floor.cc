@@ -97,6 +97,17 @@ struct directory {
   std::string stem;  // what follows the prefix's last '/'
 };
 
+// The length of what fd names when it is a regular file; fd is closed
+// either way. fd < 0 gives false.
+bool lengthofopen(int fd, std::uint64_t& length) {
+  if (fd < 0) return false;
+  struct stat st {};
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  if (regular) length = static_cast<std::uint64_t>(st.st_size);
+  return regular;
+}
+
 bool naivelength(const std::vector<directory>& dirs, const std::string& name, std::string& path,
                  std::uint64_t& length) {
   struct stat st {};
@@ -104,29 +115,18 @@ bool naivelength(const std::vector<directory>& dirs, const std::string& name, st
     path.assign(dir.prefix).append(name);
     if (stat(path.c_str(), &st) != 0) continue;
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!regular) continue;
-    length = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    if (lengthofopen(fd, length)) return true;
   }
   return false;
 }
 
 bool openeachlength(const std::vector<directory>& dirs, const std::string& name,
                     std::string& path, std::uint64_t& length) {
-  struct stat st {};
   for (const directory& dir : dirs) {
     const char* relative = name.c_str();
     if (!dir.stem.empty()) relative = path.assign(dir.stem).append(name).c_str();
     int fd = openat(dir.handle, relative, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!regular) continue;
-    length = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    if (lengthofopen(fd, length)) return true;
   }
   return false;
 }
@@ -139,11 +139,11 @@ bool statopenlength(const std::vector<directory>& dirs, const std::string& name,
     bool exists = stat(path.c_str(), &st) == 0;
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
-    bool regular = exists && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!regular) continue;
-    length = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    if (!exists) {
+      close(fd);
+      continue;
+    }
+    if (lengthofopen(fd, length)) return true;
   }
   return false;
 }
@@ -156,12 +156,7 @@ bool tunedlength(const std::vector<directory>& dirs, const std::string& name, st
     if (!dir.stem.empty()) relative = path.assign(dir.stem).append(name).c_str();
     if (fstatat(dir.handle, relative, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     int fd = openat(dir.handle, relative, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) continue;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    if (!regular) continue;
-    length = static_cast<std::uint64_t>(st.st_size);
-    return true;
+    if (lengthofopen(fd, length)) return true;
   }
   return false;
 }
