@@ -15,7 +15,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cp
 debs=("$scratch"/pkg/*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
-arch=$(dpkg --print-architecture)
+arch=$debarch
 version=$(sed -n 's/^project(dlboard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ "$(basename "$deb")" = "dlboard_${version}_${arch}.deb" ] || fail "package file is $(basename "$deb")"
 
@@ -30,7 +30,8 @@ field Description | head -1 | grep -q 'BBS' || fail "Description: $(field Descri
 
 # Depends: the C and C++ runtime and nothing else (and the sanitizers' runtime
 # for a sanitizer build), each with a version that this machine, which runs
-# the programs below, satisfies.
+# the programs below, satisfies (for a cross build: its runtime of the
+# package's architecture, which the emulator runs them with).
 sanitized=$(sed -n 's/^DLBOARD_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
 depends=$(field Depends)
 [ -n "$depends" ] || fail "no Depends"
@@ -47,7 +48,8 @@ for item in "${items[@]}"; do
   seen="$seen $name"
   case "$name" in libasan* | libubsan*) continue ;; esac
   if [[ "$item" =~ ^[^\ ]+\ \(\>=\ ([^\)]+)\)$ ]]; then
-    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "$name is not installed here"
+    have=$(dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null) ||
+      fail "$name:$arch is not installed here"
     dpkg --compare-versions "$have" ge "${BASH_REMATCH[1]}" ||
       fail "Depends asks $item, this machine has $name $have"
   else

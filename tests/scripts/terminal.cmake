@@ -2,5 +2,5 @@
 # tmux server, their screens compared row by row and colour by colour.
 add_test(NAME terminal
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal/run_terminal_tests.sh
-          $<TARGET_FILE:dlboard> $<TARGET_FILE:ulboard>)
+          ${DLBOARD_TESTED_DLBOARD} ${DLBOARD_TESTED_ULBOARD})
 set_tests_properties(terminal PROPERTIES TIMEOUT 600)
