@@ -12,16 +12,21 @@ cmake --install "$build" --prefix "$stage/usr" >"$scratch/install.log" 2>&1 ||
 cat >"$scratch/files.expected" <<'LIST'
 ./usr/bin/dlboard
 ./usr/bin/ulboard
+./usr/share/doc/dlboard/changelog.gz
+./usr/share/doc/dlboard/copyright
 ./usr/share/doc/dlboard/examples/crontab.example
 ./usr/share/doc/dlboard/examples/dlboard.service
 ./usr/share/doc/dlboard/examples/dlboard.timer
-./usr/share/man/man1/dlboard.1
-./usr/share/man/man1/ulboard.1
+./usr/share/man/man1/dlboard.1.gz
+./usr/share/man/man1/ulboard.1.gz
 LIST
 diff "$scratch/files.expected" "$scratch/files" >&2 || fail "installed files differ"
-[ "$(readlink "$stage/usr/share/man/man1/ulboard.1")" = dlboard.1 ] ||
-  fail "ulboard.1 is not a link to dlboard.1"
-cmp "$source/man/dlboard.1" "$stage/usr/share/man/man1/dlboard.1" || fail "dlboard.1 differs"
+[ "$(readlink "$stage/usr/share/man/man1/ulboard.1.gz")" = dlboard.1.gz ] ||
+  fail "ulboard.1.gz is not a link to dlboard.1.gz"
+gzip -dc "$stage/usr/share/man/man1/dlboard.1.gz" | cmp - "$source/man/dlboard.1" || fail "dlboard.1 differs"
+cmp "$source/packaging/copyright" "$stage/usr/share/doc/dlboard/copyright" || fail "copyright differs"
+gzip -dc "$stage/usr/share/doc/dlboard/changelog.gz" | cmp - "$source/packaging/changelog" ||
+  fail "changelog differs"
 for f in dlboard.service dlboard.timer crontab.example; do
   cmp "$source/contrib/$f" "$stage/usr/share/doc/dlboard/examples/$f" || fail "$f differs"
 done
@@ -31,7 +36,7 @@ needtool man man-db
 for name in dlboard ulboard; do
   page=$(MANPATH="$stage/usr/share/man" man -w "$name" 2>/dev/null) ||
     fail "man does not find $name in the staged install"
-  [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1")" ] ||
+  [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1.gz")" ] ||
     fail "man finds $name at $page"
 done
 

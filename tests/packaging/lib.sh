@@ -1,5 +1,5 @@
 # Shared by the packaging checks; sourced, never run.
-# Every check is called as: bash <check>.sh <build dir> <source dir>
+# Every check is called as: bash <check>.sh <build dir> <source dir> [...]
 
 set -eu
 
