@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "run/config.h"
+#include "text/config.h"
 #include "tally/usertable.h"
 
 /// The most bulletins a run writes.

@@ -12,7 +12,7 @@
 #include "bulletin/percent.h"
 #include "bulletin/row.h"
 #include "check.h"
-#include "memfiles.h"
+#include "support/memfiles.h"
 #include "platform/headlessconsole.h"
 #include "reference.h"
 #include "run/driver.h"

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "check.h"
-#include "memfiles.h"
+#include "support/memfiles.h"
 #include "reference.h"
-#include "run/fields.h"
-#include "run/textfile.h"
+#include "text/fields.h"
+#include "text/textfile.h"
 #include "run/variant.h"
 #include "tally/dirlist.h"
 #include "tally/reportwindow.h"

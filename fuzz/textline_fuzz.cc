@@ -10,11 +10,11 @@
 #include <string>
 
 #include "check.h"
-#include "memfiles.h"
+#include "support/memfiles.h"
 #include "reference.h"
-#include "run/config.h"
-#include "run/parsenumber.h"
-#include "run/textfile.h"
+#include "text/config.h"
+#include "text/parsenumber.h"
+#include "text/textfile.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "run/dospath.h"
-#include "run/textfile.h"
+#include "text/dospath.h"
+#include "text/textfile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/bytescan.h"
+#include "text/bytescan.h"
 #include "tally/lookupsize.h"
 
 namespace {

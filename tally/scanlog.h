@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "run/textfile.h"
+#include "text/textfile.h"
 #include "tally/dirlist.h"
 #include "tally/reportwindow.h"
 #include "tally/usertable.h"

@@ -1,11 +1,18 @@
-#include "memfiles.h"
+#include "support/memfiles.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "check.h"
-
 namespace {
+
+// A handle used after it was closed, or never opened: the code under test
+// is wrong, so stop at once with the reason (a fuzzer records it as a crash).
+[[noreturn]] void badhandle() {
+  std::fprintf(stderr, "memfiles: bad handle use\n");
+  std::abort();
+}
 
 std::string parentof(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -92,9 +99,9 @@ int memfiles::openinput(const std::string& path) {
 }
 
 long memfiles::readinput(int handle, char* buffer, std::size_t size) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
-  if (!in.open) fuzzfail("memfiles: bad handle use");  // a read after close
+  if (!in.open) badhandle();  // a read after close
   const std::string& bytes = nodes.at(in.path).bytes;
   std::size_t limit = bytes.size();
   if (in.path == failreadpath && failreadat <= bytes.size()) {
@@ -109,9 +116,9 @@ long memfiles::readinput(int handle, char* buffer, std::size_t size) {
 }
 
 void memfiles::closeinput(int handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
-  if (!in.open) fuzzfail("memfiles: bad handle use");  // closed twice
+  if (!in.open) badhandle();  // closed twice
   in.open = false;
 }
 
@@ -129,7 +136,7 @@ bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length)
   if (dirhandle == workingdirhandle) {
     path = name;
   } else {
-    if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) fuzzfail("memfiles: bad handle use");
+    if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) badhandle();
     if (*name == '\0') return false;  // the directory itself never opens
     path = dirs[static_cast<std::size_t>(dirhandle)] + "/" + name;
   }
@@ -160,17 +167,17 @@ int memfiles::beginreplace(const std::string& path, std::string& error) {
 }
 
 bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
-  if (!out.open) fuzzfail("memfiles: bad handle use");
+  if (!out.open) badhandle();
   out.bytes.append(data);
   return true;
 }
 
 bool memfiles::commitreplace(int handle, std::string&) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
-  if (!out.open) fuzzfail("memfiles: bad handle use");
+  if (!out.open) badhandle();
   out.open = false;
   nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
   written.push_back(out.target);
@@ -178,8 +185,8 @@ bool memfiles::commitreplace(int handle, std::string&) {
 }
 
 void memfiles::abandonreplace(int handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
-  if (!out.open) fuzzfail("memfiles: bad handle use");
+  if (!out.open) badhandle();
   out.open = false;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// An in-memory file system for the fuzz targets: regular files and
+// An in-memory file system for the unit tests and the fuzz targets: regular files and
 // directories held in a map, every handle tracked, faults on request, and a
 // record of every path the run wrote to.
 

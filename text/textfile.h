@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "run/bytescan.h"
+#include "text/bytescan.h"
 
 /// The most characters one read of a line takes, its LF included.
 inline constexpr std::size_t linepiece = 99;
