@@ -1,22 +1,11 @@
 #include "platform/headlessconsole.h"
 
 #include <charconv>
-#include <unistd.h>
 
-namespace {
-
-void writestderr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(2, text.data(), text.size());
-    if (put <= 0) return;  // nowhere left to report to
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-}
-
-}  // namespace
+#include "platform/standardhandles.h"
 
 headlessconsole::headlessconsole(std::function<void(std::string_view)> sink)
-    : out(sink ? std::move(sink) : writestderr) {}
+    : out(sink ? std::move(sink) : writestandarderror) {}
 
 void headlessconsole::setcolour(int) {}
 

@@ -14,3 +14,9 @@ void setsignalrestore(int fd, const char* text);
 /// The temporary file to remove on a signal; nullptr for none. The path is
 /// copied (paths of 4096 bytes or more are not kept).
 void setsignaltempfile(const char* path);
+#ifdef _WIN32
+/// The console screen buffer and the text attribute to give it back when
+/// Ctrl-C, Ctrl-Break or a closed console window ends the run; screen
+/// nullptr for none.
+void setsignalattribute(void* screen, unsigned short attribute);
+#endif

@@ -16,3 +16,11 @@ bool openstandardhandles() {
   }
   return true;
 }
+
+void writestandarderror(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(2, text.data(), text.size());
+    if (put <= 0) return;  // nowhere left to report to
+    text.remove_prefix(static_cast<size_t>(put));
+  }
+}

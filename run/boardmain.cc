@@ -1,6 +1,6 @@
 #include "platform/clock.h"
 #include "platform/openconsole.h"
-#include "platform/posixfiles.h"
+#include "platform/hostfiles.h"
 #include "platform/signals.h"
 #include "platform/standardhandles.h"
 #include "run/driver.h"
@@ -9,7 +9,7 @@ int boardmain(const variant& build) {
   if (!openstandardhandles()) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
-  posixfiles files;
+  hostfiles files;
   localclock clock;
   runhost host{*screen, files, clock};
   int status = runboard(build, host);

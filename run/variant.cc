@@ -1,4 +1,12 @@
 #include "run/variant.h"
 
-const variant downloadvariant{"/dlboard.cfg", "/graph/dndat", "(D)", "Writing bulletin(s)."};
-const variant uploadvariant{"/ulboard.cfg", "/graph/updat", "(U)", "Writing bulletin(s)"};
+#include "platform/pathstyle.h"
+
+// The names as the DOS programs composed them, on a host that writes paths
+// as DOS did; with '/' elsewhere.
+const variant downloadvariant{hostdospaths ? "\\dlboard.cfg" : "/dlboard.cfg",
+                              hostdospaths ? "\\graph\\dndat" : "/graph/dndat", "(D)",
+                              "Writing bulletin(s)."};
+const variant uploadvariant{hostdospaths ? "\\ulboard.cfg" : "/ulboard.cfg",
+                            hostdospaths ? "\\graph\\updat" : "/graph/updat", "(U)",
+                            "Writing bulletin(s)"};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pathstyle.h"
 #include "text/dospath.h"
 #include "text/textfile.h"
 
@@ -29,7 +30,7 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
     entry.usable = false;  // no file name on this host can hold a NUL
     return;
   }
-  std::size_t slash = entry.prefix.rfind('/');
+  std::size_t slash = entry.prefix.find_last_of(hostseparators);
   if (slash == std::string::npos) return;
   // Many prefixes in one directory share one handle.
   std::string directory = entry.prefix.substr(0, slash + 1);

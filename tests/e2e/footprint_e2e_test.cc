@@ -36,6 +36,19 @@ std::map<std::string, filestate> listing(const scratchdir& dir) {
   std::map<std::string, filestate> all;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.root)) {
     std::string name = std::filesystem::relative(entry.path(), dir.root).string();
+#ifdef _WIN32
+    // No lstat on Windows: the same figures from the standard library.
+    std::error_code error;
+    filestate state{'f', 0, entry.last_write_time(error).time_since_epoch().count(),
+                    static_cast<unsigned>(entry.symlink_status(error).permissions()), 0};
+    if (entry.is_directory(error)) {
+      state.type = 'd';
+    } else {
+      state.size = entry.file_size(error);
+      state.hash = hashbytes(dir.read(name));
+    }
+    all.emplace(name, state);
+#else
     struct stat st {};
     lstat(entry.path().c_str(), &st);
     filestate state{'f', static_cast<std::uint64_t>(st.st_size),
@@ -51,6 +64,7 @@ std::map<std::string, filestate> listing(const scratchdir& dir) {
       state.hash = hashbytes(dir.read(name));
     }
     all.emplace(name, state);
+#endif
   }
   return all;
 }

@@ -105,7 +105,10 @@ TEST(tallyrun, logAndDirectoryListFailures) {
     b.dir.write("graph/dndat1", "old bulletin\r\n");
     std::string logas = c.logas;
     if (!logas.empty()) std::remove(b.dir.path("log.txt").c_str());
+#ifndef _WIN32
+    // Windows has no FIFO in a directory: the log is missing there instead.
     if (logas == "fifo") mkfifo(b.dir.path("log.txt").c_str(), 0644);
+#endif
     if (logas == "directory") b.dir.mkdir("log.txt");
     b.files.failreadsuffix = c.failsuffix;
     b.files.failreadafter = c.failafter;

@@ -12,49 +12,49 @@ bool endswith(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 std::string fakefiles::workingdirectory() {
-  return workingdir.empty() ? posixfiles::workingdirectory() : workingdir;
+  return workingdir.empty() ? hostfiles::workingdirectory() : workingdir;
 }
 
 int fakefiles::openinput(const std::string& path) {
   ++openedinputs;
-  int handle = posixfiles::openinput(path);
+  int handle = hostfiles::openinput(path);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
   return handle;
 }
 
 long fakefiles::readinput(int handle, char* buffer, std::size_t size) {
   auto watched = readsofar.find(handle);
-  if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size);
+  if (watched == readsofar.end()) return hostfiles::readinput(handle, buffer, size);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
   if (left == 0) return -1;
-  long got = posixfiles::readinput(handle, buffer, std::min(size, left));
+  long got = hostfiles::readinput(handle, buffer, std::min(size, left));
   if (got > 0) watched->second += static_cast<std::size_t>(got);
   return got;
 }
 
 bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
   ++lookups;
-  return posixfiles::measureat(dirhandle, name, length);
+  return hostfiles::measureat(dirhandle, name, length);
 }
 
 int fakefiles::beginreplace(const std::string& path, std::string& error) {
-  int handle = posixfiles::beginreplace(path, error);
+  int handle = hostfiles::beginreplace(path, error);
   if (handle >= 0 && endswith(path, failwritesuffix)) writtensofar[handle] = 0;
   return handle;
 }
 
 bool fakefiles::writereplace(int handle, std::string_view data, std::string& error) {
   auto watched = writtensofar.find(handle);
-  if (watched == writtensofar.end()) return posixfiles::writereplace(handle, data, error);
+  if (watched == writtensofar.end()) return hostfiles::writereplace(handle, data, error);
   std::size_t left = failwriteafter - std::min(failwriteafter, watched->second);
   if (data.size() > left) {
-    posixfiles::writereplace(handle, data.substr(0, left), error);
+    hostfiles::writereplace(handle, data.substr(0, left), error);
     watched->second += left;
     error = failerror;
     return false;
   }
   watched->second += data.size();
-  return posixfiles::writereplace(handle, data, error);
+  return hostfiles::writereplace(handle, data, error);
 }
 
 bool fakefiles::commitreplace(int handle, std::string& error) {
@@ -63,5 +63,5 @@ bool fakefiles::commitreplace(int handle, std::string& error) {
     error = failerror;
     return false;
   }
-  return posixfiles::commitreplace(handle, error);
+  return hostfiles::commitreplace(handle, error);
 }

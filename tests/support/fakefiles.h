@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "platform/posixfiles.h"
+#include "platform/hostfiles.h"
 
-struct fakefiles : posixfiles {
+struct fakefiles : hostfiles {
   int openinput(const std::string& path) override;
   long readinput(int handle, char* buffer, std::size_t size) override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;

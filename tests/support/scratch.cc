@@ -6,14 +6,32 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#ifdef _WIN32
+// No mkdtemp on Windows: a new name in the temporary directory, made at once.
+scratchdir::scratchdir() {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = "boardtest." + std::to_string(random());
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      root = (base / name).string();
+      return;
+    }
+  }
+  std::abort();
+}
+#else
 scratchdir::scratchdir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/boardtest.XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   root = pattern;
 }
+#endif
 
 scratchdir::~scratchdir() {
   std::error_code ignored;
@@ -62,7 +80,11 @@ std::string logdate(int year, int month, int day) {
 calendardate localtoday() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

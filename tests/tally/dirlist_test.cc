@@ -132,9 +132,15 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
 TEST(loaddirlist, aFileThatCannotBeOpened) {
   scratchdir dir;
   dir.mkdir("adirectory");
+#ifdef _WIN32
+  // Windows has no FIFO in a directory; its devices are refused by name.
+  const std::string paths[] = {dir.path("missing.txt"), "", dir.path("adirectory"), "NUL",
+                               dir.path("CON.txt")};
+#else
   mkfifo(dir.path("fifo").c_str(), 0644);
   const std::string paths[] = {dir.path("missing.txt"), "", dir.path("adirectory"),
                                dir.path("fifo"), "/dev/null"};
+#endif
   for (const std::string& path : paths) {
     fakefiles files;
     dirlist list;
