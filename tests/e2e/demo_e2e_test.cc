@@ -12,6 +12,10 @@ namespace {
 std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
 
 TEST(demo, bulletinsAreTheOnesWorkedOutByHand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs bash for demo/run; tests/scripts/platforms.cmake runs the Windows "
+                  "programs on the demo BBS";
+#endif
   scratchdir dir;
   std::string bindir = DLBOARD_BIN;
   bindir = bindir.substr(0, bindir.rfind('/'));

@@ -8,8 +8,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <chrono>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "support/childrun.h"
 #include "support/scratch.h"
@@ -35,20 +41,24 @@ struct filestate {
 std::map<std::string, filestate> listing(const scratchdir& dir) {
   std::map<std::string, filestate> all;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.root)) {
-    std::string name = std::filesystem::relative(entry.path(), dir.root).string();
 #ifdef _WIN32
-    // No lstat on Windows: the same figures from the standard library.
-    std::error_code error;
-    filestate state{'f', 0, entry.last_write_time(error).time_since_epoch().count(),
-                    static_cast<unsigned>(entry.symlink_status(error).permissions()), 0};
-    if (entry.is_directory(error)) {
+    // No lstat on Windows: the same figures from the file's attributes.
+    std::string name = std::filesystem::relative(entry.path(), dir.root).generic_string();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(entry.path().c_str(), GetFileExInfoStandard, &data);
+    filestate state{'f', (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                    (std::int64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                        data.ftLastWriteTime.dwLowDateTime,
+                    static_cast<unsigned>(data.dwFileAttributes), 0};
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       state.type = 'd';
+      state.size = 0;
     } else {
-      state.size = entry.file_size(error);
       state.hash = hashbytes(dir.read(name));
     }
     all.emplace(name, state);
 #else
+    std::string name = std::filesystem::relative(entry.path(), dir.root).string();
     struct stat st {};
     lstat(entry.path().c_str(), &st);
     filestate state{'f', static_cast<std::uint64_t>(st.st_size),
@@ -142,14 +152,19 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
     if (c.change == "no dlpath") std::filesystem::remove(dir.path("shared/dlpath.txt"));
     auto before = listing(dir);
     // Modification times must be able to show a change.
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     childresult run = runchild(c.program, {}, dir.path("bbs"), nullptr, 60);
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
     auto after = listing(dir);
     EXPECT_EQ(changed(before, after), c.changed) << c.what;
     for (const auto& [name, bytes] : c.contents) EXPECT_EQ(dir.read(name), bytes) << c.what;
     if (c.changed.count("bbs/graph/dndat1")) {
+#ifdef _WIN32
+      // Windows keeps attributes, not modes: the old ones stay.
+      EXPECT_EQ(after.at("bbs/graph/dndat1").mode, before.at("bbs/graph/dndat1").mode) << c.what;
+#else
       EXPECT_EQ(after.at("bbs/graph/dndat1").mode, 0640u) << c.what << ": the old mode stays";
+#endif
     }
   }
 }

@@ -185,8 +185,8 @@ TEST(driver, anUnreadableWorkingDirectoryComposesAgainstDot) {
   b.files.workingdir.assign(1, '.');
   runhost host{b.screen, b.files, b.clock};
   EXPECT_EQ(runboard(downloadvariant, host, b.state), 255);
-  EXPECT_EQ(b.state.settings.configpath, "./dlboard.cfg");
-  EXPECT_EQ(b.state.settings.bulletinbase, "./graph/dndat");
+  EXPECT_EQ(b.state.settings.configpath, hostform(".\\dlboard.cfg"));
+  EXPECT_EQ(b.state.settings.bulletinbase, hostform(".\\graph\\dndat"));
 }
 
 TEST(driver, everyOutcomeClosesWhatTheRunOpened) {

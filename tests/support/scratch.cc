@@ -15,7 +15,9 @@ scratchdir::scratchdir() {
   std::filesystem::path base = std::filesystem::temp_directory_path();
   std::random_device random;
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string name = "boardtest." + std::to_string(random());
+    // A name of one length, as mkdtemp gives: tests count bytes of paths.
+    char name[32];
+    std::snprintf(name, sizeof name, "boardtest.%08x", static_cast<unsigned>(random()));
     std::error_code error;
     if (std::filesystem::create_directory(base / name, error)) {
       root = (base / name).string();
@@ -91,6 +93,13 @@ calendardate localtoday() {
 std::string todaylogdate() {
   calendardate today = localtoday();
   return logdate(today.year, today.month, today.day);
+}
+
+std::string hostform(std::string dospath) {
+#ifndef _WIN32
+  std::replace(dospath.begin(), dospath.end(), '\\', '/');
+#endif
+  return dospath;
 }
 
 std::vector<std::string> listing(const std::string& path) {

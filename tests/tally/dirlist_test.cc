@@ -30,8 +30,9 @@ struct loadcase {
 TEST(loaddirlist, everyLineIsAPrefixAsWritten) {
   const std::string a98(98, 'a'), a99(99, 'a'), a500(500, 'a');
   const loadcase cases[] = {
-      {"DOS directories", "C:\\FILES\\\r\nD:\\MORE\\\r\n", {"C:/FILES/", "D:/MORE/"}},
-      {"blanks and case kept", " Files \\ \r\nUP\\\t\r\n", {" Files / ", "UP/\t"}},
+      {"DOS directories", "C:\\FILES\\\r\nD:\\MORE\\\r\n",
+       {hostform("C:\\FILES\\"), hostform("D:\\MORE\\")}},
+      {"blanks and case kept", " Files \\ \r\nUP\\\t\r\n", {hostform(" Files \\ "), hostform("UP\\\t")}},
       {"an empty line is an empty prefix", "a/\r\n\r\nb/\r\n", {"a/", "", "b/"}},
       {"a last line without a line end", "a/\r\nfiles", {"a/", "files"}},
       {"LF alone ends a line too", "a/\nb/\n", {"a/", "b/"}},
@@ -112,7 +113,11 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
   dirlist list;
   int before = openhandles();
   ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+#ifdef _WIN32
+  EXPECT_EQ(openhandles(), before);  // a Windows directory is named, not held open
+#else
   EXPECT_EQ(openhandles(), before + 1);
+#endif
   ASSERT_EQ(list.entries.size(), 3000u);
   for (const direntry& entry : list.entries) EXPECT_EQ(entry.dirhandle, list.entries[0].dirhandle);
   std::string path;

@@ -65,7 +65,7 @@ TEST(config, readsTheHeaderAndTreatsMissingLinesAsEmpty) {
   ASSERT_TRUE(readnumberline(config, four));
   ASSERT_TRUE(readnumberline(config, five));
   EXPECT_EQ(toplimit, 12u);
-  EXPECT_EQ(log, "C:/BBS/DOWNLOAD.TXT ");  // the blank stays part of the path
+  EXPECT_EQ(log, hostform("C:\\BBS\\DOWNLOAD.TXT "));  // the blank stays part of the path
   EXPECT_EQ(dlpath, "");
   EXPECT_EQ(four, 0u);
   EXPECT_EQ(five, 0u);
