@@ -56,7 +56,9 @@ struct memoryfiles : filesystem {
   bool measureat(int, const char*, std::uint64_t&) override { return false; }
   int beginreplace(const std::string&, std::string&) override { return -1; }
   bool writereplace(int, std::string_view, std::string&) override { return false; }
-  bool commitreplace(int, std::string&) override { return false; }
+  int lockwriting(const std::string&, bool) override { return lockunavailable; }
+  void unlockwriting(int) override {}
+  bool commitreplace(int, std::string&, std::string&) override { return false; }
   void abandonreplace(int) override {}
 };
 

@@ -72,9 +72,11 @@ int writebulletins(configfile& config, const usertable& table, std::uint32_t top
         out.clear();
       }
     }
-    if (!files.commitreplace(handle, error)) {
+    std::string warning;
+    if (!files.commitreplace(handle, error, warning)) {
       return failbulletin(config, screen, "Error writing bulletin file:: ", error);
     }
+    if (!warning.empty()) screen.errorrow(warning);
   }
   closeconfig(config);
   return 0;

@@ -12,6 +12,11 @@
 /// no handle of its own.
 inline constexpr int workingdirhandle = -100;
 
+/// What lockwriting gives when it holds no lock: another run holds it (only
+/// when not asked to wait), or the directory cannot be opened or locked.
+inline constexpr int lockbusy = -1;
+inline constexpr int lockunavailable = -2;
+
 struct filesystem {
   virtual ~filesystem() = default;
 
@@ -36,16 +41,33 @@ struct filesystem {
   /// that opens; false when it is missing, not a regular file, or refused.
   virtual bool measureat(int dirhandle, const char* name, std::uint64_t& length) = 0;
 
+  /// Takes the lock that lets one run at a time write the bulletins of
+  /// directory, waiting for it when wait is true, and then removes the
+  /// temporary files that runs killed part way left there. Returns a handle
+  /// >= 0 for unlockwriting, lockbusy, or lockunavailable (the run goes on
+  /// unlocked; its bulletins meet the same problem and report it).
+  virtual int lockwriting(const std::string& directory, bool wait) = 0;
+  /// Lets the next run write.
+  virtual void unlockwriting(int handle) = 0;
+
   /// Starts writing the file at path (a bulletin): creates a temporary file
-  /// beside where path leads. Returns a handle >= 0, or -1 with error set to
-  /// the system's text when it cannot be created or path may not be written.
+  /// beside where path leads. A link at path's last name, and every link its
+  /// chain meets, is followed only when it belongs to the running user or to
+  /// root, at most 40 in all, so nobody else's link can send a root run's
+  /// bytes elsewhere; the directory path names is followed as the system
+  /// follows it. Returns a handle >= 0, or -1 with error set to the system's
+  /// text when it cannot be created, a link is refused ("Permission denied")
+  /// or path may not be written.
   virtual int beginreplace(const std::string& path, std::string& error) = 0;
   /// Writes all of data. Returns false with error set when it fails.
   virtual bool writereplace(int handle, std::string_view data, std::string& error) = 0;
-  /// Closes the temporary file and renames it over the target. Returns false
-  /// with error set when closing or renaming fails; the target is unchanged
-  /// then and the temporary file is gone.
-  virtual bool commitreplace(int handle, std::string& error) = 0;
+  /// Gives the new file the old one's owner and mode, makes its bytes reach
+  /// the disk, and only then puts it in the target's place. Returns false with
+  /// error set when any of that fails; the target is unchanged then and the
+  /// temporary file is gone. Returns true with warning set to a message row
+  /// when the owner could not be kept (the file then belongs to the running
+  /// user, keeping the group where it may), empty otherwise.
+  virtual bool commitreplace(int handle, std::string& error, std::string& warning) = 0;
   /// Drops a replacement begun with beginreplace; the target is unchanged.
   virtual void abandonreplace(int handle) = 0;
 };

@@ -228,7 +228,8 @@ TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
   // The bulletin turns into a directory before the rename: the rename fails.
   std::filesystem::remove(dir.path("dndat1"));
   dir.write("dndat1/inside", "x");
-  EXPECT_FALSE(files.commitreplace(handle, error));
+  std::string warning;
+  EXPECT_FALSE(files.commitreplace(handle, error, warning));
   EXPECT_EQ(error, "Is a directory");
   EXPECT_EQ(listing(dir.root), names{"dndat1"});
   EXPECT_EQ(dir.read("dndat1/inside"), "x");

@@ -57,11 +57,11 @@ bool fakefiles::writereplace(int handle, std::string_view data, std::string& err
   return posixfiles::writereplace(handle, data, error);
 }
 
-bool fakefiles::commitreplace(int handle, std::string& error) {
+bool fakefiles::commitreplace(int handle, std::string& error, std::string& warning) {
   if (failcommit && writtensofar.count(handle)) {
     abandonreplace(handle);
     error = failerror;
     return false;
   }
-  return posixfiles::commitreplace(handle, error);
+  return posixfiles::commitreplace(handle, error, warning);
 }

@@ -10,12 +10,13 @@
 #include "platform/posixfiles.h"
 
 struct fakefiles : posixfiles {
+  using posixfiles::posixfiles;
   int openinput(const std::string& path) override;
   long readinput(int handle, char* buffer, std::size_t size) override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error) override;
+  bool commitreplace(int handle, std::string& error, std::string& warning) override;
 
   /// Reads of a file whose path ends in failreadsuffix fail after it has
   /// given failreadafter bytes.

@@ -174,7 +174,15 @@ bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
   return true;
 }
 
-bool memfiles::commitreplace(int handle, std::string&) {
+int memfiles::lockwriting(const std::string&, bool) {
+  ++locks;
+  return 0;
+}
+
+void memfiles::unlockwriting(int) { ++unlocks; }
+
+bool memfiles::commitreplace(int handle, std::string&, std::string& warning) {
+  warning.clear();
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();

@@ -44,6 +44,8 @@ struct memfiles : filesystem {
   std::vector<std::string> dirs;     // directory handle = index
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
+  int locks = 0;                     // lockwriting calls (each gets the lock)
+  int unlocks = 0;
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
@@ -67,8 +69,10 @@ struct memfiles : filesystem {
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  int lockwriting(const std::string& directory, bool wait) override;
+  void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error) override;
+  bool commitreplace(int handle, std::string& error, std::string& warning) override;
   void abandonreplace(int handle) override;
 };
