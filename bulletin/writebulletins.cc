@@ -11,25 +11,58 @@ namespace {
 // Rows are handed to the file in pieces of about this size.
 constexpr std::size_t flushsize = 64 * 1024;
 
+// A bulletin's bytes reach the disk before it takes the old one's place, so
+// a power cut leaves the old or the new bulletin, never a torn one. Syncing
+// one at a time makes a thousand bulletins several times slower; synced a
+// few together, each sync finds most of the work done by the one before
+// (bench/README.md has the figures). Each waiting bulletin holds two or
+// three handles, so the batch stays small and shrinks under a low limit.
+constexpr std::size_t mostwaiting = 8;
+
+std::size_t syncbatch(filesystem& files) {
+  return std::clamp<std::size_t>(files.handlelimit() / 16, 1, mostwaiting);
+}
+
+// A bulletin written in full, waiting to be committed.
+struct waitingbulletin {
+  int handle;
+  std::string name;
+};
+
 struct rowfigures {
   float percent;
   std::uint32_t bar;
 };
 
-int failbulletin(configfile& config, console& screen, std::string_view message,
-                 const std::string& error) {
-  std::string row(message);
-  row += error;
-  screen.errorrow(row);
-  closeconfig(config);
-  return 255;
+bulletinoutcome failure(bulletinfault fault, std::string path, std::string error) {
+  return {fault, std::move(path), std::move(error), {}};
+}
+
+// Commits the waiting bulletins in their order. Returns the first that
+// fails (those after it are dropped and stay as they were), or fault none.
+bulletinoutcome commitwaiting(std::vector<waitingbulletin>& waiting, filesystem& files,
+                              std::vector<std::string>& warnings) {
+  bulletinoutcome outcome;
+  std::string error;
+  std::string warning;
+  for (const waitingbulletin& bulletin : waiting) {
+    if (outcome.fault != bulletinfault::none) {
+      files.abandonreplace(bulletin.handle);
+    } else if (!files.commitreplace(bulletin.handle, error, warning)) {
+      outcome = failure(bulletinfault::cannotwrite, bulletin.name, error);
+    } else if (!warning.empty()) {
+      warnings.push_back(warning);
+    }
+  }
+  waiting.clear();
+  return outcome;
 }
 
 }  // namespace
 
-int writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
-                   std::uint32_t bulletincount, const std::string& bulletinbase,
-                   filesystem& files, console& screen) {
+bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
+                               std::uint32_t bulletincount, const std::string& bulletinbase,
+                               filesystem& files) {
   std::size_t rows = std::min<std::size_t>(toplimit, table.entries.size());
   // Every bulletin lists the same users with the same figures.
   std::vector<rowfigures> figures(rows);
@@ -43,15 +76,25 @@ int writebulletins(configfile& config, const usertable& table, std::uint32_t top
   std::string out;
   styleline style;
   std::string error;
+  std::vector<std::string> warnings;
+  std::vector<waitingbulletin> waiting;
+  const std::size_t batch = syncbatch(files);
+  // A fault ends the writing, but the bulletins before it still go in
+  // first, and one of them that fails is the fault reported: the order of
+  // faults is that of committing each bulletin as it is written.
+  auto stop = [&](bulletinoutcome fault) {
+    bulletinoutcome earlier = commitwaiting(waiting, files, warnings);
+    bulletinoutcome& outcome = earlier.fault != bulletinfault::none ? earlier : fault;
+    outcome.warnings = std::move(warnings);
+    return outcome;
+  };
   for (std::uint32_t number = 1; number <= bulletins; ++number) {
     std::string name = bulletinbase + std::to_string(number);
     int handle = files.beginreplace(name, error);
-    if (handle < 0) return failbulletin(config, screen, "Error opening bulletin file:: ", error);
+    if (handle < 0) return stop(failure(bulletinfault::cannotopen, name, error));
     if (!readstyleline(config, style)) {
       files.abandonreplace(handle);
-      screen.write("Error reading cfgfile\r\n");
-      closeconfig(config);
-      return 255;
+      return stop(failure(bulletinfault::stylelineunreadable, name, ""));
     }
     unsigned endindex = 0;
     out.clear();
@@ -67,17 +110,31 @@ int writebulletins(configfile& config, const usertable& table, std::uint32_t top
       if (out.size() >= flushsize || r + 1 == rows) {
         if (!files.writereplace(handle, out, error)) {
           files.abandonreplace(handle);
-          return failbulletin(config, screen, "Error writing bulletin file:: ", error);
+          return stop(failure(bulletinfault::cannotwrite, name, error));
         }
         out.clear();
       }
     }
-    std::string warning;
-    if (!files.commitreplace(handle, error, warning)) {
-      return failbulletin(config, screen, "Error writing bulletin file:: ", error);
+    waiting.push_back({handle, std::move(name)});
+    if (waiting.size() >= batch) {
+      bulletinoutcome outcome = commitwaiting(waiting, files, warnings);
+      if (outcome.fault != bulletinfault::none) return stop(std::move(outcome));
     }
-    if (!warning.empty()) screen.errorrow(warning);
   }
-  closeconfig(config);
-  return 0;
+  return stop({});
+}
+
+int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
+  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
+  switch (outcome.fault) {
+    case bulletinfault::none: return 0;
+    case bulletinfault::cannotopen:
+      screen.errorrow("Error opening bulletin file:: " + outcome.error);
+      break;
+    case bulletinfault::cannotwrite:
+      screen.errorrow("Error writing bulletin file:: " + outcome.error);
+      break;
+    case bulletinfault::stylelineunreadable: screen.write("Error reading cfgfile\r\n"); break;
+  }
+  return 255;
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -220,9 +221,13 @@ int keepownerandmode(posixfiles::replacement& r, std::string& warning) {
   return 0;
 }
 
-// The bytes reach the disk. A file system that cannot sync at all is taken
-// as it is.
+// The bytes reach the disk. An empty file has none to lose: after a power
+// cut the old bulletin or the empty one stands, either of them whole, so
+// thousands of empty bulletins cost no sync each. A file system that cannot
+// sync at all is taken as it is.
 int syncdata(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size == 0) return 0;
   if (fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
   return errno;
 }
@@ -342,6 +347,14 @@ int posixfiles::opendirectory(const std::string& path) {
 #else
   return openat(base, fromworkingdir(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
+}
+
+void posixfiles::closedirectory(int handle) { close(handle); }
+
+std::size_t posixfiles::handlelimit() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+  return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& length) {
