@@ -23,10 +23,28 @@ std::size_t syncbatch(filesystem& files) {
   return std::clamp<std::size_t>(files.handlelimit() / 16, 1, mostwaiting);
 }
 
-// A bulletin written in full, waiting to be committed.
-struct waitingbulletin {
+struct openbulletin {
   int handle;
   std::string name;
+};
+
+// The bulletins begun and not yet committed, in their order: those written
+// in full, then the one being written. Whatever it holds when it goes (an
+// exception unwinding the run) is dropped, the old bulletins kept.
+struct openbulletins {
+  explicit openbulletins(filesystem& files) : files(files) {}
+  ~openbulletins() {
+    for (const openbulletin& bulletin : list) files.abandonreplace(bulletin.handle);
+  }
+  openbulletins(const openbulletins&) = delete;
+  openbulletins& operator=(const openbulletins&) = delete;
+  // Drops the bulletin being written.
+  void droplast() {
+    files.abandonreplace(list.back().handle);
+    list.pop_back();
+  }
+  filesystem& files;
+  std::vector<openbulletin> list;
 };
 
 struct rowfigures {
@@ -38,14 +56,15 @@ bulletinoutcome failure(bulletinfault fault, std::string path, std::string error
   return {fault, std::move(path), std::move(error), {}};
 }
 
-// Commits the waiting bulletins in their order. Returns the first that
-// fails (those after it are dropped and stay as they were), or fault none.
-bulletinoutcome commitwaiting(std::vector<waitingbulletin>& waiting, filesystem& files,
-                              std::vector<std::string>& warnings) {
+// Commits the bulletins written in full, in their order. Returns the first
+// that fails (those after it are dropped and stay as they were), or fault
+// none.
+bulletinoutcome commitwaiting(openbulletins& waiting, std::vector<std::string>& warnings) {
+  filesystem& files = waiting.files;
   bulletinoutcome outcome;
   std::string error;
   std::string warning;
-  for (const waitingbulletin& bulletin : waiting) {
+  for (const openbulletin& bulletin : waiting.list) {
     if (outcome.fault != bulletinfault::none) {
       files.abandonreplace(bulletin.handle);
     } else if (!files.commitreplace(bulletin.handle, error, warning)) {
@@ -54,7 +73,7 @@ bulletinoutcome commitwaiting(std::vector<waitingbulletin>& waiting, filesystem&
       warnings.push_back(warning);
     }
   }
-  waiting.clear();
+  waiting.list.clear();
   return outcome;
 }
 
@@ -77,13 +96,13 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
   styleline style;
   std::string error;
   std::vector<std::string> warnings;
-  std::vector<waitingbulletin> waiting;
+  openbulletins waiting(files);
   const std::size_t batch = syncbatch(files);
   // A fault ends the writing, but the bulletins before it still go in
   // first, and one of them that fails is the fault reported: the order of
   // faults is that of committing each bulletin as it is written.
   auto stop = [&](bulletinoutcome fault) {
-    bulletinoutcome earlier = commitwaiting(waiting, files, warnings);
+    bulletinoutcome earlier = commitwaiting(waiting, warnings);
     bulletinoutcome& outcome = earlier.fault != bulletinfault::none ? earlier : fault;
     outcome.warnings = std::move(warnings);
     return outcome;
@@ -92,8 +111,9 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
     std::string name = bulletinbase + std::to_string(number);
     int handle = files.beginreplace(name, error);
     if (handle < 0) return stop(failure(bulletinfault::cannotopen, name, error));
+    waiting.list.push_back({handle, name});
     if (!readstyleline(config, style)) {
-      files.abandonreplace(handle);
+      waiting.droplast();
       return stop(failure(bulletinfault::stylelineunreadable, name, ""));
     }
     unsigned endindex = 0;
@@ -109,15 +129,14 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
       appendrow(out, r + 1, table.entries[r], style, figures[r].percent, bar, barchars[endindex]);
       if (out.size() >= flushsize || r + 1 == rows) {
         if (!files.writereplace(handle, out, error)) {
-          files.abandonreplace(handle);
+          waiting.droplast();
           return stop(failure(bulletinfault::cannotwrite, name, error));
         }
         out.clear();
       }
     }
-    waiting.push_back({handle, std::move(name)});
-    if (waiting.size() >= batch) {
-      bulletinoutcome outcome = commitwaiting(waiting, files, warnings);
+    if (waiting.list.size() >= batch) {
+      bulletinoutcome outcome = commitwaiting(waiting, warnings);
       if (outcome.fault != bulletinfault::none) return stop(std::move(outcome));
     }
   }

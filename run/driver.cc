@@ -1,5 +1,7 @@
 #include "run/driver.h"
 
+#include <new>
+
 #include "bulletin/writebulletins.h"
 #include "tally/dirlist.h"
 #include "tally/reportwindow.h"
@@ -31,6 +33,28 @@ struct counterprogress : scanprogress {
   std::uint64_t& linecounter;
 };
 
+// One run at a time writes the bulletins of a BBS, so a set of bulletins
+// always comes from one run (ten runs started together each wait their
+// turn). Held from before the final message to the end of the run.
+struct writinglock {
+  writinglock(filesystem& files, const std::string& bulletinbase, console& screen)
+      : files(files) {
+    std::string directory = bulletinbase.substr(0, bulletinbase.rfind('/'));
+    handle = files.lockwriting(directory, false);
+    if (handle == lockbusy) {
+      screen.write("Waiting for another run to finish writing.\r\n");
+      handle = files.lockwriting(directory, true);
+    }
+  }
+  ~writinglock() {
+    if (handle >= 0) files.unlockwriting(handle);
+  }
+  writinglock(const writinglock&) = delete;
+  writinglock& operator=(const writinglock&) = delete;
+  filesystem& files;
+  int handle;
+};
+
 int stop(console& screen, std::string_view message, int status) {
   screen.write(message);
   screen.write("\r\n");
@@ -56,9 +80,8 @@ int readheader(runsettings& settings, runinputs& inputs, filesystem& files, cons
   return 0;
 }
 
-}  // namespace
-
-int runboard(const variant& build, runhost& host, runstate& state) {
+// The run itself; rowopen says while the progress row stands unfinished.
+int runphases(const variant& build, runhost& host, runstate& state, bool& rowopen) {
   console& screen = host.screen;
   filesystem& files = host.files;
   runsettings& settings = state.settings;
@@ -81,6 +104,7 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   if (!inputs.haslog) screen.write("Error opening downtxtfile\r\n");
 
   screen.write("Processing download.txt [");
+  rowopen = true;
   screen.markcounter();
   screen.write("     ]");
   screen.setcolour(consolewhite);
@@ -92,17 +116,35 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   closedirlist(inputs.directories);
   screen.setcolour(consolecyan);
   screen.write("\r\n");
+  rowopen = false;
   if (!scanned) return stop(screen, "Error reading downtxtfile", 255);
   screen.write("Sorting users.\r\n");
 
   rankusers(results.users);
 
+  writinglock lock(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
   bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
                                            settings.bulletincount, settings.bulletinbase, files);
   closeconfig(inputs.config);
   return reportbulletinfault(outcome, screen);
+}
+
+}  // namespace
+
+int runboard(const variant& build, runhost& host, runstate& state) {
+  bool rowopen = false;
+  try {
+    return runphases(build, host, state, rowopen);
+  } catch (const std::bad_alloc&) {
+    // The unwinding has closed the run's files and dropped its unfinished
+    // bulletins; the users go too, so the message has room to be shown.
+    state.results.users = usertable();
+    host.screen.setcolour(consolecyan);
+    if (rowopen) host.screen.write("\r\n");
+    return stop(host.screen, "Out of memory", 255);
+  }
 }
 
 int runboard(const variant& build, runhost& host) {
