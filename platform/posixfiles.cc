@@ -193,18 +193,19 @@ void droptemp(posixfiles::replacement& r) {
 // The owner, group and mode of the old file, given to the new one. Returns
 // 0, or the errno of a mode that could not be set; warning says when the
 // owner or group could not be kept.
-int keepownerandmode(posixfiles::replacement& r, std::string& warning) {
+int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, std::string& warning) {
   const struct stat& old = r.old;
   if (old.st_uid != geteuid() || old.st_gid != getegid()) {
     // Root keeps the owner. Anyone else becomes the owner, as a rewrite by
     // that user would make them, and keeps the group where it may.
     bool ownerkept = old.st_uid == geteuid();
-    if (fchown(r.handle, ownerkept ? static_cast<uid_t>(-1) : old.st_uid, old.st_gid) != 0) {
+    uid_t owner = ownerkept ? static_cast<uid_t>(-1) : old.st_uid;
+    if (calls.changeowner(r.handle, owner, old.st_gid) != 0) {
       int code = errno;
       warning = ownerkept ? "Group of bulletin file not kept:: "
                           : "Owner of bulletin file not kept:: ";
       warning += errortext(code);
-      if (!ownerkept && fchown(r.handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      if (!ownerkept && calls.changeowner(r.handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
         warning = "Owner and group of bulletin file not kept:: " + errortext(code);
       }
     }
@@ -215,7 +216,7 @@ int keepownerandmode(posixfiles::replacement& r, std::string& warning) {
   struct stat now {};
   if (fstat(r.handle, &now) != 0) return errno;
   if ((now.st_mode & 07777) != (old.st_mode & 07777) &&
-      fchmod(r.handle, old.st_mode & 07777) != 0) {
+      calls.changemode(r.handle, old.st_mode & 07777) != 0) {
     return errno;
   }
   return 0;
@@ -497,7 +498,7 @@ bool posixfiles::commitreplace(int handle, std::string& error, std::string& warn
   if (r.linked >= 0) {
     code = copyintotarget(r, writer);
   } else if (!r.temp.empty()) {
-    if (r.existed) code = keepownerandmode(r, warning);
+    if (r.existed) code = keepownerandmode(r, *this, warning);
     if (!code) code = syncdata(r.handle);
   }
   if (close(r.handle) != 0 && !code) code = errno;

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/files.h"
@@ -58,8 +59,11 @@ struct posixfiles : filesystem {
   };
   std::vector<replacement> pending;
   mode_t newfilemode = 0644;  // what an ordinary create gives under the umask
-  /// The write that every bulletin byte goes through; tests make it misbehave.
+  /// The write that every bulletin byte goes through, and the calls that give
+  /// a new bulletin the old one's mode and owner; tests make them misbehave.
   writecall writer = systemwrite;
+  int (*changemode)(int fd, mode_t mode) = ::fchmod;
+  int (*changeowner)(int fd, uid_t owner, gid_t group) = ::fchown;
 
  private:
   const char* fromworkingdir(const std::string& path) const;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -341,16 +342,18 @@ TEST(replace, aNewBulletinGetsTheModeOfAnOrdinaryCreate) {
   }
 }
 
-// Runs one bulletin in a child process as the user nobody; returns the exit
-// status, or -1 when the child could not become nobody. The child's stderr
-// row comes back in errors.
-int runasnobody(board& b, std::string& errors) {
+constexpr uid_t nobody = 65534;
+
+// Runs one bulletin in a child process as the user uid (and its group of
+// the same number); returns the exit status, or -1 when the child could not
+// become that user. The child's stderr rows come back in errors.
+int runas(board& b, uid_t uid, std::string& errors) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     close(pipefd[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(99);
     int status = b.runone("Ann", 10);
     ssize_t ignored = write(pipefd[1], b.screen.errors.data(), b.screen.errors.size());
     (void)ignored;
@@ -366,6 +369,8 @@ int runasnobody(board& b, std::string& errors) {
   if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return -1;
   return WEXITSTATUS(wstatus) == 99 ? -1 : WEXITSTATUS(wstatus);
 }
+
+int runasnobody(board& b, std::string& errors) { return runas(b, nobody, errors); }
 
 struct refusecase {
   const char* what;
@@ -421,6 +426,426 @@ TEST(replace, rootReplacesAReadOnlyBulletinAndKeepsItsOwnerAndMode) {
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(listing(b.graph()), names{"dndat1"});
+}
+
+
+// A user that is neither the run's nor root.
+constexpr uid_t stranger = 4242;
+
+// Makes a symbolic link at (inside the board) holding text, owned by owner.
+void makelink(const board& b, const std::string& text, const std::string& at, uid_t owner) {
+  std::filesystem::create_symlink(text, b.dir.path(at));
+  ASSERT_EQ(lchown(b.dir.path(at).c_str(), owner, owner), 0) << at;
+}
+
+// Hands the board's whole tree to uid, links themselves included.
+void giveall(const board& b, uid_t uid) {
+  ASSERT_EQ(lchown(b.dir.root.c_str(), uid, uid), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(b.dir.root)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), uid, uid), 0) << entry.path();
+  }
+}
+
+struct linkcase {
+  const char* what;
+  void (*prepare)(board& b, uid_t self);  // self: the user the run runs as
+  bool refused;
+  const char* reached;  // the file the bulletin lands in when not refused
+};
+
+// A link in the bulletins' directory is followed only when the running user
+// or root owns it, at every hop; the bulletins' directory itself may be
+// anyone's link.
+TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
+  const linkcase cases[] = {
+      {"the running user's link",
+       [](board& b, uid_t self) { makelink(b, "../boards/one", "graph/dndat1", self); }, false,
+       "boards/one"},
+      {"root's link",
+       [](board& b, uid_t) { makelink(b, "../boards/one", "graph/dndat1", 0); }, false,
+       "boards/one"},
+      {"another user's link",
+       [](board& b, uid_t) { makelink(b, "../boards/one", "graph/dndat1", stranger); }, true, ""},
+      {"another user's link at the second hop",
+       [](board& b, uid_t self) {
+         makelink(b, "hop", "graph/dndat1", self);
+         makelink(b, "../boards/one", "graph/hop", stranger);
+       },
+       true, ""},
+      {"another user's link as a directory on the way",
+       [](board& b, uid_t self) {
+         makelink(b, "via/one", "graph/dndat1", self);
+         makelink(b, "../boards", "graph/via", stranger);
+       },
+       true, ""},
+      {"another user's link whose target does not exist",
+       [](board& b, uid_t) { makelink(b, "../boards/new", "graph/dndat1", stranger); }, true, ""},
+      {"graph itself another user's link",
+       [](board& b, uid_t) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", stranger);
+       },
+       false, "GRAPH/dndat1"},
+      {"the running user's link inside another user's graph link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", stranger);
+         makelink(b, "../boards/one", "GRAPH/dndat1", self);
+       },
+       false, "boards/one"},
+      {"another user's link inside another user's graph link",
+       [](board& b, uid_t) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", stranger);
+         makelink(b, "../boards/one", "GRAPH/dndat1", stranger);
+       },
+       true, ""},
+  };
+  for (uid_t self : {uid_t{0}, nobody}) {
+    for (const linkcase& c : cases) {
+      board b;
+      const std::string old = "the old bulletin\r\n";
+      b.dir.write("boards/one", old);
+      giveall(b, self);
+      c.prepare(b, self);
+      const names before = listing(b.dir.path("boards"));
+      std::string errors;
+      int status = 0;
+      if (self == 0) {
+        status = b.runone("Ann", 10);
+        errors = b.screen.errors;
+      } else {
+        status = runas(b, self, errors);
+        if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody";
+      }
+      std::string label = std::string(c.what) + (self == 0 ? ", run as root" : ", run as nobody");
+      if (c.refused) {
+        EXPECT_EQ(status, 255) << label;
+        EXPECT_EQ(errors, "Error opening bulletin file:: Permission denied\n") << label;
+        EXPECT_EQ(b.dir.read("boards/one"), old) << label;
+        EXPECT_EQ(listing(b.dir.path("boards")), before) << label;
+      } else {
+        EXPECT_EQ(status, 0) << label;
+        EXPECT_EQ(errors, "") << label;
+        EXPECT_EQ(b.dir.read(c.reached), onlyrow("Ann", 10)) << label;
+        EXPECT_EQ(listing(b.dir.path("boards")), names{"one"}) << label;
+      }
+      EXPECT_TRUE(islink(b.dir.path("graph/dndat1")) || !c.refused) << label;
+      for (const std::string& name : listing(b.dir.path("graph/"))) {
+        EXPECT_FALSE(istempname(name)) << label << ": " << name;
+      }
+    }
+  }
+}
+
+// Links are followed as the kernel follows them: at most 40 in a row.
+TEST(replace, aChainOfFortyLinksIsFollowedAndOneOfFortyOneIsRefused) {
+  const struct {
+    int links;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {1, 0, ""},
+      {40, 0, ""},
+      {41, 255, "Error opening bulletin file:: Too many levels of symbolic links\n"},
+  };
+  for (const auto& c : cases) {
+    board b;
+    const std::string old = "the old bulletin\r\n";
+    b.dir.write("boards/end", old);
+    // dndat1 -> l1 -> l2 ... -> ../boards/end: c.links links in all.
+    std::string next = "dndat1";
+    for (int i = 1; i < c.links; ++i) {
+      std::string name = std::to_string(i);
+      name.insert(name.begin(), 'l');
+      std::filesystem::create_symlink(name, b.graph(next));
+      next = name;
+    }
+    std::filesystem::create_symlink("../boards/end", b.graph(next));
+    EXPECT_EQ(b.runone("Ann", 10), c.status) << c.links;
+    EXPECT_EQ(b.screen.errors, c.errors) << c.links;
+    EXPECT_EQ(b.dir.read("boards/end"), c.status == 0 ? onlyrow("Ann", 10) : old) << c.links;
+    EXPECT_EQ(listing(b.graph()).size(), static_cast<std::size_t>(c.links)) << c.links;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{"end"}) << c.links;
+  }
+}
+
+// A link in /proc names an open file, not a path: it is refused rather than
+// read as text.
+TEST(replace, aMagicLinkIsRefused) {
+  board b;
+  const std::string old = "the old bulletin\r\n";
+  b.dir.write("boards/victim", old);
+  int fd = open(b.dir.path("boards/victim").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const std::string texts[] = {
+      "/proc/self/fd/" + std::to_string(fd),
+      "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd),
+      "/proc/self/root" + b.dir.path("boards/victim"),
+      "/proc/self/cwd",
+  };
+  for (const std::string& text : texts) {
+    std::filesystem::remove(b.graph("dndat1"));
+    std::filesystem::create_symlink(text, b.graph("dndat1"));
+    EXPECT_EQ(b.runone("Ann", 10), 255) << text;
+    EXPECT_EQ(b.screen.errors, "Error opening bulletin file:: Too many levels of symbolic links\n")
+        << text;
+    EXPECT_EQ(b.dir.read("boards/victim"), old) << text;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{"victim"}) << text;
+  }
+  close(fd);
+}
+
+// The temporary file's name does not grow with the target's, so a target
+// whose name is near the 255-byte limit is still replaced.
+TEST(replace, aTargetWithA250ByteNameIsReplaced) {
+  for (std::size_t length : {250u, 255u}) {
+    board b;
+    const std::string name(length, 'n');
+    b.dir.write("boards/" + name, "the old bulletin\r\n");
+    std::filesystem::create_symlink("../boards/" + name, b.graph("dndat1"));
+    EXPECT_EQ(b.runone("Ann", 10), 0) << length;
+    EXPECT_EQ(b.screen.errors, "") << length;
+    EXPECT_EQ(b.dir.read("boards/" + name), onlyrow("Ann", 10)) << length;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{name}) << length;
+  }
+}
+
+// A bulletin with another hard link gets its new bytes in place, so every
+// name of it shows the new bulletin; a write that fails leaves both names
+// with the old one.
+TEST(replace, aHardLinkedBulletinIsRewrittenInPlace) {
+  for (bool failing : {false, true}) {
+    board b;
+    std::string old = "the old bulletin, longer than the new one\r\n";
+    old.append(400, '\xB0');
+    b.dir.write("graph/dndat1", old);
+    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), 0640), 0);
+    b.dir.mkdir("boards");
+    std::filesystem::create_hard_link(b.graph("dndat1"), b.dir.path("boards/copy"));
+    struct stat before {};
+    ASSERT_EQ(stat(b.graph("dndat1").c_str(), &before), 0);
+    if (failing) {
+      b.files.failwritesuffix = "dndat1";
+      b.files.failwriteafter = 20;
+    }
+    EXPECT_EQ(b.runone("Ann", 10), failing ? 255 : 0) << failing;
+    const std::string expected = failing ? old : onlyrow("Ann", 10);
+    EXPECT_EQ(b.dir.read("graph/dndat1"), expected) << failing;
+    EXPECT_EQ(b.dir.read("boards/copy"), expected) << failing;
+    struct stat after {};
+    ASSERT_EQ(stat(b.graph("dndat1").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << failing;
+    EXPECT_EQ(after.st_nlink, 2u) << failing;
+    EXPECT_EQ(after.st_mode & 07777, 0640u) << failing;
+    EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << failing;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{"copy"}) << failing;
+  }
+}
+
+struct systemfault {
+  const char* what;
+  void (*prepare)(board& b);
+  bool oldbulletin;  // a bulletin stands there before the run
+  int status;
+  std::string errors;
+};
+
+// The system calls of a replacement failing where a disk or a file system
+// can make them fail: the run reports it, and the bulletin stays as it was.
+TEST(replace, aFailingSystemCallLeavesTheOldBulletin) {
+  const systemfault cases[] = {
+      {"write() takes nothing",
+       [](board& b) { b.files.writer = [](int, const void*, std::size_t) -> long { return 0; }; },
+       true, 255, "Error writing bulletin file:: No space left on device\n"},
+      {"write() fails",
+       [](board& b) {
+         b.files.writer = [](int, const void*, std::size_t) -> long {
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"write() is interrupted, then takes a byte at a time",
+       [](board& b) {
+         b.files.writer = [](int fd, const void* data, std::size_t) -> long {
+           static int calls = 0;
+           if (++calls % 3 == 0) {
+             errno = EINTR;
+             return -1;
+           }
+           return ::write(fd, data, 1);
+         };
+       },
+       true, 0, ""},
+      {"fchmod() fails",
+       [](board& b) {
+         b.files.changemode = [](int, mode_t) -> int {
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"fchmod() would fail, but a new bulletin needs none",
+       [](board& b) {
+         b.files.changemode = [](int, mode_t) -> int {
+           errno = EIO;
+           return -1;
+         };
+       },
+       false, 0, ""},
+  };
+  for (const systemfault& c : cases) {
+    board b;
+    const std::string old = "the old bulletin\r\n";
+    if (c.oldbulletin) {
+      b.dir.write("graph/dndat1", old);
+      ASSERT_EQ(chmod(b.graph("dndat1").c_str(), 0640), 0);
+    }
+    c.prepare(b);
+    EXPECT_EQ(b.runone("Ann", 10), c.status) << c.what;
+    EXPECT_EQ(b.screen.errors, c.errors) << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << c.what;
+    } else {
+      EXPECT_EQ(b.dir.read("graph/dndat1"), old) << c.what;
+      EXPECT_EQ(modeof(b.graph("dndat1")), 0640u) << c.what;
+    }
+    EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;
+  }
+}
+
+struct ownercase {
+  const char* what;
+  uid_t owner;
+  gid_t group;
+  std::string errors;
+  gid_t groupafter;
+};
+
+// A run that is not root cannot give the new file another user's
+// ownership: it says so in one row, keeps the group where it may, and
+// still writes the bulletin.
+TEST(replace, anOwnerThatCannotBeKeptIsReported) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's bulletin";
+  const ownercase cases[] = {
+      {"another user's bulletin in the run's group", stranger, nobody,
+       "Owner of bulletin file not kept:: Operation not permitted\n", nobody},
+      {"another user's bulletin in another group", stranger, stranger,
+       "Owner and group of bulletin file not kept:: Operation not permitted\n", nobody},
+      {"the run's own bulletin in another group", nobody, stranger,
+       "Group of bulletin file not kept:: Operation not permitted\n", nobody},
+      {"the run's own bulletin", nobody, nobody, "", nobody},
+  };
+  for (const ownercase& c : cases) {
+    board b;
+    b.dir.write("graph/dndat1", "the old bulletin\r\n");
+    giveall(b, nobody);
+    ASSERT_EQ(chown(b.graph("dndat1").c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), 0666), 0);
+    std::string errors;
+    int status = runas(b, nobody, errors);
+    if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody";
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(errors, c.errors) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << c.what;
+    struct stat st {};
+    ASSERT_EQ(stat(b.graph("dndat1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody) << c.what;
+    EXPECT_EQ(st.st_gid, c.groupafter) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, 0666u) << c.what;
+    EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;
+  }
+}
+
+// One run at a time: the lock is the bulletins' directory itself.
+TEST(lockwriting, aHeldLockIsBusyUntilReleased) {
+  scratchdir dir;
+  dir.mkdir("graph");
+  posixfiles files;
+  int other = open(dir.path("graph").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  EXPECT_EQ(files.lockwriting(dir.path("graph"), false), lockbusy);
+  close(other);
+  int handle = files.lockwriting(dir.path("graph"), false);
+  EXPECT_GE(handle, 0);
+  // Another run now finds it busy.
+  posixfiles another;
+  EXPECT_EQ(another.lockwriting(dir.path("graph"), false), lockbusy);
+  files.unlockwriting(handle);
+  handle = another.lockwriting(dir.path("graph"), true);
+  EXPECT_GE(handle, 0);
+  another.unlockwriting(handle);
+  EXPECT_EQ(files.lockwriting(dir.path("nowhere"), true), lockunavailable);
+}
+
+// Under the lock, temporary files that killed runs left are removed; one
+// still locked by a live writer, and anything not of their form, stays.
+TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
+  scratchdir dir;
+  dir.write("graph/dndat1", "a bulletin\r\n");
+  dir.write("graph/.bulletin.AbCd1234", "left by a killed run");
+  dir.write("graph/.bulletin.zzzzzzzz", "left by another");
+  dir.write("graph/.bulletin.Live0000", "being written");
+  dir.write("graph/.bulletin.short", "not of the form");
+  dir.write("graph/.bulletin.AbCd12345", "not of the form");
+  dir.write("graph/bulletin.AbCd1234", "not of the form");
+  dir.mkdir("graph/.bulletin.Direct00");
+  std::filesystem::create_symlink("dndat1", dir.path("graph/.bulletin.Linked00"));
+  int live = open(dir.path("graph/.bulletin.Live0000").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  posixfiles files;
+  int handle = files.lockwriting(dir.path("graph"), false);
+  EXPECT_GE(handle, 0);
+  files.unlockwriting(handle);
+  close(live);
+  EXPECT_EQ(listing(dir.path("graph")),
+            (names{".bulletin.AbCd12345", ".bulletin.Direct00", ".bulletin.Linked00",
+                   ".bulletin.Live0000", ".bulletin.short", "bulletin.AbCd1234", "dndat1"}));
+  EXPECT_EQ(dir.read("graph/dndat1"), "a bulletin\r\n");
+}
+
+TEST(replace, theTemporaryFileHasTheFormThatCleaningRemoves) {
+  scratchdir dir;
+  posixfiles files;
+  std::string error;
+  int handle = files.beginreplace(dir.path("dndat1"), error);
+  ASSERT_GE(handle, 0) << error;
+  names during = listing(dir.root);
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_TRUE(istempname(during[0])) << during[0];
+  files.abandonreplace(handle);
+  EXPECT_EQ(listing(dir.root), names{});
+}
+
+// Files are opened from the directory the value was made in, whatever now
+// stands at its old name.
+TEST(workingdirectory, pathsComposedFromItsNameStayInTheDirectoryWhenItIsRenamed) {
+  scratchdir dir;
+  dir.write("bbs/dlboard.cfg", "the first\r\n");
+  posixfiles files(dir.path("bbs"));
+  EXPECT_EQ(files.workingdirectory(), dir.path("bbs"));
+  std::filesystem::rename(dir.path("bbs"), dir.path("moved"));
+  dir.write("bbs/dlboard.cfg", "an impostor\r\n");
+  dir.mkdir("bbs/graph");
+  dir.mkdir("moved/graph");
+  int input = files.openinput(dir.path("bbs/dlboard.cfg"));
+  ASSERT_GE(input, 0);
+  char bytes[32] = {};
+  EXPECT_EQ(files.readinput(input, bytes, sizeof bytes), 11);
+  EXPECT_EQ(std::string(bytes), "the first\r\n");
+  files.closeinput(input);
+  std::string error;
+  std::string warning;
+  int handle = files.beginreplace(dir.path("bbs/graph/dndat1"), error);
+  ASSERT_GE(handle, 0) << error;
+  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
+  ASSERT_TRUE(files.commitreplace(handle, error, warning)) << error;
+  EXPECT_EQ(dir.read("moved/graph/dndat1"), "new\r\n");
+  EXPECT_EQ(listing(dir.path("bbs/graph")), names{});
 }
 
 }  // namespace
