@@ -256,4 +256,53 @@ TEST(driver, everyOutcomeClosesWhatTheRunOpened) {
   }
 }
 
+TEST(driver, aRunThatMustWaitForTheLockSaysSo) {
+  board b;
+  b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
+  b.dir.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+  b.files.lockheldbyanother = true;
+  EXPECT_EQ(b.run(), 0);
+  EXPECT_EQ(b.rows, "Processing download.txt [2    ]\nSorting users.\n"
+                    "Waiting for another run to finish writing.\nWriting bulletin(s).\n");
+  EXPECT_EQ(listing(b.dir.path("graph")), std::vector<std::string>{"dndat1"});
+}
+
+// A console that renames the BBS directory as the scan begins, and puts
+// another BBS at its old name.
+struct movingconsole : headlessconsole {
+  movingconsole(const scratchdir& dir, std::string& rows)
+      : headlessconsole([&rows](std::string_view row) { rows += row; }), dir(dir) {}
+  void markcounter() override {
+    std::filesystem::rename(dir.path("bbs"), dir.path("moved"));
+    dir.write("bbs/dlboard.cfg", "an impostor's configuration\r\n");
+    dir.mkdir("bbs/graph");
+    headlessconsole::markcounter();
+  }
+  const scratchdir& dir;
+};
+
+TEST(driver, aBbsDirectoryRenamedDuringTheRunGetsItsOwnBulletins) {
+  scratchdir dir;
+  dir.write("bbs/dlboard.cfg", "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  dir.write("bbs/dlpath.txt", "files/\r\n");
+  dir.write("bbs/files/A.ZIP", std::string(300, 'a'));
+  dir.write("bbs/log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+  dir.mkdir("bbs/graph");
+  fakefiles files(dir.path("bbs"));
+  fixedclock clock{today};
+  std::string rows;
+  movingconsole screen(dir, rows);
+  runhost host{screen, files, clock};
+  runstate state;
+  EXPECT_EQ(runboard(downloadvariant, host, state), 0);
+  screen.finish();
+  EXPECT_EQ(rows, "Processing download.txt [2    ]\nSorting users.\nWriting bulletin(s).\n");
+  // The names stay those the run composed at its start.
+  EXPECT_EQ(state.settings.bulletinbase, dir.path("bbs/graph/dndat"));
+  EXPECT_EQ(dir.read("moved/graph/dndat1"),
+            "R  1. NANN                 @POS:21@F[B       300F] @POS:32@F[C         1F] "
+            "F[P100.00F]@POS:60@G" + std::string(20, '\xDB') + "G\xDB\r\n");
+  EXPECT_EQ(listing(dir.path("bbs/graph")), std::vector<std::string>{});
+}
+
 }  // namespace

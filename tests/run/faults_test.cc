@@ -14,6 +14,7 @@
 #include "support/childrun.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
 
@@ -215,4 +216,32 @@ TEST(faults, aLongBulletinWriteFailingInAnyOfItsPieces) {
     EXPECT_EQ(b.graph(), bothbulletins);
   }
 }
+
+TEST(faults, runningOutOfMemoryAnywhereEndsTheRunWithAMessage) {
+  // Whatever was being read or written, the run says so, changes no
+  // bulletin, leaves no temporary file and closes everything it opened.
+  const struct {
+    const char* what;
+    const char* suffix;
+    std::string rows;
+  } cases[] = {
+      {"reading the configuration", "dlboard.cfg", "Out of memory\n"},
+      {"reading the dlpath file", "dlpath.txt", "Out of memory\n"},
+      {"reading the log", "log.txt", "Processing download.txt [     ]\nOut of memory\n"},
+      {"writing the first bulletin", "dndat1", finished + "Out of memory\n"},
+      {"writing the second bulletin", "dndat2", finished + "Out of memory\n"},
+  };
+  for (const auto& c : cases) {
+    board b;
+    b.files.outofmemorysuffix = c.suffix;
+    int before = openhandles();
+    EXPECT_EQ(b.run(), 255) << c.what;
+    EXPECT_EQ(openhandles(), before) << c.what;
+    EXPECT_EQ(b.rows, c.rows) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2) << c.what;
+    EXPECT_EQ(b.graph(), bothbulletins) << c.what;
+  }
+}
+
 }  // namespace

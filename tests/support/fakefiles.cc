@@ -1,6 +1,7 @@
 #include "fakefiles.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -19,10 +20,17 @@ int fakefiles::openinput(const std::string& path) {
   ++openedinputs;
   int handle = posixfiles::openinput(path);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
+  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
 }
 
+void fakefiles::closeinput(int handle) {
+  outofmemory.erase(handle);
+  posixfiles::closeinput(handle);
+}
+
 long fakefiles::readinput(int handle, char* buffer, std::size_t size) {
+  if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = readsofar.find(handle);
   if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
@@ -40,10 +48,12 @@ bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length
 int fakefiles::beginreplace(const std::string& path, std::string& error) {
   int handle = posixfiles::beginreplace(path, error);
   if (handle >= 0 && endswith(path, failwritesuffix)) writtensofar[handle] = 0;
+  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
 }
 
 bool fakefiles::writereplace(int handle, std::string_view data, std::string& error) {
+  if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = writtensofar.find(handle);
   if (watched == writtensofar.end()) return posixfiles::writereplace(handle, data, error);
   std::size_t left = failwriteafter - std::min(failwriteafter, watched->second);
@@ -64,4 +74,17 @@ bool fakefiles::commitreplace(int handle, std::string& error, std::string& warni
     return false;
   }
   return posixfiles::commitreplace(handle, error, warning);
+}
+
+void fakefiles::abandonreplace(int handle) {
+  outofmemory.erase(handle);
+  posixfiles::abandonreplace(handle);
+}
+
+int fakefiles::lockwriting(const std::string& directory, bool wait) {
+  if (lockheldbyanother && !wait) {
+    lockheldbyanother = false;
+    return lockbusy;
+  }
+  return posixfiles::lockwriting(directory, wait);
 }
