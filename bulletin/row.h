@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/styleline.h"
+#include "text/styleline.h"
 #include "tally/userrec.h"
 
 /// The end characters of a bar, indexed by endindex; entry 0 is also the

@@ -1,6 +1,6 @@
 #include "tally/reportwindow.h"
 
-#include "run/parsenumber.h"
+#include "text/parsenumber.h"
 
 namespace {
 

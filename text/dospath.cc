@@ -1,4 +1,4 @@
-#include "run/dospath.h"
+#include "text/dospath.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/files.h"
-#include "run/styleline.h"
-#include "run/textfile.h"
+#include "text/styleline.h"
+#include "text/textfile.h"
 
 struct configfile {
   textfile file;

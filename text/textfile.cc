@@ -1,4 +1,4 @@
-#include "run/textfile.h"
+#include "text/textfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -89,6 +89,8 @@ linestatus readtextline(textfile& file) {
   file.linelength = length;
   return linestatus::line;
 }
+
+textfile::~textfile() { closetextfile(*this); }
 
 void closetextfile(textfile& file) {
   if (file.handle >= 0 && file.files) file.files->closeinput(file.handle);

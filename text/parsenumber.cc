@@ -1,4 +1,4 @@
-#include "run/parsenumber.h"
+#include "text/parsenumber.h"
 
 std::uint32_t parsenumber(std::string_view text) {
   std::size_t i = 0;

@@ -1,8 +1,8 @@
-#include "run/config.h"
+#include "text/config.h"
 
-#include "run/dospath.h"
-#include "run/fields.h"
-#include "run/parsenumber.h"
+#include "text/dospath.h"
+#include "text/fields.h"
+#include "text/parsenumber.h"
 
 namespace {
 

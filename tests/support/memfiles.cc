@@ -1,11 +1,18 @@
-#include "memfiles.h"
+#include "support/memfiles.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "check.h"
-
 namespace {
+
+// A handle used after it was closed, or never opened: the code under test
+// is wrong, so stop at once with the reason (a fuzzer records it as a crash).
+[[noreturn]] void badhandle() {
+  std::fprintf(stderr, "memfiles: bad handle use\n");
+  std::abort();
+}
 
 std::string parentof(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -76,6 +83,10 @@ std::size_t memfiles::openinputs() const {
       std::count_if(inputs.begin(), inputs.end(), [](const meminput& in) { return in.open; }));
 }
 
+std::size_t memfiles::opendirectories() const {
+  return static_cast<std::size_t>(std::count(dirsopen.begin(), dirsopen.end(), true));
+}
+
 std::size_t memfiles::openoutputs() const {
   return static_cast<std::size_t>(
       std::count_if(outputs.begin(), outputs.end(), [](const memoutput& out) { return out.open; }));
@@ -92,9 +103,9 @@ int memfiles::openinput(const std::string& path) {
 }
 
 long memfiles::readinput(int handle, char* buffer, std::size_t size) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
-  if (!in.open) fuzzfail("memfiles: bad handle use");  // a read after close
+  if (!in.open) badhandle();  // a read after close
   const std::string& bytes = nodes.at(in.path).bytes;
   std::size_t limit = bytes.size();
   if (in.path == failreadpath && failreadat <= bytes.size()) {
@@ -109,9 +120,9 @@ long memfiles::readinput(int handle, char* buffer, std::size_t size) {
 }
 
 void memfiles::closeinput(int handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
-  if (!in.open) fuzzfail("memfiles: bad handle use");  // closed twice
+  if (!in.open) badhandle();  // closed twice
   in.open = false;
 }
 
@@ -121,15 +132,25 @@ int memfiles::opendirectory(const std::string& path) {
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
   dirs.push_back(key);
+  dirsopen.push_back(true);
   return static_cast<int>(dirs.size() - 1);
 }
+
+void memfiles::closedirectory(int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= dirs.size()) badhandle();
+  if (!dirsopen[static_cast<std::size_t>(handle)]) badhandle();  // closed twice
+  dirsopen[static_cast<std::size_t>(handle)] = false;
+}
+
+std::size_t memfiles::handlelimit() { return limit; }
 
 bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
   std::string path;
   if (dirhandle == workingdirhandle) {
     path = name;
   } else {
-    if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) fuzzfail("memfiles: bad handle use");
+    if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) badhandle();
+    if (!dirsopen[static_cast<std::size_t>(dirhandle)]) badhandle();  // used after close
     if (*name == '\0') return false;  // the directory itself never opens
     path = dirs[static_cast<std::size_t>(dirhandle)] + "/" + name;
   }
@@ -160,17 +181,17 @@ int memfiles::beginreplace(const std::string& path, std::string& error) {
 }
 
 bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
-  if (!out.open) fuzzfail("memfiles: bad handle use");
+  if (!out.open) badhandle();
   out.bytes.append(data);
   return true;
 }
 
 bool memfiles::commitreplace(int handle, std::string&) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
-  if (!out.open) fuzzfail("memfiles: bad handle use");
+  if (!out.open) badhandle();
   out.open = false;
   nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
   written.push_back(out.target);
@@ -178,8 +199,8 @@ bool memfiles::commitreplace(int handle, std::string&) {
 }
 
 void memfiles::abandonreplace(int handle) {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) fuzzfail("memfiles: bad handle use");
+  if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
-  if (!out.open) fuzzfail("memfiles: bad handle use");
+  if (!out.open) badhandle();
   out.open = false;
 }

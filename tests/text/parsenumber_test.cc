@@ -1,4 +1,4 @@
-#include "run/parsenumber.h"
+#include "text/parsenumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,76 @@
+// Faults of the built program that only a real process shows: a graph
+// directory on a disk that fills up, and a file-size limit. Each gives its
+// exact message and status, and no bulletin is left torn or changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/mount.h>
+#include <vector>
+
+#include "support/childrun.h"
+#include "support/scratch.h"
+
+namespace {
+
+// A tmpfs of 64 KiB mounted over a directory, unmounted at the end.
+struct tinydisk {
+  std::string path;
+  bool mounted = false;
+  explicit tinydisk(std::string where) : path(std::move(where)) {
+    std::filesystem::create_directories(path);
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+  }
+  ~tinydisk() {
+    if (mounted) umount2(path.c_str(), MNT_DETACH);
+  }
+};
+
+// A BBS of 3000 users under dir, run by the built program: its bulletin of
+// about 340 KB is far more than the room the cases below leave for it.
+void makelongbbs(const scratchdir& dir) {
+  dir.write("files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write("dlpath.txt", "files/\r\n");
+  std::string d = todaylogdate();
+  std::string log;
+  for (int u = 0; u < 3000; ++u) log += "(D),USER" + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
+  dir.write("log.txt", log);
+  dir.write("dlboard.cfg", "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+}
+
+const std::string oldlong = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
+
+TEST(faults, aGraphDirectoryOnAFullDisk) {
+  scratchdir dir;
+  tinydisk disk(dir.path("graph"));
+  if (!disk.mounted) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs on " << disk.path
+                 << " (needs root with CAP_SYS_ADMIN): the real full-disk case is not run";
+  }
+  dir.write("graph/dndat1", oldlong);
+  dir.write("graph/filler", std::string(30000, 'f'));
+  makelongbbs(dir);
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
+                     "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
+  EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "filler"}));
+}
+
+TEST(faults, aBulletinPastTheFileSizeLimit) {
+  // ulimit -f: the write past the limit fails like any other instead of the
+  // signal killing the run with its temporary file left behind.
+  scratchdir dir;
+  dir.write("graph/dndat1", oldlong);
+  makelongbbs(dir);
+  childresult run = runchild("/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\"", DLBOARD_BIN},
+                             dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
+                     "Error writing bulletin file:: File too large\n");
+  EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
+  EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
+}
+
+}  // namespace
