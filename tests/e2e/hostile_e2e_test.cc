@@ -120,7 +120,7 @@ struct hostilecase {
   files bulletins;  // everything in graph/ afterwards
 };
 
-TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
+TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
   const std::string d = todaylogdate();
   const std::string tenmegabytes(10'000'000, 'x');  // 101011 pieces of 99 (the last of 10)
   const std::string anncounted = row(1, "ANN", 1000, 1, "100.00", 20, full);

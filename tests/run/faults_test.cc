@@ -89,7 +89,7 @@ std::vector<std::size_t> lineends(const std::string& text) {
   return ends;
 }
 
-TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytesStopsWithItsMessage) {
   const std::string cfg = board().dir.read("dlboard.cfg");
   std::vector<std::size_t> ends = lineends(cfg);
   ASSERT_EQ(ends.size(), 7u);
@@ -129,7 +129,7 @@ TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
   const std::string dlpath = board().dir.read("dlpath.txt");
   for (std::size_t after = 0; after <= dlpath.size(); ++after) {
     board b;
@@ -144,7 +144,7 @@ TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aLogReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
   const std::string log = board().dir.read("log.txt");
   std::vector<std::size_t> ends = lineends(log);
   for (std::size_t after = 0; after <= log.size(); ++after) {
@@ -164,7 +164,7 @@ TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
+TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytesLeavesTheOldOneWhole) {
   for (const char* failing : {"dndat1", "dndat2"}) {
     const std::string& bulletin = failing == std::string("dndat1") ? newdndat1 : newdndat2;
     // Every length short of the whole bulletin, then a commit that fails.
@@ -185,7 +185,7 @@ TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aLongBulletinWriteFailingInAnyOfItsPieces) {
+TEST(faults, aLongBulletinFailingInAnyOfItsPiecesLeavesTheOldOneWhole) {
   // 3000 users make a bulletin of several pieces; a failure in any piece,
   // the last byte included, leaves the old bulletin whole.
   board b0;

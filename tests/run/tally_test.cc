@@ -81,7 +81,7 @@ struct failcase {
   std::string rows;
 };
 
-TEST(tallyrun, logAndDirectoryListFailures) {
+TEST(tallyrun, logAndDirectoryListFailuresGiveTheirRowsAndStatus) {
   const std::string firsttwo = "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),BOB,03-15-1994,1,TOOL.ZIP\r\n";
   const failcase cases[] = {
       {"a missing log", "", 0, "missing", 0,
@@ -123,7 +123,7 @@ TEST(tallyrun, logAndDirectoryListFailures) {
   }
 }
 
-TEST(tallyrun, theErrorRowsOnTheScreen) {
+TEST(tallyrun, theErrorRowsAreCyanRowsOfTheirOwn) {
   // The same two messages as the screen shows them: cyan, each on a row of
   // its own.
   board missing;

@@ -129,7 +129,7 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
   EXPECT_EQ(prefixes(plain), (std::vector<std::string>{"A", "B", ""}));
 }
 
-TEST(loaddirlist, aFileThatCannotBeOpened) {
+TEST(loaddirlist, aFileThatCannotBeOpenedIsReported) {
   scratchdir dir;
   dir.mkdir("adirectory");
   mkfifo(dir.path("fifo").c_str(), 0644);
@@ -142,7 +142,7 @@ TEST(loaddirlist, aFileThatCannotBeOpened) {
   }
 }
 
-TEST(loaddirlist, aReadFailingPartWay) {
+TEST(loaddirlist, aReadFailingPartWayIsAnError) {
   scratchdir dir;
   dir.write("dlpath.txt", "first/\r\nsecond/\r\nthird/\r\n");
   for (std::size_t after : {0u, 8u, 12u, 25u}) {

@@ -62,7 +62,7 @@ TEST(textfile, cutsLinesAsDosTextInPiecesOf99) {
   }
 }
 
-TEST(textfile, longFileCrossesBufferBoundaries) {
+TEST(textfile, aLongFileReadsWholeAcrossBufferBoundaries) {
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; i < 20000; ++i) {
