@@ -329,7 +329,8 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.err, c.err) << c.what;
     files found = graphfiles(dir);
-    ASSERT_EQ(found.size(), c.bulletins.size()) << c.what;
+    EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
+    if (found.size() != c.bulletins.size()) continue;
     for (std::size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
       EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;

@@ -315,7 +315,10 @@ TEST(replace, anExistingBulletinKeepsItsPermissionBits) {
   for (mode_t mode : {0640, 0600, 0604, 0660, 0755}) {
     board b;
     b.dir.write("graph/dndat1", "old\r\n");
-    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), mode), 0);
+    if (chmod(b.graph("dndat1").c_str(), mode) != 0) {
+      ADD_FAILURE() << "cannot chmod to " << std::oct << mode;
+      continue;
+    }
     EXPECT_EQ(b.runone("Ann", 10), 0) << std::oct << mode;
     EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << std::oct << mode;
     EXPECT_EQ(modeof(b.graph("dndat1")), mode) << std::oct << mode;
@@ -383,15 +386,20 @@ TEST(replace, aBulletinTheRunMayNotWriteIsRefused) {
     board b;
     const std::string old = "the old bulletin\r\n";
     b.dir.write("graph/dndat1", old);
-    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), c.mode), 0);
+    if (chmod(b.graph("dndat1").c_str(), c.mode) != 0) {
+      ADD_FAILURE() << c.what << ": cannot chmod the bulletin";
+      continue;
+    }
     int status = 0;
     std::string errors;
     if (root) {
       // The run must not get round the file's permission by renaming over
       // it, so the directory is open to everyone.
-      ASSERT_EQ(chmod(b.dir.root.c_str(), 0755), 0);
-      ASSERT_EQ(chmod(b.graph().c_str(), 0777), 0);
-      ASSERT_EQ(chown(b.graph("dndat1").c_str(), c.owner, c.owner), 0);
+      if (chmod(b.dir.root.c_str(), 0755) != 0 || chmod(b.graph().c_str(), 0777) != 0 ||
+          chown(b.graph("dndat1").c_str(), c.owner, c.owner) != 0) {
+        ADD_FAILURE() << c.what << ": cannot open the directories or give the bulletin away";
+        continue;
+      }
       status = runasnobody(b, errors);
       if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody (65534)";
     } else {

@@ -42,10 +42,12 @@ TEST(readstyleline, splitsAtBlanksAndKeepsTheLineEnd) {
     dir.write("cfg", c.line);
     fakefiles files;
     configfile config;
-    ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+    bool opened = openconfig(config, files, dir.path("cfg"));
+    EXPECT_TRUE(opened) << c.what;
+    if (!opened) continue;
     styleline style;
     style.rankstyle = "stale";
-    ASSERT_TRUE(readstyleline(config, style));
+    EXPECT_TRUE(readstyleline(config, style)) << c.what;
     EXPECT_EQ(asarray(style), c.expected) << c.what;
     closeconfig(config);
   }
