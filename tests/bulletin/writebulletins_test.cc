@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
@@ -16,8 +17,6 @@ namespace {
 
 // The five header lines; the writer finds the file positioned after them.
 const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
-
-std::string blocks(std::size_t n) { return std::string(n, '\xDB'); }
 
 // A graph directory, a configuration read up to its style lines, and a
 // ranked table built by hand.
@@ -244,16 +243,15 @@ TEST(writebulletins, moreThan65535RowsAreAllWritten) {
   writer w;
   w.styles("\r\n");
   std::string expected;
-  const char* shades[] = {"\xB2", "\xB1", "\xB0"};
+  const unsigned char shades[] = {darkshade, mediumshade, lightshade};
+  const styleline linebreak = styletokens("\n");
   for (int r = 0; r < 70000; ++r) {
     char name[16];
     std::snprintf(name, sizeof name, "U%05d", r);
     w.user(name, 0, 1);
-    char row[128];
-    std::snprintf(row, sizeof row,
-                  "\r\n%3d. %-19s @POS:21@[         0] @POS:32@[         1] [ 0.00]@POS:60@%s\r\n",
-                  r + 1, name, shades[std::min(r, 2)]);
-    expected += row;
+    expected += expectedrow({static_cast<std::uint64_t>(r) + 1, name, 0, 1, " 0.00", 0,
+                             shades[std::min(r, 2)]},
+                            linebreak);
   }
   EXPECT_EQ(w.write(4294967295u, 1), 0);
   std::string got = w.dir.read("graph/dndat1");

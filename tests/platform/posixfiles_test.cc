@@ -16,6 +16,7 @@
 
 #include "bulletin/writebulletins.h"
 #include "platform/posixfiles.h"
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
@@ -25,14 +26,9 @@ namespace {
 const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
 const std::string style = "R N B C P G F X\r\n";
 
-std::string blocks(std::size_t n) { return std::string(n, '\xDB'); }
-
 // The one row of a user holding every byte.
-std::string onlyrow(std::string_view name, std::uint32_t bytes) {
-  std::string figure = std::to_string(bytes);
-  return "R  1. N" + std::string(name) + std::string(19 - name.size(), ' ') + " @POS:21@F[B" +
-         std::string(10 - figure.size(), ' ') + figure +
-         "F] @POS:32@F[C         1F] F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n";
+std::string onlyrow(std::string_view name, std::uint32_t bytes, unsigned char end = fullblock) {
+  return expectedrow({1, name, bytes, 1, "100.00", 20, end}, styletokens("R N B C P G F X"));
 }
 
 using names = std::vector<std::string>;
@@ -266,7 +262,7 @@ TEST(replace, aLinkedBulletinIsReplacedWhereItPointsAndTheLinkStays) {
   EXPECT_EQ(b.screen.errors, "");
   const std::string row = onlyrow("Ann", 10);
   // The first row of later bulletins repeats the bar of 20: 0xB2.
-  const std::string later = row.substr(0, row.size() - 3) + "\xB2\r\n";
+  const std::string later = onlyrow("Ann", 10, darkshade);
   EXPECT_EQ(b.dir.read("boards/one"), row);
   EXPECT_EQ(b.dir.read("boards/two"), later);
   EXPECT_EQ(b.dir.read("boards/three"), later);

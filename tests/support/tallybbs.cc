@@ -1,10 +1,6 @@
 #include "support/tallybbs.h"
 
-namespace {
-
-std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
-
-}  // namespace
+#include "support/expectedrow.h"
 
 // Two download directories (GAME.ZIP in both: the first one's counts) and a
 // log of both kinds dated d, with lines that do not count. The
