@@ -1,4 +1,5 @@
-// Bulletins are replaced whole: written beside the old file and renamed over
+// The real disk: an input opens only when it is a regular file, and
+// bulletins are replaced whole: written beside the old file and renamed over
 // it, so a failed run leaves every bulletin as it was.
 #include <gtest/gtest.h>
 
@@ -86,6 +87,24 @@ struct board {
     return run(table, bulletincount);
   }
 };
+
+TEST(openinput, opensOnlyRegularFiles) {
+  scratchdir dir;
+  dir.mkdir("adirectory");
+  dir.write("plain.txt", "text\r\n");
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("plain.txt", dir.path("link").c_str()), 0);
+  posixfiles files;
+  for (const std::string& path : {dir.path("adirectory"), dir.path("missing"), std::string(),
+                                  std::string("/dev/null"), dir.path("fifo")}) {
+    EXPECT_LT(files.openinput(path), 0) << path;
+  }
+  for (const std::string& path : {dir.path("plain.txt"), dir.path("link")}) {
+    int handle = files.openinput(path);
+    EXPECT_GE(handle, 0) << path;
+    if (handle >= 0) files.closeinput(handle);
+  }
+}
 
 TEST(replace, aRerunWithFewerUsersLeavesNoOldRow) {
   board b;

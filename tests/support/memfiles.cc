@@ -145,6 +145,7 @@ void memfiles::closedirectory(int handle) {
 std::size_t memfiles::handlelimit() { return limit; }
 
 bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+  ++lookups;
   std::string path;
   if (dirhandle == workingdirhandle) {
     path = name;

@@ -46,6 +46,7 @@ struct memfiles : filesystem {
   std::size_t limit = 1024;          // the handle limit it reports
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
+  std::uint64_t lookups = 0;         // measureat calls
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
