@@ -57,6 +57,27 @@ const memnode* memfiles::find(const std::string& path) const {
   return &it->second;
 }
 
+std::string memfiles::contents(const std::string& path) const {
+  const memnode* node = find(path);
+  return node && node->type == memnode::kind::regular ? node->bytes : "<missing>";
+}
+
+std::vector<std::string> memfiles::listing(const std::string& path) const {
+  std::vector<std::string> names;
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::directory) return names;
+  std::string prefix = absolute(path);
+  if (prefix.back() != '/') prefix += '/';
+  // The map is sorted, so the entries inside the directory stand together.
+  for (auto it = nodes.lower_bound(prefix); it != nodes.end() && it->first.starts_with(prefix);
+       ++it) {
+    if (it->first.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(it->first.substr(prefix.size()));
+    }
+  }
+  return names;
+}
+
 void memfiles::adddirectory(const std::string& path) {
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();

@@ -59,6 +59,11 @@ struct memfiles : filesystem {
   std::string absolute(const std::string& path) const;
   /// The node path leads to, or nullptr.
   const memnode* find(const std::string& path) const;
+  /// The bytes of the regular file at path; "<missing>" when there is none.
+  std::string contents(const std::string& path) const;
+  /// The names directly inside the directory at path, sorted; none when it
+  /// is not a directory.
+  std::vector<std::string> listing(const std::string& path) const;
   /// Number of input handles still open.
   std::size_t openinputs() const;
   /// Number of directory handles still open.
