@@ -116,6 +116,7 @@ std::size_t memfiles::openoutputs() const {
 std::string memfiles::workingdirectory() { return cwd; }
 
 int memfiles::openinput(const std::string& path) {
+  ++opens;
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::regular) return -1;
   std::string key = absolute(path);
@@ -202,19 +203,29 @@ int memfiles::beginreplace(const std::string& path, std::string& error) {
   return static_cast<int>(outputs.size() - 1);
 }
 
-bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
+bool memfiles::writereplace(int handle, std::string_view data, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
+  if (out.target == failwritepath && !failcommit &&
+      out.bytes.size() + data.size() > failwriteat) {
+    out.bytes.append(data.substr(0, failwriteat - std::min(failwriteat, out.bytes.size())));
+    error = failerror;
+    return false;
+  }
   out.bytes.append(data);
   return true;
 }
 
-bool memfiles::commitreplace(int handle, std::string&) {
+bool memfiles::commitreplace(int handle, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
   out.open = false;
+  if (out.target == failwritepath && failcommit) {
+    error = failerror;
+    return false;
+  }
   nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
   written.push_back(out.target);
   return true;

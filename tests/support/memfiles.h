@@ -39,6 +39,13 @@ struct memfiles : filesystem {
   std::size_t failreadat = nofault;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
+  /// Writes of the bulletin that goes to failwritepath fail once failwriteat
+  /// bytes have been written to it; with failcommit its commit fails
+  /// instead. Either way the error is failerror and the target is unchanged.
+  std::string failwritepath;
+  std::size_t failwriteat = nofault;
+  bool failcommit = false;
+  std::string failerror = "No space left on device";
 
   std::vector<meminput> inputs;      // handle = index
   std::vector<std::string> dirs;     // directory handle = index
@@ -46,6 +53,7 @@ struct memfiles : filesystem {
   std::size_t limit = 1024;          // the handle limit it reports
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
+  std::uint64_t opens = 0;           // openinput calls, whether they open or not
   std::uint64_t lookups = 0;         // measureat calls
 
   /// Adds a regular file (parents become directories).
