@@ -9,12 +9,10 @@
 
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
+#include "support/inprocess.h"
 #include "support/memfiles.h"
 
 namespace {
-
-// The five header lines; the writer finds the file positioned after them.
-const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
 
 // A graph directory, a configuration read up to its style lines, and a
 // ranked table built by hand, all in memory: the replace itself is the real
@@ -28,25 +26,17 @@ struct writer {
   writer() { files.adddirectory("graph"); }
 
   void styles(std::string_view lines) {
-    files.addfile("dlboard.cfg", header + std::string(lines));
-    ASSERT_TRUE(openconfig(config, files, "dlboard.cfg"));
-    std::uint32_t number = 0;
-    std::string path;
-    ASSERT_TRUE(readnumberline(config, number));
-    ASSERT_TRUE(readpathline(config, path));
-    ASSERT_TRUE(readpathline(config, path));
-    ASSERT_TRUE(readnumberline(config, number));
-    ASSERT_TRUE(readnumberline(config, number));
+    files.addfile("dlboard.cfg", configheader + std::string(lines));
+    EXPECT_TRUE(openatstylelines(config, files, "dlboard.cfg"));
   }
   void user(std::string name, std::uint32_t bytes, std::uint32_t count) {
     table.entries.push_back({count, bytes, std::move(name)});
   }
   int write(std::uint32_t toplimit, std::uint32_t bulletincount) {
-    bulletinoutcome outcome =
-        writebulletins(config, table, toplimit, bulletincount, "graph/dndat", files);
-    closeconfig(config);
+    int status = writeandreport(config, table, toplimit, bulletincount, "graph/dndat", files,
+                                screen);
     EXPECT_EQ(files.openoutputs(), 0u) << "a bulletin is neither committed nor abandoned";
-    return reportbulletinfault(outcome, screen);
+    return status;
   }
   bool configclosed() const { return config.file.handle < 0 && files.openinputs() == 0; }
   std::string read(const std::string& name) const { return files.contents(name); }
@@ -305,7 +295,7 @@ TEST(writebulletins, everyBulletinReadsOneStyleLineEvenWithoutRows) {
   for (const consumecase& c : cases) {
     writer w;
     w.files.failreadpath = w.files.absolute("dlboard.cfg");
-    w.files.failreadat = header.size() + c.readable * line.size();
+    w.files.failreadat = configheader.size() + c.readable * line.size();
     w.styles(line + line + line + line);
     for (int k = 1; k <= 3; ++k) {
       w.files.addfile("graph/dndat" + std::to_string(k), "old " + std::to_string(k));
@@ -326,7 +316,7 @@ TEST(writebulletins, aReadErrorOnAStyleLineKeepsTheBulletinsBeforeIt) {
   const std::string lines = "R1~ N1~ B1~ C1~ P1~ G1~ F1~ X\r\nR2~ N2~ B2~ C2~ P2~ G2~ F2~ X\r\n";
   writer w;
   w.files.failreadpath = w.files.absolute("dlboard.cfg");
-  w.files.failreadat = header.size() + lines.size();
+  w.files.failreadat = configheader.size() + lines.size();
   w.styles(lines + "R3~ N3~ B3~ C3~ P3~ G3~ F3~ X\r\n");
   w.files.addfile("graph/dndat3", "the old third bulletin\r\n");
   w.user("Ann", 700, 2);

@@ -20,11 +20,11 @@
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 
 namespace {
 
-const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
 const std::string style = "R N B C P G F X\r\n";
 
 // The one row of a user holding every byte.
@@ -60,25 +60,15 @@ struct board {
 
   board() {
     dir.mkdir("graph");
-    dir.write("dlboard.cfg", header + style + style + style);
+    dir.write("dlboard.cfg", configheader + style + style + style);
   }
   std::string graph(std::string_view name = "") const {
     return name.empty() ? dir.path("graph") : dir.path("graph/" + std::string(name));
   }
   int run(const usertable& table, std::uint32_t bulletincount = 1, std::uint32_t toplimit = 10) {
     screen = fakeconsole();
-    if (!openconfig(config, files, dir.path("dlboard.cfg"))) return -1;
-    std::uint32_t number = 0;
-    std::string path;
-    readnumberline(config, number);
-    readpathline(config, path);
-    readpathline(config, path);
-    readnumberline(config, number);
-    readnumberline(config, number);
-    bulletinoutcome outcome =
-        writebulletins(config, table, toplimit, bulletincount, graph("dndat"), files);
-    closeconfig(config);
-    return reportbulletinfault(outcome, screen);
+    if (!openatstylelines(config, files, dir.path("dlboard.cfg"))) return -1;
+    return writeandreport(config, table, toplimit, bulletincount, graph("dndat"), files, screen);
   }
   int runone(std::string name, std::uint32_t bytes, std::uint32_t bulletincount = 1) {
     usertable table;

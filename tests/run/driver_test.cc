@@ -9,6 +9,7 @@
 #include "platform/headlessconsole.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/memfiles.h"
 #include "support/scratch.h"
 #include "support/tallies.h"
@@ -56,10 +57,7 @@ struct board {
     files.failcommit = commit;
   }
   int run(const variant& build = downloadvariant) {
-    runhost host{screen, files, clock};
-    int status = runboard(build, host, state);
-    screen.finish();
-    return status;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
 
@@ -97,10 +95,8 @@ struct diskboard {
     files.failcommit = commit;
   }
   int run(const variant& build = downloadvariant) {
-    runhost host{screen, files, clock};
-    int status = runboard(build, host);
-    screen.finish();
-    return status;
+    runstate state;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
 
@@ -228,8 +224,7 @@ TEST(driver, coloursAreCyanExceptTheCounter) {
   b.config("dlboard.cfg", "0\r\n0\r\n");
   b.write("log.txt", "a\nb\nc\n");
   fakeconsole screen;
-  runhost host{screen, b.files, b.clock};
-  EXPECT_EQ(runboard(downloadvariant, host), 0);
+  EXPECT_EQ(runinprocess(downloadvariant, screen, b.files, b.clock, b.state), 0);
   EXPECT_EQ(screen.screen(),
             "Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n");
   EXPECT_EQ(screen.colours(0), std::string(25, 'c') + "w" + std::string(5, 'c'));
@@ -240,8 +235,7 @@ TEST(driver, coloursAreCyanExceptTheCounter) {
 TEST(driver, anUnreadableWorkingDirectoryComposesAgainstDot) {
   board b;
   b.files.cwd.assign(1, '.');
-  runhost host{b.screen, b.files, b.clock};
-  EXPECT_EQ(runboard(downloadvariant, host, b.state), 255);
+  EXPECT_EQ(b.run(), 255);
   EXPECT_EQ(b.state.settings.configpath, "./dlboard.cfg");
   EXPECT_EQ(b.state.settings.bulletinbase, "./graph/dndat");
 }
@@ -250,7 +244,7 @@ TEST(driver, anUnreadableWorkingDirectoryComposesAgainstDot) {
 struct outcomecase {
   const char* what;
   int status;
-  const char* missing;   // removed before the run
+  const char* missing;    // removed before the run
   const char* readfails;  // the file whose reads fail ...
   std::size_t (*readat)(const std::string& bytes);  // ... after so many of its bytes
   const char* writefails;  // the bulletin whose write fails ...

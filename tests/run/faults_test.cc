@@ -14,6 +14,7 @@
 #include "support/childrun.h"
 #include "support/expectedrow.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 
 namespace {
@@ -57,10 +58,8 @@ struct board {
   }
   int run() {
     headlessconsole screen{[this](std::string_view row) { rows += row; }};
-    runhost host{screen, files, clock};
-    int status = runboard(downloadvariant, host);
-    screen.finish();
-    return status;
+    runstate state;
+    return runinprocess(downloadvariant, screen, files, clock, state);
   }
   // The names in the graph directory; a temporary file would show.
   std::vector<std::string> graph() const { return listing(dir.path("graph")); }

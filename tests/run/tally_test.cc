@@ -12,6 +12,7 @@
 #include "support/childrun.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 #include "support/tallybbs.h"
 #include "support/tallies.h"
@@ -36,10 +37,7 @@ struct board {
     dir.write("dlpath.txt", dir.path("files") + "\\\r\n" + dir.path("more") + "\\\r\n");
   }
   int run(console& screen, const variant& build = downloadvariant) {
-    runhost host{screen, files, clock};
-    int status = runboard(build, host, state);
-    screen.finish();
-    return status;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
 
