@@ -225,35 +225,42 @@ TEST(replace, aNewBulletinThatFailsLeavesNoFile) {
   EXPECT_EQ(listing(b.graph()), names{});
 }
 
-TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
+// A bulletin "old" whose replacement by "new" is written but not committed.
+struct halfreplaced {
   scratchdir dir;
-  dir.write("dndat1", "old\r\n");
   posixfiles files;
   std::string error;
-  int handle = files.beginreplace(dir.path("dndat1"), error);
-  ASSERT_GE(handle, 0) << error;
-  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
+  int handle = -1;
+
+  halfreplaced() {
+    dir.write("dndat1", "old\r\n");
+    handle = files.beginreplace(dir.path("dndat1"), error);
+    if (handle >= 0 && !files.writereplace(handle, "new\r\n", error)) {
+      files.abandonreplace(handle);
+      handle = -1;
+    }
+  }
+};
+
+TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
+  halfreplaced r;
+  ASSERT_GE(r.handle, 0) << r.error;
   // The bulletin turns into a directory before the rename: the rename fails.
-  std::filesystem::remove(dir.path("dndat1"));
-  dir.write("dndat1/inside", "x");
-  EXPECT_FALSE(files.commitreplace(handle, error));
-  EXPECT_EQ(error, "Is a directory");
-  EXPECT_EQ(listing(dir.root), names{"dndat1"});
-  EXPECT_EQ(dir.read("dndat1/inside"), "x");
+  std::filesystem::remove(r.dir.path("dndat1"));
+  r.dir.write("dndat1/inside", "x");
+  EXPECT_FALSE(r.files.commitreplace(r.handle, r.error));
+  EXPECT_EQ(r.error, "Is a directory");
+  EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
+  EXPECT_EQ(r.dir.read("dndat1/inside"), "x");
 }
 
 TEST(replace, anAbandonedReplacementLeavesTheTargetAndNoTemporaryFile) {
-  scratchdir dir;
-  dir.write("dndat1", "old\r\n");
-  posixfiles files;
-  std::string error;
-  int handle = files.beginreplace(dir.path("dndat1"), error);
-  ASSERT_GE(handle, 0) << error;
-  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
-  EXPECT_EQ(listing(dir.root).size(), 2u);  // the temporary file beside it
-  files.abandonreplace(handle);
-  EXPECT_EQ(dir.read("dndat1"), "old\r\n");
-  EXPECT_EQ(listing(dir.root), names{"dndat1"});
+  halfreplaced r;
+  ASSERT_GE(r.handle, 0) << r.error;
+  EXPECT_EQ(listing(r.dir.root).size(), 2u);  // the temporary file beside it
+  r.files.abandonreplace(r.handle);
+  EXPECT_EQ(r.dir.read("dndat1"), "old\r\n");
+  EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
 }
 
 TEST(replace, aLinkedBulletinIsReplacedWhereItPointsAndTheLinkStays) {
