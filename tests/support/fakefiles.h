@@ -1,7 +1,8 @@
 #pragma once
 // The real file system with faults on request: a read that fails once a
 // file has given so many bytes, a bulletin write or commit that fails, and
-// counts of the look-ups made.
+// counts of the look-ups made. For the tests where the disk itself is under
+// test; every other test uses the in-memory file system (memfiles.h).
 
 #include <cstdint>
 #include <map>
