@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/expectedrow.h"
 #include "support/scratch.h"
 
 namespace {
-
-std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
 
 TEST(demo, bulletinsAreTheOnesWorkedOutByHand) {
   scratchdir dir;

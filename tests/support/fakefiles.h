@@ -2,7 +2,8 @@
 // The real file system with faults on request: a read that fails once a
 // file has given so many bytes, a bulletin write or commit that fails, a
 // memory allocation that fails, a lock another run holds, and counts of the
-// look-ups made.
+// look-ups made. For the tests where the disk itself is under test; every
+// other test uses the in-memory file system (memfiles.h).
 
 #include <cstdint>
 #include <map>

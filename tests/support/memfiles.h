@@ -39,6 +39,13 @@ struct memfiles : filesystem {
   std::size_t failreadat = nofault;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
+  /// Writes of the bulletin that goes to failwritepath fail once failwriteat
+  /// bytes have been written to it; with failcommit its commit fails
+  /// instead. Either way the error is failerror and the target is unchanged.
+  std::string failwritepath;
+  std::size_t failwriteat = nofault;
+  bool failcommit = false;
+  std::string failerror = "No space left on device";
 
   std::vector<meminput> inputs;      // handle = index
   std::vector<std::string> dirs;     // directory handle = index
@@ -46,8 +53,12 @@ struct memfiles : filesystem {
   std::size_t limit = 1024;          // the handle limit it reports
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
-  int locks = 0;                     // lockwriting calls (each gets the lock)
-  int unlocks = 0;
+  std::uint64_t opens = 0;           // openinput calls, whether they open or not
+  std::uint64_t lookups = 0;         // measureat calls
+  /// The first lock asked for without waiting is busy, as if another run
+  /// held it; every other lock is granted.
+  bool lockheldbyanother = false;
+  int locks = 0;                     // locks granted and not yet released
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
@@ -60,6 +71,11 @@ struct memfiles : filesystem {
   std::string absolute(const std::string& path) const;
   /// The node path leads to, or nullptr.
   const memnode* find(const std::string& path) const;
+  /// The bytes of the regular file at path; "<missing>" when there is none.
+  std::string contents(const std::string& path) const;
+  /// The names directly inside the directory at path, sorted; none when it
+  /// is not a directory.
+  std::vector<std::string> listing(const std::string& path) const;
   /// Number of input handles still open.
   std::size_t openinputs() const;
   /// Number of directory handles still open.

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fakefiles.h"
-#include "support/scratch.h"
+#include "support/memfiles.h"
 
 namespace {
 
@@ -16,11 +15,11 @@ struct reading {
   linestatus last = linestatus::end;
 };
 
-reading readall(const std::string& bytes, fakefiles& files, const scratchdir& dir) {
-  dir.write("in.txt", bytes);
+reading readall(const std::string& bytes, memfiles& files) {
+  files.addfile("in.txt", bytes);
   textfile file;
   reading result;
-  if (!opentextfile(file, files, dir.path("in.txt"))) {
+  if (!opentextfile(file, files, "in.txt")) {
     ADD_FAILURE() << "cannot open";
     return result;
   }
@@ -28,6 +27,7 @@ reading readall(const std::string& bytes, fakefiles& files, const scratchdir& di
     result.lines.emplace_back(textline(file));
   }
   closetextfile(file);
+  EXPECT_EQ(files.openinputs(), 0u) << "the file is closed";
   return result;
 }
 
@@ -53,16 +53,15 @@ TEST(textfile, cutsLinesAsDosTextInPiecesOf99) {
       {"empty lines", "\n\r\n\n", {"\n", "\n", "\n"}},
       {"empty file", "", {}},
   };
-  scratchdir dir;
   for (const linecase& c : cases) {
-    fakefiles files;
-    reading got = readall(c.bytes, files, dir);
+    memfiles files;
+    reading got = readall(c.bytes, files);
     EXPECT_EQ(got.lines, c.lines) << c.what;
     EXPECT_EQ(got.last, linestatus::end) << c.what;
   }
 }
 
-TEST(textfile, longFileCrossesBufferBoundaries) {
+TEST(textfile, aLongFileReadsWholeAcrossBufferBoundaries) {
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; i < 20000; ++i) {
@@ -70,30 +69,29 @@ TEST(textfile, longFileCrossesBufferBoundaries) {
     bytes += line + "\r\n";
     expected.push_back(line + "\n");
   }
-  scratchdir dir;
-  fakefiles files;
-  EXPECT_EQ(readall(bytes, files, dir).lines, expected);
+  memfiles files;
+  EXPECT_EQ(readall(bytes, files).lines, expected);
 }
 
 TEST(textfile, aReadFailingPartWayIsAnErrorNotTheEnd) {
-  scratchdir dir;
-  fakefiles files;
-  files.failreadsuffix = "in.txt";
-  files.failreadafter = 9;
-  reading got = readall("first\nsecond\nthird\n", files, dir);
+  memfiles files;
+  files.failreadpath = files.absolute("in.txt");
+  files.failreadat = 9;
+  reading got = readall("first\nsecond\nthird\n", files);
   EXPECT_EQ(got.lines, std::vector<std::string>{"first\n"});
   EXPECT_EQ(got.last, linestatus::error);
 }
 
 TEST(textfile, onlyRegularFilesOpen) {
-  scratchdir dir;
-  dir.mkdir("adirectory");
-  fakefiles files;
+  memfiles files;
+  files.adddirectory("adirectory");
+  files.addother("fifo");
   textfile file;
-  EXPECT_FALSE(opentextfile(file, files, dir.path("adirectory")));
-  EXPECT_FALSE(opentextfile(file, files, dir.path("missing")));
+  EXPECT_FALSE(opentextfile(file, files, "adirectory"));
+  EXPECT_FALSE(opentextfile(file, files, "missing"));
   EXPECT_FALSE(opentextfile(file, files, ""));
-  EXPECT_FALSE(opentextfile(file, files, "/dev/null"));
+  EXPECT_FALSE(opentextfile(file, files, "fifo"));
+  EXPECT_EQ(files.openinputs(), 0u);
 }
 
 }  // namespace
