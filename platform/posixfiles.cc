@@ -174,7 +174,7 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
     into.signalslot = registersignaltemp(dir, name.c_str());
     flock(fd, LOCK_EX | LOCK_NB);
     into.handle = fd;
-    into.temp = name;
+    into.temp = std::move(name);  // takes the bytes over: nothing to allocate now
     return 0;
   }
   return EEXIST;
@@ -418,14 +418,32 @@ void posixfiles::unlockwriting(int handle) {
 
 int posixfiles::beginreplace(const std::string& path, std::string& error) {
   replacement r;
+  // Until the replacement is recorded in pending, whatever it holds is let
+  // go on every way out: a refusal, or an allocation that fails.
+  struct unrecorded {
+    replacement& r;
+    bool recorded = false;
+    ~unrecorded() {
+      if (recorded) return;
+      release(r.handle);
+      droptemp(r);
+      release(r.linked);
+      release(r.dir);
+    }
+  } guard{r};
   auto fail = [&](int code) {
-    release(r.handle);
-    release(r.linked);
-    release(r.dir);
     error = errortext(code);
     return -1;
   };
+  auto record = [&] {
+    int handle = r.handle;
+    pending.push_back(std::move(r));  // with the room reserved, this cannot fail
+    guard.recorded = true;
+    return handle;
+  };
   if (path.empty() || hasnul(path)) return fail(ENOENT);
+  // Room for the record first, so that recording it cannot fail.
+  pending.reserve(pending.size() + 1);
 
   // The directory the path names is the sysop's: followed as the system
   // follows it, a link of any owner included. The name in it is checked.
@@ -448,31 +466,23 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   if (probe < 0 && errno != ENOENT) return fail(errno);
   if (probe >= 0) {
     r.existed = true;
-    if (fstat(probe, &r.old) != 0) {
-      int code = errno;
-      close(probe);
-      return fail(code);
-    }
+    r.linked = probe;
+    if (fstat(probe, &r.old) != 0) return fail(errno);
     if (!S_ISREG(r.old.st_mode)) {
       // A device or FIFO the sysop pointed the bulletin at: written in place,
       // waiting for it like any writer would.
       fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
       r.handle = probe;
-      pending.push_back(std::move(r));
-      return probe;
+      r.linked = -1;
+      return record();
     }
-    if (r.old.st_nlink > 1) {
-      r.linked = probe;
-    } else {
-      close(probe);
-    }
+    // Only a target with other names is written through this handle.
+    if (r.old.st_nlink <= 1) release(r.linked);
   }
   // A new file gets the mode of an ordinary create, umask and all; one that
   // replaces another stays private until it takes the old file's mode.
   if (int code = maketemp(r.dir, r.existed ? 0600 : 0666, r)) return fail(code);
-  int handle = r.handle;
-  pending.push_back(std::move(r));
-  return handle;
+  return record();
 }
 
 bool posixfiles::writereplace(int handle, std::string_view data, std::string& error) {
