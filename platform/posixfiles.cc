@@ -493,6 +493,17 @@ bool posixfiles::writereplace(int handle, std::string_view data, std::string& er
   return true;
 }
 
+namespace {
+
+// Closes a handle the commit still holds; an error of its close is the
+// commit's error unless an earlier step failed first.
+void closechecked(int& handle, int& code) {
+  if (handle >= 0 && close(handle) != 0 && !code) code = errno;
+  handle = -1;
+}
+
+}  // namespace
+
 bool posixfiles::commitreplace(int handle, std::string& error, std::string& warning) {
   warning.clear();
   std::size_t i = 0;
@@ -503,6 +514,16 @@ bool posixfiles::commitreplace(int handle, std::string& error, std::string& warn
   }
   replacement r = std::move(pending[i]);
   pending.erase(pending.begin() + static_cast<long>(i));
+  // Whatever is still held at the end goes, on every way out.
+  struct finished {
+    replacement& r;
+    ~finished() {
+      release(r.handle);
+      droptemp(r);
+      release(r.linked);
+      release(r.dir);
+    }
+  } cleanup{r};
 
   int code = 0;
   if (r.linked >= 0) {
@@ -511,19 +532,18 @@ bool posixfiles::commitreplace(int handle, std::string& error, std::string& warn
     if (r.existed) code = keepownerandmode(r, *this, warning);
     if (!code) code = syncdata(r.handle);
   }
-  if (close(r.handle) != 0 && !code) code = errno;
+  closechecked(r.handle, code);
   if (!code && r.linked < 0 && !r.temp.empty()) {
     heldsignals held;
     if (renameat(r.dir, r.temp.c_str(), r.dir, r.target.c_str()) != 0) {
       code = errno;
     } else {
       forgetsignaltemp(r.signalslot);
+      r.signalslot = -1;
       r.temp.clear();
     }
   }
-  droptemp(r);
-  if (r.linked >= 0 && close(r.linked) != 0 && !code) code = errno;
-  release(r.dir);
+  closechecked(r.linked, code);
   if (code) {
     warning.clear();
     error = errortext(code);
