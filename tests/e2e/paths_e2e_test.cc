@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,20 +108,26 @@ TEST(paths, aBbsDirectoryWhosePathIsLongerThanTheSystemOpensWhole) {
 }
 
 TEST(paths, aBbsDirectoryBelowADirectoryTheUserMayNotSearch) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a run as nobody inside a closed directory";
+  const bool root = geteuid() == 0;
   scratchdir dir;
   makebbs(dir, "closed/bbs");
-  giveall(dir.path("closed/bbs"), nobody);
   ASSERT_EQ(chmod(dir.root.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(dir.path("closed").c_str(), 0700), 0);  // root's, shut to nobody
-  // The run is started in the directory (as a service manager does) and then
-  // runs as nobody, who may not pass through closed/ by name.
-  childresult run;
-  {
-    startedchild child = startchild(DLBOARD_BIN, {}, dir.path("closed/bbs"), nullptr, becomenobody);
-    run = waitchild(child, 60);
+  const std::string closed = dir.path("closed");
+  if (root) {
+    giveall(dir.path("closed/bbs"), nobody);
+    ASSERT_EQ(chmod(closed.c_str(), 0700), 0);  // root's, shut to nobody
   }
-  if (run.status == 125) GTEST_SKIP() << "cannot run a child process as the user nobody";
+  // The run is started in the directory and only then may no longer pass
+  // through closed/ by name: as nobody (root passes anywhere), or with
+  // closed/ shut by its owner once the run stands inside.
+  auto shut = [&] { return root ? becomenobody() : chmod(closed.c_str(), 0600) == 0; };
+  startedchild child = startchild(DLBOARD_BIN, {}, dir.path("closed/bbs"), nullptr, shut);
+  // Open again once the run has ended, so its rows can be read.
+  siginfo_t ended{};
+  waitid(P_PID, static_cast<id_t>(child.pid), &ended, WEXITED | WNOWAIT);
+  chmod(closed.c_str(), 0700);
+  childresult run = waitchild(child, 60);
+  if (run.status == 125) GTEST_SKIP() << "cannot start the run with closed/ shut to it";
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, rows);
   EXPECT_EQ(dir.read("closed/bbs/graph/dndat1"), bulletin);
