@@ -44,6 +44,3 @@ int runboard(const variant& build, runhost& host, runstate& state);
 /// Runs the whole program for one variant. Returns the exit status: 0, 255
 /// (configuration or bulletin problem, log read error) or 254 (dlpath file).
 int runboard(const variant& build, runhost& host);
-
-/// The process entry of a program: the real console, files and clock.
-int boardmain(const variant& build);
