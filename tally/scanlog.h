@@ -10,13 +10,14 @@
 #include "tally/reportwindow.h"
 #include "tally/usertable.h"
 
-/// Called after every log line, counted or not.
-struct linecallback {
-  void (*call)(void* context) = nullptr;
-  void* context = nullptr;
+/// Told of the scan's progress: the driver shows it as the line counter.
+struct scanprogress {
+  virtual ~scanprogress() = default;
+  /// Called once after every log line, counted or not.
+  virtual void linescanned() = 0;
 };
 
 /// Scans log (nullptr: no log) to its end. Returns false when a read fails
 /// part way; what was credited until then stays.
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const dirlist& list, filesystem& files, usertable& table, linecallback countline);
+             const dirlist& list, filesystem& files, usertable& table, scanprogress& progress);

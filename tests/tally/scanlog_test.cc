@@ -12,7 +12,11 @@
 
 namespace {
 
-void countone(void* context) { ++*static_cast<std::uint64_t*>(context); }
+// Counts the lines the scan reports.
+struct linecount : scanprogress {
+  void linescanned() override { ++lines; }
+  std::uint64_t lines = 0;
+};
 
 // One download directory holding GAME.ZIP (1000 bytes) and GAME.ZI (7
 // bytes, what a name that lost its last character would find); today is
@@ -22,12 +26,12 @@ struct scan {
   fakefiles files;
   dirlist list;
   usertable table;
-  std::uint64_t lines = 0;  // countline calls
+  linecount progress;
 
   scan() {
     dir.write("files/GAME.ZIP", std::string(1000, 'g'));
     dir.write("files/GAME.ZI", std::string(7, 'g'));
-    list.entries.push_back(makedirentry(files, dir.path("files/")));
+    adddirentry(list, files, dir.path("files/"));
   }
   bool run(const std::string& log, std::string_view tag = "(D)") {
     dir.write("log.txt", log);
@@ -37,7 +41,7 @@ struct scan {
       return false;
     }
     bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, list, files, table,
-                      {countone, &lines});
+                      progress);
     closetextfile(file);
     return ok;
   }
@@ -104,7 +108,7 @@ TEST(scanlog, cutsFieldsAndCountsEveryLine) {
     scan s;
     EXPECT_TRUE(s.run(c.log)) << c.what;
     EXPECT_EQ(s.users(), c.users) << c.what;
-    EXPECT_EQ(s.lines, c.lines) << c.what;
+    EXPECT_EQ(s.progress.lines, c.lines) << c.what;
     std::uint32_t total = 0, counted = 0;
     for (const tally& t : c.users) {
       total += t.bytes;
@@ -125,14 +129,14 @@ TEST(scanlog, theTagIsTheVariants) {
   scan up;
   EXPECT_TRUE(up.run(log, "(U)"));
   EXPECT_EQ(up.users(), (std::vector<tally>{{"JANE", 1, 7}}));
-  EXPECT_EQ(up.lines, 2u);
+  EXPECT_EQ(up.progress.lines, 2u);
 }
 
 TEST(scanlog, noLogReadsNothing) {
   scan s;
   EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.list, s.files, s.table,
-                      {countone, &s.lines}));
-  EXPECT_EQ(s.lines, 0u);
+                      s.progress));
+  EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
   EXPECT_EQ(s.table.grandtotal, 0u);
 }
@@ -147,7 +151,7 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
   EXPECT_FALSE(s.run(first + second + third));
   EXPECT_EQ(s.users(), (std::vector<tally>{{"ANN", 1, 1000}, {"BOB", 1, 7}}));
   EXPECT_EQ(s.table.grandtotal, 1007u);
-  EXPECT_EQ(s.lines, 2u);
+  EXPECT_EQ(s.progress.lines, 2u);
 
   // A log that fails on the first read credits nothing.
   scan early;
@@ -155,7 +159,7 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
   early.files.failreadafter = 0;
   EXPECT_FALSE(early.run(first));
   EXPECT_TRUE(early.table.entries.empty());
-  EXPECT_EQ(early.lines, 0u);
+  EXPECT_EQ(early.progress.lines, 0u);
 }
 
 }  // namespace
