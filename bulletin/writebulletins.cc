@@ -5,6 +5,7 @@
 
 #include "bulletin/percent.h"
 #include "bulletin/row.h"
+#include "text/quotepath.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
     if (handle < 0) return failure(bulletinfault::cannotopen, name, error);
     if (!readstyleline(config, style)) {
       files.abandonreplace(handle);
-      return failure(bulletinfault::stylelineunreadable, name, "");
+      return failure(bulletinfault::stylelineunreadable, config.path, config.file.failure.error);
     }
     unsigned endindex = 0;
     out.clear();
@@ -73,15 +74,21 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
 }
 
 int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
+  // Each message is followed by the file it is about and the system's text.
+  std::string detail = detailrow(outcome.path, outcome.error);
   switch (outcome.fault) {
     case bulletinfault::none: return 0;
     case bulletinfault::cannotopen:
       screen.errorrow("Error opening bulletin file:: " + outcome.error);
+      screen.errorrow(detail);
       break;
     case bulletinfault::cannotwrite:
       screen.errorrow("Error writing bulletin file:: " + outcome.error);
+      screen.errorrow(detail);
       break;
-    case bulletinfault::stylelineunreadable: screen.write("Error reading cfgfile\r\n"); break;
+    case bulletinfault::stylelineunreadable:
+      screen.write("Error reading cfgfile\r\n" + detail + "\r\n");
+      break;
   }
   return 255;
 }

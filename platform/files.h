@@ -12,6 +12,13 @@
 /// no handle of its own.
 inline constexpr int workingdirhandle = -100;
 
+/// Why an input did not open: the system's text for it, and whether there
+/// is nothing at all under that name (an optional file is then absent).
+struct inputfailure {
+  std::string error;
+  bool missing = false;
+};
+
 struct filesystem {
   virtual ~filesystem() = default;
 
@@ -19,17 +26,18 @@ struct filesystem {
   virtual std::string workingdirectory() = 0;
 
   /// Opens an input file for reading without blocking. Returns a handle >= 0,
-  /// or -1 when the path is missing, refused, or not a regular file once
-  /// links are followed (directory, FIFO, socket, device).
-  virtual int openinput(const std::string& path) = 0;
+  /// or -1 with failure set when the path is missing, refused, or not a
+  /// regular file once links are followed ("Is a directory" for a
+  /// directory, "Not a regular file" for a FIFO, socket or device).
+  virtual int openinput(const std::string& path, inputfailure& failure) = 0;
   /// Reads up to size bytes. Returns the count read, 0 at the end of the file,
-  /// -1 when the read fails.
-  virtual long readinput(int handle, char* buffer, std::size_t size) = 0;
+  /// -1 with error set to the system's text when the read fails.
+  virtual long readinput(int handle, char* buffer, std::size_t size, std::string& error) = 0;
   /// Closes an input handle.
   virtual void closeinput(int handle) = 0;
 
   /// Opens a directory once as a base for measureat. Returns a handle >= 0,
-  /// or -1 when it cannot be opened.
+  /// or -1 when it is missing, not a directory, or may not be searched.
   virtual int opendirectory(const std::string& path) = 0;
   /// Closes a directory handle.
   virtual void closedirectory(int handle) = 0;

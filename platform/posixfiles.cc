@@ -65,23 +65,35 @@ std::string posixfiles::workingdirectory() {
   }
 }
 
-int posixfiles::openinput(const std::string& path) {
-  if (path.empty() || hasnul(path)) return -1;
+int posixfiles::openinput(const std::string& path, inputfailure& failure) {
+  // No file name holds a NUL, and the kernel would read an empty one as
+  // missing too.
+  if (path.empty() || hasnul(path)) {
+    failure = {errortext(ENOENT), true};
+    return -1;
+  }
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    failure = {errortext(errno), errno == ENOENT};
+    return -1;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
     close(fd);
     return -1;
   }
   return fd;
 }
 
-long posixfiles::readinput(int handle, char* buffer, std::size_t size) {
+long posixfiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   for (;;) {
     ssize_t got = read(handle, buffer, size);
     if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      error = errortext(errno);
+      return -1;
+    }
   }
 }
 
@@ -89,6 +101,8 @@ void posixfiles::closeinput(int handle) { close(handle); }
 
 int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
+  // A handle on a directory the run may not search would find nothing.
+  if (faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) return -1;
 #ifdef O_PATH
   return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else

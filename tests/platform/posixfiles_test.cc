@@ -83,6 +83,12 @@ struct board {
     closeconfig(config);
     return reportbulletinfault(outcome, screen);
   }
+  // A bulletin message as stderr shows it, with the row after it that names
+  // the bulletin and repeats the system's text.
+  std::string errorrows(const std::string& message, std::string_view bulletin = "dndat1") const {
+    std::string text = message.substr(message.find(":: ") + 3);
+    return message + "  \"" + graph(bulletin) + "\": " + text;
+  }
   int runone(std::string name, std::uint32_t bytes, std::uint32_t bulletincount = 1) {
     usertable table;
     table.entries.push_back({1, bytes, std::move(name)});
@@ -142,7 +148,7 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
     c.prepare(b);
     std::string before = b.dir.read("graph");
     EXPECT_EQ(b.runone("Ann", 10, 2), 255) << c.what;
-    EXPECT_EQ(b.screen.errors, c.error) << c.what;
+    EXPECT_EQ(b.screen.errors, b.errorrows(c.error)) << c.what;
     EXPECT_EQ(b.screen.screen(), "") << c.what;
     EXPECT_TRUE(b.config.file.handle < 0) << c.what;
     EXPECT_EQ(listing(b.dir.root), c.rootafter) << c.what;
@@ -160,7 +166,7 @@ TEST(replace, theBulletinsBeforeOneThatCannotBeCreatedAreComplete) {
   board b;
   b.dir.mkdir("graph/dndat2");
   EXPECT_EQ(b.runone("Ann", 10, 3), 255);
-  EXPECT_EQ(b.screen.errors, "Error opening bulletin file:: Is a directory\n");
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Is a directory\n", "dndat2"));
   EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10));
   EXPECT_EQ(listing(b.graph()), (names{"dndat1", "dndat2"}));
 }
@@ -199,7 +205,9 @@ TEST(replace, aFailingWriteOrCommitLeavesTheOldBulletinWhole) {
       table.grandtotal += static_cast<std::uint32_t>(c.users - u);
     }
     EXPECT_EQ(b.run(table, 3, 4294967295u), 255) << c.what;
-    EXPECT_EQ(b.screen.errors, "Error writing bulletin file:: No space left on device\n") << c.what;
+    EXPECT_EQ(b.screen.errors,
+              b.errorrows("Error writing bulletin file:: No space left on device\n", c.suffix))
+        << c.what;
     EXPECT_TRUE(b.config.file.handle < 0) << c.what;
     if (c.suffix == "dndat2") {
       EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("U0", 1)) << c.what;
@@ -216,7 +224,7 @@ TEST(replace, aNewBulletinThatFailsLeavesNoFile) {
   b.files.failwritesuffix = "dndat1";
   b.files.failwriteafter = 20;
   EXPECT_EQ(b.runone("Ann", 10), 255);
-  EXPECT_EQ(b.screen.errors, "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error writing bulletin file:: No space left on device\n"));
   EXPECT_EQ(listing(b.graph()), names{});
 }
 
@@ -399,7 +407,7 @@ TEST(replace, aBulletinTheRunMayNotWriteIsRefused) {
       errors = b.screen.errors;
     }
     EXPECT_EQ(status, 255) << c.what;
-    EXPECT_EQ(errors, "Error opening bulletin file:: Permission denied\n") << c.what;
+    EXPECT_EQ(errors, b.errorrows("Error opening bulletin file:: Permission denied\n")) << c.what;
     EXPECT_EQ(b.dir.read("graph/dndat1"), old) << c.what;
     EXPECT_EQ(modeof(b.graph("dndat1")), c.mode) << c.what;
     EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;

@@ -30,7 +30,7 @@ struct board {
     files.workingdir = dir.root;
     dir.mkdir("graph");
     dir.mkdir("files");
-    dir.write("dlpath.txt", "files/\r\n");
+    dir.write("dlpath.txt", dir.path("files") + "/\r\n");
   }
   // A configuration naming the scratch log and dlpath file by full path.
   void config(std::string_view name, std::string_view rest, std::string_view head = "10") {
@@ -75,19 +75,21 @@ struct outcome {
 
 TEST(driver, failuresEndTheRunWithTheirMessageAndStatus) {
   const outcome cases[] = {
-      {"missing configuration", "", false, 255, "Error opening cfgfile\n"},
-      {"empty configuration", "", true, 254, "Error opening dlpath file\n"},
+      {"missing configuration", "", false, 255,
+       "Error opening cfgfile\n  \"<root>/dlboard.cfg\": No such file or directory\n"},
+      {"empty configuration", "", true, 254,
+       "Error opening dlpath file\n  \"\": No such file or directory\n"},
       {"missing dlpath file", "10\r\nlog.txt\r\nnowhere.txt\r\n0\r\n1\r\n", true, 254,
-       "Error opening dlpath file\n"},
+       "Error opening dlpath file\n  \"nowhere.txt\": No such file or directory\n"},
       {"configuration ending after line 3", "10\r\nnolog.txt\r\n<dlpath>\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"bulletincount 0 without a log", "10\r\nnolog.txt\r\n<dlpath>\r\n0\r\n0\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"a Ctrl-Z after line 3", "10\r\nnolog.txt\r\n<dlpath>\r\n\x1a" "0\r\n2\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
   };
   for (const outcome& c : cases) {
     board b;
@@ -97,7 +99,7 @@ TEST(driver, failuresEndTheRunWithTheirMessageAndStatus) {
     }
     if (c.writecfg) b.dir.write("dlboard.cfg", cfg);
     EXPECT_EQ(b.run(), c.status) << c.what;
-    EXPECT_EQ(b.rows, c.rows) << c.what;
+    EXPECT_EQ(b.rows, b.dir.rooted(c.rows)) << c.what;
     EXPECT_EQ(b.dir.read("graph/dndat1"), "<missing>") << c.what;
   }
 }
@@ -106,7 +108,8 @@ TEST(driver, aMissingConfigurationOpensNothingElse) {
   board b;
   EXPECT_EQ(b.run(), 255);
   EXPECT_EQ(b.files.openedinputs, 1u);
-  EXPECT_EQ(b.rows, "Error opening cfgfile\n");
+  EXPECT_EQ(b.rows, b.dir.rooted("Error opening cfgfile\n"
+                                 "  \"<root>/dlboard.cfg\": No such file or directory\n"));
 }
 
 TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
@@ -117,7 +120,8 @@ TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
   b.dir.write("dlboard.cfg", "10\r\n" + longpath + "\r\n" + b.dir.path("dlpath.txt") +
                                  "\r\n7\r\n0\r\n");
   EXPECT_EQ(b.run(), 254);
-  EXPECT_EQ(b.rows, "Error opening dlpath file\n");
+  EXPECT_EQ(b.rows, "Error opening dlpath file\n"
+                    "  \"xxxxxxxxxxxxxxxxxxxxx\": No such file or directory\n");
 
   board c;
   c.dir.write(std::string(21, 'x'), "files/\n");
@@ -140,7 +144,8 @@ TEST(driver, aReadErrorInTheConfigurationStopsTheRun) {
   b.files.failreadsuffix = "dlboard.cfg";
   b.files.failreadafter = 6;
   EXPECT_EQ(b.run(), 255);
-  EXPECT_EQ(b.rows, "Error reading cfgfile\n");
+  EXPECT_EQ(b.rows, b.dir.rooted("Error reading cfgfile\n"
+                                 "  \"<root>/dlboard.cfg\": Input/output error\n"));
 }
 
 TEST(driver, theCounterNeverWraps) {

@@ -15,19 +15,26 @@ std::string fakefiles::workingdirectory() {
   return workingdir.empty() ? posixfiles::workingdirectory() : workingdir;
 }
 
-int fakefiles::openinput(const std::string& path) {
+int fakefiles::openinput(const std::string& path, inputfailure& failure) {
   ++openedinputs;
-  int handle = posixfiles::openinput(path);
+  if (endswith(path, refusesuffix)) {
+    failure = {"Permission denied", false};
+    return -1;
+  }
+  int handle = posixfiles::openinput(path, failure);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
   return handle;
 }
 
-long fakefiles::readinput(int handle, char* buffer, std::size_t size) {
+long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   auto watched = readsofar.find(handle);
-  if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size);
+  if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size, error);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
-  if (left == 0) return -1;
-  long got = posixfiles::readinput(handle, buffer, std::min(size, left));
+  if (left == 0) {
+    error = failreaderror;
+    return -1;
+  }
+  long got = posixfiles::readinput(handle, buffer, std::min(size, left), error);
   if (got > 0) watched->second += static_cast<std::size_t>(got);
   return got;
 }

@@ -10,17 +10,21 @@
 #include "platform/posixfiles.h"
 
 struct fakefiles : posixfiles {
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
   bool commitreplace(int handle, std::string& error) override;
 
   /// Reads of a file whose path ends in failreadsuffix fail after it has
-  /// given failreadafter bytes.
+  /// given failreadafter bytes, with the system's text failreaderror.
   std::string failreadsuffix;
   std::size_t failreadafter = 0;
+  std::string failreaderror = "Input/output error";
+  /// An input whose path ends in refusesuffix does not open: "Permission
+  /// denied", as for a user without the right (tests run as root).
+  std::string refusesuffix;
   /// Writes of the bulletin whose path ends in failwritesuffix fail once
   /// failwriteafter bytes have been written; failcommit makes its commit fail.
   std::string failwritesuffix;

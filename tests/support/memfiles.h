@@ -66,8 +66,8 @@ struct memfiles : filesystem {
   std::size_t openoutputs() const;
 
   std::string workingdirectory() override;
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;

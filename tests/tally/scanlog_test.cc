@@ -25,6 +25,7 @@ struct scan {
   scratchdir dir;
   fakefiles files;
   dirlist list;
+  exclusions excluded;
   usertable table;
   linecount progress;
 
@@ -40,7 +41,7 @@ struct scan {
       ADD_FAILURE() << "cannot open the log";
       return false;
     }
-    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, list, files, table,
+    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, excluded, list, files, table,
                       progress);
     closetextfile(file);
     return ok;
@@ -134,8 +135,8 @@ TEST(scanlog, theTagIsTheVariants) {
 
 TEST(scanlog, noLogReadsNothing) {
   scan s;
-  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.list, s.files, s.table,
-                      s.progress));
+  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.excluded, s.list,
+                      s.files, s.table, s.progress));
   EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
   EXPECT_EQ(s.table.grandtotal, 0u);
