@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/fakefiles.h"
+#include "support/memfiles.h"
 #include "support/scratch.h"
 
 namespace {
@@ -85,15 +87,102 @@ TEST(textfile, aReadFailingPartWayIsAnErrorNotTheEnd) {
   EXPECT_EQ(got.last, linestatus::error);
 }
 
-TEST(textfile, onlyRegularFilesOpen) {
+TEST(textfile, aFailedReadSaysWhy) {
+  scratchdir dir;
+  dir.write("in.txt", "first\nsecond\n");
+  fakefiles files;
+  files.failreadsuffix = "in.txt";
+  files.failreadafter = 3;
+  files.failreaderror = "Input/output error";
+  textfile file;
+  ASSERT_TRUE(opentextfile(file, files, dir.path("in.txt")));
+  EXPECT_EQ(readtextline(file), linestatus::error);
+  EXPECT_EQ(file.failure.error, "Input/output error");
+  EXPECT_EQ(readtextline(file), linestatus::error);
+}
+
+struct openfailurecase {
+  const char* what;
+  std::string path;
+  std::string error;
+  bool missing;
+};
+
+TEST(textfile, onlyRegularFilesOpenAndAFailureSaysWhy) {
   scratchdir dir;
   dir.mkdir("adirectory");
+  dir.write("afile", "text\n");
+  ASSERT_EQ(mkfifo(dir.path("afifo").c_str(), 0644), 0);
+  const openfailurecase cases[] = {
+      {"a directory", dir.path("adirectory"), "Is a directory", false},
+      {"missing", dir.path("missing"), "No such file or directory", true},
+      {"a missing directory on the way", dir.path("nowhere/afile"), "No such file or directory",
+       true},
+      {"a file on the way", dir.path("afile/more"), "Not a directory", false},
+      {"an empty path", "", "No such file or directory", true},
+      {"a NUL in the path", std::string("a\0b", 3), "No such file or directory", true},
+      {"a device", "/dev/null", "Not a regular file", false},
+      {"a FIFO", dir.path("afifo"), "Not a regular file", false},
+  };
+  for (const openfailurecase& c : cases) {
+    fakefiles files;
+    textfile file;
+    EXPECT_FALSE(opentextfile(file, files, c.path)) << c.what;
+    EXPECT_EQ(file.failure.error, c.error) << c.what;
+    EXPECT_EQ(file.failure.missing, c.missing) << c.what;
+  }
   fakefiles files;
+  files.refusesuffix = "afile";
   textfile file;
-  EXPECT_FALSE(opentextfile(file, files, dir.path("adirectory")));
-  EXPECT_FALSE(opentextfile(file, files, dir.path("missing")));
-  EXPECT_FALSE(opentextfile(file, files, ""));
-  EXPECT_FALSE(opentextfile(file, files, "/dev/null"));
+  EXPECT_FALSE(opentextfile(file, files, dir.path("afile")));
+  EXPECT_EQ(file.failure.error, "Permission denied");
+  EXPECT_FALSE(file.failure.missing);
+}
+
+TEST(textfile, aByteOrderMarkAtTheVeryStartIsPassedOver) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const linecase cases[] = {
+      {"before the first line", bom + "10\r\nlog.txt\r\n", {"10\n", "log.txt\n"}},
+      {"alone", bom, {}},
+      {"then an empty line", bom + "\r\n", {"\n"}},
+      {"then a Ctrl-Z", bom + "\x1a" "after\n", {}},
+      {"then a line of 98 characters, still one read",
+       bom + std::string(98, 'a') + "\n", {std::string(98, 'a') + "\n"}},
+      {"twice: the second is text", bom + bom + "x\n", {bom + "x\n"}},
+      {"not at the start: text", "x" + bom + "\n", {"x" + bom + "\n"}},
+      {"on a later line: text", "a\n" + bom + "b\n", {"a\n", bom + "b\n"}},
+      {"cut short: text", "\xEF\xBB" "c\n", {"\xEF\xBB" "c\n"}},
+      {"only its first two bytes", "\xEF\xBB", {"\xEF\xBB"}},
+      {"a CR inside is no mark", "\xEF\r\xBB\xBF" "d\n", {"\xEF\xBB\xBF" "d\n"}},
+  };
+  // Whole reads, and reads of one and of two bytes that bring the mark in
+  // parts.
+  for (std::size_t chunk : {0, 1, 2}) {
+    for (const linecase& c : cases) {
+      memfiles files;
+      files.readchunk = chunk;
+      files.addfile("in.txt", c.bytes);
+      textfile file;
+      ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+      std::vector<std::string> lines;
+      linestatus status;
+      while ((status = readtextline(file)) == linestatus::line) lines.emplace_back(textline(file));
+      EXPECT_EQ(lines, c.lines) << c.what << ", reads of " << chunk;
+      EXPECT_EQ(status, linestatus::end) << c.what << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(textfile, aReadFailingWhileTheMarkArrivesIsAnError) {
+  memfiles files;
+  files.readchunk = 1;
+  files.addfile("in.txt", "\xEF\xBB\xBF" "line\n");
+  files.failreadpath = "/bbs/in.txt";
+  files.failreadat = 2;
+  textfile file;
+  ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+  EXPECT_EQ(readtextline(file), linestatus::error);
+  EXPECT_EQ(file.failure.error, "Input/output error");
 }
 
 }  // namespace
