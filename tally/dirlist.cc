@@ -38,20 +38,23 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
-  if (entry.prefix.find('\0') != std::string::npos) {
-    entry.usable = false;  // no file name on this host can hold a NUL
-    entry.found = false;
-    return;
-  }
   std::size_t slash = entry.prefix.rfind('/');
-  if (slash == std::string::npos) {
+  std::string directory = slash == std::string::npos ? "" : entry.prefix.substr(0, slash + 1);
+  if (directory.empty()) {
     // A dlpath file of many such prefixes asks about the directory once.
     if (list.workingdirfound < 0) list.workingdirfound = searchable(files, "") ? 1 : 0;
     entry.found = list.workingdirfound == 1;
+  }
+  if (entry.prefix.find('\0') != std::string::npos) {
+    entry.usable = false;  // no file name on this host can hold a NUL
+    // Whether the directory part is there is what the sysop is told.
+    if (!directory.empty()) {
+      entry.found = directory.find('\0') == std::string::npos && searchable(files, directory);
+    }
     return;
   }
+  if (directory.empty()) return;
   // Many prefixes in one directory share one handle.
-  std::string directory = entry.prefix.substr(0, slash + 1);
   auto known = list.opened.find(directory);
   int handle = -1;
   if (known != list.opened.end()) {

@@ -180,6 +180,9 @@ TEST(loaddirlist, eachEntryKnowsWhetherItsDirectoryIsThere) {
       {"/bbs/files/", "/bbs/files/", true},
       {"/", "/", true},
       {std::string("fi\0les/", 7), std::string("fi\0les/", 7), false},
+      // A NUL after the last '/' finds no file, but the directory is there.
+      {std::string("files/a\0b", 9), "files/", true},
+      {std::string("a\0b", 3), "", true},
   };
   // With room for every handle, and with one handle only, so that most
   // directories are asked about without keeping one.
