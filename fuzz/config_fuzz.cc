@@ -148,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzcheck(rows == expectedrows, "the console rows");
   fuzzcheck(state.settings.toplimit == toplimit, "toplimit");
   fuzzcheck(state.settings.bulletincount == bulletincount, "bulletincount");
-  fuzzcheck(files.openinputs() == 0, "every input is closed");
-  fuzzcheck(files.opendirectories() == 0, "every directory is closed");
+  fuzzcheck(files.openinputs() == 0 && files.opendirectories() == 0, "nothing stays open");
 
   const usertable& users = state.results.users;
   std::uint32_t total = 0;

@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/expectedrow.h"
 #include "support/scratch.h"
 
 namespace {
-
-std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
 
 // demo/run with the built programs, their directory given as the caller
 // likes it (absolute, or relative to where the script is started).

@@ -40,7 +40,7 @@ void makelongbbs(const scratchdir& dir) {
 
 const std::string oldlong = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
 
-TEST(faults, aGraphDirectoryOnAFullDisk) {
+TEST(faults, aFullDiskUnderGraphLeavesTheOldBulletinWhole) {
   scratchdir dir;
   tinydisk disk(dir.path("graph"));
   if (!disk.mounted) {
@@ -60,7 +60,7 @@ TEST(faults, aGraphDirectoryOnAFullDisk) {
   EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "filler"}));
 }
 
-TEST(faults, aBulletinPastTheFileSizeLimit) {
+TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
   // ulimit -f: the write past the limit fails like any other instead of the
   // signal killing the run with its temporary file left behind.
   scratchdir dir;

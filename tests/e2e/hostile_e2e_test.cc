@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,29 +17,20 @@
 #include <vector>
 
 #include "support/childrun.h"
+#include "support/expectedrow.h"
 #include "support/scratch.h"
 
 namespace {
 
-std::string padded(std::uint64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return std::string(width - std::min(width, digits.size()), ' ') + digits;
-}
-
-constexpr unsigned char full = 0xDB, dark = 0xB2, medium = 0xB1, light = 0xB0;
+constexpr unsigned char full = fullblock, dark = darkshade, medium = mediumshade,
+                        light = lightshade;
 
 // One bulletin row under the style line "R N B C P G F X".
-std::string row(std::uint64_t rank, std::string name, std::uint32_t bytes, std::uint32_t count,
-                const std::string& percent, int bar, unsigned char end) {
-  name = name.substr(0, 19);
-  name.append(19 - name.size(), ' ');
-  std::string text = "R";
-  text.append(padded(rank, 3)).append(". N").append(name).append(" @POS:21@F[B");
-  text.append(padded(bytes, 10)).append("F] @POS:32@F[C").append(padded(count, 10));
-  text.append("F] F[P").append(percent).append("F]@POS:60@");
-  if (bar) text.append("G").append(static_cast<std::size_t>(bar), '\xDB');
-  text.append("G").append(1, static_cast<char>(end)).append("\r\n");
-  return text;
+std::string row(std::uint64_t rank, std::string_view name, std::uint32_t bytes,
+                std::uint32_t count, std::string_view percent, std::uint32_t bar,
+                unsigned char end) {
+  return expectedrow({rank, name, bytes, count, percent, bar, end},
+                     styletokens("R N B C P G F X"));
 }
 
 std::string config(const std::string& toplimit, const std::string& count) {
@@ -120,7 +112,7 @@ struct hostilecase {
   files bulletins;  // everything in graph/ afterwards
 };
 
-TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
+TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
   const std::string d = todaylogdate();
   const std::string tenmegabytes(10'000'000, 'x');  // 101011 pieces of 99 (the last of 10)
   const std::string anncounted = row(1, "ANN", 1000, 1, "100.00", 20, full);
@@ -310,9 +302,9 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
   std::string manyusers;
   std::string ranked;
   for (std::uint32_t u = 1; u <= 150000; ++u) {
-    std::string name = padded(u, 6);
-    std::replace(name.begin(), name.end(), ' ', '0');
-    name.insert(0, 1, 'U');
+    char number[16];
+    std::snprintf(number, sizeof number, "U%06u", static_cast<unsigned>(u));
+    const std::string name = number;
     manyusers += "(D)," + name + "," + d + ",1,GAME.ZIP\r\n";
     // All equal: first-seen order; a share of 0.0007% each, no bar, so the
     // end characters shade down from the first row on.
@@ -335,7 +327,8 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
     files found = graphfiles(dir);
-    ASSERT_EQ(found.size(), c.bulletins.size()) << c.what;
+    EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
+    if (found.size() != c.bulletins.size()) continue;
     for (std::size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
       EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;

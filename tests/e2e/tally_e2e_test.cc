@@ -9,6 +9,7 @@
 #include "platform/headlessconsole.h"
 #include "run/driver.h"
 #include "support/childrun.h"
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
@@ -16,8 +17,6 @@
 #include "support/tallies.h"
 
 namespace {
-
-std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
 
 TEST(tallyprograms, eachProgramCountsItsOwnKind) {
   scratchdir dir;

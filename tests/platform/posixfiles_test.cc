@@ -1,4 +1,5 @@
-// Bulletins are replaced whole: written beside the old file and renamed over
+// The real disk: an input opens only when it is a regular file, and
+// bulletins are replaced whole: written beside the old file and renamed over
 // it, so a failed run leaves every bulletin as it was.
 #include <gtest/gtest.h>
 
@@ -16,23 +17,19 @@
 
 #include "bulletin/writebulletins.h"
 #include "platform/posixfiles.h"
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 
 namespace {
 
-const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
 const std::string style = "R N B C P G F X\r\n";
 
-std::string blocks(std::size_t n) { return std::string(n, '\xDB'); }
-
 // The one row of a user holding every byte.
-std::string onlyrow(std::string_view name, std::uint32_t bytes) {
-  std::string figure = std::to_string(bytes);
-  return "R  1. N" + std::string(name) + std::string(19 - name.size(), ' ') + " @POS:21@F[B" +
-         std::string(10 - figure.size(), ' ') + figure +
-         "F] @POS:32@F[C         1F] F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n";
+std::string onlyrow(std::string_view name, std::uint32_t bytes, unsigned char end = fullblock) {
+  return expectedrow({1, name, bytes, 1, "100.00", 20, end}, styletokens("R N B C P G F X"));
 }
 
 using names = std::vector<std::string>;
@@ -63,25 +60,15 @@ struct board {
 
   board() {
     dir.mkdir("graph");
-    dir.write("dlboard.cfg", header + style + style + style);
+    dir.write("dlboard.cfg", configheader + style + style + style);
   }
   std::string graph(std::string_view name = "") const {
     return name.empty() ? dir.path("graph") : dir.path("graph/" + std::string(name));
   }
   int run(const usertable& table, std::uint32_t bulletincount = 1, std::uint32_t toplimit = 10) {
     screen = fakeconsole();
-    if (!openconfig(config, files, dir.path("dlboard.cfg"))) return -1;
-    std::uint32_t number = 0;
-    std::string path;
-    readnumberline(config, number);
-    readpathline(config, path);
-    readpathline(config, path);
-    readnumberline(config, number);
-    readnumberline(config, number);
-    bulletinoutcome outcome =
-        writebulletins(config, table, toplimit, bulletincount, graph("dndat"), files);
-    closeconfig(config);
-    return reportbulletinfault(outcome, screen);
+    if (!openatstylelines(config, files, dir.path("dlboard.cfg"))) return -1;
+    return writeandreport(config, table, toplimit, bulletincount, graph("dndat"), files, screen);
   }
   // A bulletin message as stderr shows it, with the row after it that names
   // the bulletin and repeats the system's text.
@@ -96,6 +83,63 @@ struct board {
     return run(table, bulletincount);
   }
 };
+
+struct inputrefusal {
+  std::string path;
+  std::string error;  // the reason a message shows
+  bool missing;       // nothing there at all
+};
+
+TEST(openinput, opensOnlyRegularFilesAndSaysWhyNot) {
+  scratchdir dir;
+  dir.mkdir("adirectory");
+  dir.write("plain.txt", "text\r\n");
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("plain.txt", dir.path("link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.txt", dir.path("dangling").c_str()), 0);
+  posixfiles files;
+  const inputrefusal refusals[] = {
+      {dir.path("adirectory"), "Is a directory", false},
+      {dir.path("missing"), "No such file or directory", true},
+      {dir.path("nowhere/plain.txt"), "No such file or directory", true},
+      {dir.path("plain.txt/more"), "Not a directory", false},
+      {dir.path("dangling"), "No such file or directory", true},
+      {std::string(), "No such file or directory", true},
+      {std::string("a\0b", 3), "No such file or directory", true},
+      {"/dev/null", "Not a regular file", false},
+      {dir.path("fifo"), "Not a regular file", false},
+  };
+  for (const inputrefusal& r : refusals) {
+    inputfailure failure;
+    EXPECT_LT(files.openinput(r.path, failure), 0) << r.path;
+    EXPECT_EQ(failure.error, r.error) << r.path;
+    EXPECT_EQ(failure.missing, r.missing) << r.path;
+  }
+  for (const std::string& path : {dir.path("plain.txt"), dir.path("link")}) {
+    inputfailure failure;
+    int handle = files.openinput(path, failure);
+    EXPECT_GE(handle, 0) << path;
+    if (handle >= 0) files.closeinput(handle);
+  }
+}
+
+TEST(opendirectory, aDirectoryTheRunMayNotSearchGivesNoHandle) {
+  scratchdir dir;
+  dir.mkdir("open");
+  dir.mkdir("shut");
+  dir.write("plain.txt", "text\r\n");
+  ASSERT_EQ(chmod(dir.path("shut").c_str(), 0600), 0);
+  posixfiles files;
+  int handle = files.opendirectory(dir.path("open") + "/");
+  EXPECT_GE(handle, 0);
+  if (handle >= 0) files.closedirectory(handle);
+  EXPECT_LT(files.opendirectory(dir.path("missing/")), 0);
+  EXPECT_LT(files.opendirectory(dir.path("plain.txt/")), 0);
+  // Root may search any directory; anyone else may not search this one.
+  if (geteuid() != 0) {
+    EXPECT_LT(files.opendirectory(dir.path("shut/")), 0);
+  }
+}
 
 TEST(replace, aRerunWithFewerUsersLeavesNoOldRow) {
   board b;
@@ -228,35 +272,42 @@ TEST(replace, aNewBulletinThatFailsLeavesNoFile) {
   EXPECT_EQ(listing(b.graph()), names{});
 }
 
-TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
+// A bulletin "old" whose replacement by "new" is written but not committed.
+struct halfreplaced {
   scratchdir dir;
-  dir.write("dndat1", "old\r\n");
   posixfiles files;
   std::string error;
-  int handle = files.beginreplace(dir.path("dndat1"), error);
-  ASSERT_GE(handle, 0) << error;
-  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
+  int handle = -1;
+
+  halfreplaced() {
+    dir.write("dndat1", "old\r\n");
+    handle = files.beginreplace(dir.path("dndat1"), error);
+    if (handle >= 0 && !files.writereplace(handle, "new\r\n", error)) {
+      files.abandonreplace(handle);
+      handle = -1;
+    }
+  }
+};
+
+TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
+  halfreplaced r;
+  ASSERT_GE(r.handle, 0) << r.error;
   // The bulletin turns into a directory before the rename: the rename fails.
-  std::filesystem::remove(dir.path("dndat1"));
-  dir.write("dndat1/inside", "x");
-  EXPECT_FALSE(files.commitreplace(handle, error));
-  EXPECT_EQ(error, "Is a directory");
-  EXPECT_EQ(listing(dir.root), names{"dndat1"});
-  EXPECT_EQ(dir.read("dndat1/inside"), "x");
+  std::filesystem::remove(r.dir.path("dndat1"));
+  r.dir.write("dndat1/inside", "x");
+  EXPECT_FALSE(r.files.commitreplace(r.handle, r.error));
+  EXPECT_EQ(r.error, "Is a directory");
+  EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
+  EXPECT_EQ(r.dir.read("dndat1/inside"), "x");
 }
 
 TEST(replace, anAbandonedReplacementLeavesTheTargetAndNoTemporaryFile) {
-  scratchdir dir;
-  dir.write("dndat1", "old\r\n");
-  posixfiles files;
-  std::string error;
-  int handle = files.beginreplace(dir.path("dndat1"), error);
-  ASSERT_GE(handle, 0) << error;
-  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
-  EXPECT_EQ(listing(dir.root).size(), 2u);  // the temporary file beside it
-  files.abandonreplace(handle);
-  EXPECT_EQ(dir.read("dndat1"), "old\r\n");
-  EXPECT_EQ(listing(dir.root), names{"dndat1"});
+  halfreplaced r;
+  ASSERT_GE(r.handle, 0) << r.error;
+  EXPECT_EQ(listing(r.dir.root).size(), 2u);  // the temporary file beside it
+  r.files.abandonreplace(r.handle);
+  EXPECT_EQ(r.dir.read("dndat1"), "old\r\n");
+  EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
 }
 
 TEST(replace, aLinkedBulletinIsReplacedWhereItPointsAndTheLinkStays) {
@@ -274,7 +325,7 @@ TEST(replace, aLinkedBulletinIsReplacedWhereItPointsAndTheLinkStays) {
   EXPECT_EQ(b.screen.errors, "");
   const std::string row = onlyrow("Ann", 10);
   // The first row of later bulletins repeats the bar of 20: 0xB2.
-  const std::string later = row.substr(0, row.size() - 3) + "\xB2\r\n";
+  const std::string later = onlyrow("Ann", 10, darkshade);
   EXPECT_EQ(b.dir.read("boards/one"), row);
   EXPECT_EQ(b.dir.read("boards/two"), later);
   EXPECT_EQ(b.dir.read("boards/three"), later);
@@ -323,7 +374,10 @@ TEST(replace, anExistingBulletinKeepsItsPermissionBits) {
   for (mode_t mode : {0640, 0600, 0604, 0660, 0755}) {
     board b;
     b.dir.write("graph/dndat1", "old\r\n");
-    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), mode), 0);
+    if (chmod(b.graph("dndat1").c_str(), mode) != 0) {
+      ADD_FAILURE() << "cannot chmod to " << std::oct << mode;
+      continue;
+    }
     EXPECT_EQ(b.runone("Ann", 10), 0) << std::oct << mode;
     EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << std::oct << mode;
     EXPECT_EQ(modeof(b.graph("dndat1")), mode) << std::oct << mode;
@@ -391,15 +445,20 @@ TEST(replace, aBulletinTheRunMayNotWriteIsRefused) {
     board b;
     const std::string old = "the old bulletin\r\n";
     b.dir.write("graph/dndat1", old);
-    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), c.mode), 0);
+    if (chmod(b.graph("dndat1").c_str(), c.mode) != 0) {
+      ADD_FAILURE() << c.what << ": cannot chmod the bulletin";
+      continue;
+    }
     int status = 0;
     std::string errors;
     if (root) {
       // The run must not get round the file's permission by renaming over
       // it, so the directory is open to everyone.
-      ASSERT_EQ(chmod(b.dir.root.c_str(), 0755), 0);
-      ASSERT_EQ(chmod(b.graph().c_str(), 0777), 0);
-      ASSERT_EQ(chown(b.graph("dndat1").c_str(), c.owner, c.owner), 0);
+      if (chmod(b.dir.root.c_str(), 0755) != 0 || chmod(b.graph().c_str(), 0777) != 0 ||
+          chown(b.graph("dndat1").c_str(), c.owner, c.owner) != 0) {
+        ADD_FAILURE() << c.what << ": cannot open the directories or give the bulletin away";
+        continue;
+      }
       status = runasnobody(b, errors);
       if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody (65534)";
     } else {

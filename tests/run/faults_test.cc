@@ -12,35 +12,25 @@
 #include "platform/headlessconsole.h"
 #include "run/driver.h"
 #include "support/childrun.h"
+#include "support/expectedrow.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 
 namespace {
 
-std::string padded(std::uint64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return std::string(width - std::min(width, digits.size()), ' ') + digits;
+const styleline first = styletokens("R N B C P G F X");
+const styleline second = styletokens("r n b c p g f x");
+
+// ANN, BOB and CAL as both bulletins rank them.
+std::string newbulletin(const styleline& style) {
+  return expectedrow({1, "ANN", 1000, 1, "66.67", 13, fullblock}, style) +
+         expectedrow({2, "BOB", 500, 1, "33.33", 7, fullblock}, style) +
+         expectedrow({3, "CAL", 0, 1, " 0.00", 0, fullblock}, style);
 }
 
-// One bulletin row under the style line "R N B C P G F X" (or its second
-// bulletin's "r n b c p g f x").
-std::string row(char style, std::uint64_t rank, std::string name, std::uint32_t bytes,
-                const std::string& percent, int bar, unsigned char end) {
-  auto token = [style](char upper) { return std::string(1, style == 'R' ? upper : static_cast<char>(upper + 32)); };
-  name.resize(19, ' ');
-  std::string blocks = bar ? token('G') + std::string(static_cast<std::size_t>(bar), '\xDB') : "";
-  return token('R') + padded(rank, 3) + ". " + token('N') + name + " @POS:21@" + token('F') + "[" +
-         token('B') + padded(bytes, 10) + token('F') + "] @POS:32@" + token('F') + "[" + token('C') +
-         padded(1, 10) + token('F') + "] " + token('F') + "[" + token('P') + percent + token('F') +
-         "]@POS:60@" + blocks + token('G') + static_cast<char>(end) + "\r\n";
-}
-
-const std::string newdndat1 = row('R', 1, "ANN", 1000, "66.67", 13, 0xDB) +
-                              row('R', 2, "BOB", 500, "33.33", 7, 0xDB) +
-                              row('R', 3, "CAL", 0, " 0.00", 0, 0xDB);
-const std::string newdndat2 = row('r', 1, "ANN", 1000, "66.67", 13, 0xDB) +
-                              row('r', 2, "BOB", 500, "33.33", 7, 0xDB) +
-                              row('r', 3, "CAL", 0, " 0.00", 0, 0xDB);
+const std::string newdndat1 = newbulletin(first);
+const std::string newdndat2 = newbulletin(second);
 const std::string olddndat1 = "the old first bulletin\r\n";
 const std::string olddndat2 = "the old second bulletin\r\n";
 const std::string finished = "Processing download.txt [5    ]\nSorting users.\nWriting bulletin(s).\n";
@@ -73,10 +63,8 @@ struct board {
   }
   int run() {
     headlessconsole screen{[this](std::string_view row) { rows += row; }};
-    runhost host{screen, files, clock};
-    int status = runboard(downloadvariant, host);
-    screen.finish();
-    return status;
+    runstate state;
+    return runinprocess(downloadvariant, screen, files, clock, state);
   }
   // The names in the graph directory; a temporary file would show.
   std::vector<std::string> graph() const { return listing(dir.path("graph")); }
@@ -94,7 +82,7 @@ std::vector<std::size_t> lineends(const std::string& text) {
   return ends;
 }
 
-TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytesStopsWithItsMessage) {
   const std::string cfg = board().dir.read("dlboard.cfg");
   std::vector<std::size_t> ends = lineends(cfg);
   ASSERT_EQ(ends.size(), 7u);
@@ -134,7 +122,7 @@ TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
   const std::string dlpath = board().dir.read("dlpath.txt");
   for (std::size_t after = 0; after <= dlpath.size(); ++after) {
     board b;
@@ -150,7 +138,7 @@ TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aLogReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
   const std::string log = board().dir.read("log.txt");
   std::vector<std::size_t> ends = lineends(log);
   for (std::size_t after = 0; after <= log.size(); ++after) {
@@ -172,7 +160,7 @@ TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
+TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytesLeavesTheOldOneWhole) {
   for (const char* failing : {"dndat1", "dndat2"}) {
     const std::string& bulletin = failing == std::string("dndat1") ? newdndat1 : newdndat2;
     // Every length short of the whole bulletin, then a commit that fails.
@@ -195,7 +183,7 @@ TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aLongBulletinWriteFailingInAnyOfItsPieces) {
+TEST(faults, aLongBulletinFailingInAnyOfItsPiecesLeavesTheOldOneWhole) {
   // 3000 users make a bulletin of several pieces; a failure in any piece,
   // the last byte included, leaves the old bulletin whole.
   board b0;

@@ -5,34 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/headlessconsole.h"
 #include "run/driver.h"
-#include "support/fakefiles.h"
+#include "support/expectedrow.h"
+#include "support/inprocess.h"
+#include "support/memfiles.h"
 #include "support/scratch.h"
 #include "support/tallies.h"
 
 namespace {
 
-std::string padded(std::uint64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return std::string(width - std::min(width, digits.size()), ' ') + digits;
-}
-
-// One bulletin row under the style line "R N B C P G F X".
-std::string row(std::uint64_t rank, std::string name, std::uint32_t bytes,
-                const std::string& percent, int bar, unsigned char end) {
-  name.resize(19, ' ');
-  std::string blocks = bar ? "G" + std::string(static_cast<std::size_t>(bar), '\xDB') : "";
-  return "R" + padded(rank, 3) + ". N" + name + " @POS:21@F[B" + padded(bytes, 10) +
-         "F] @POS:32@F[C" + padded(1, 10) + "F] F[P" + percent + "F]@POS:60@" + blocks + "G" +
-         static_cast<char>(end) + "\r\n";
+// One bulletin row under the style line "R N B C P G F X", one file each.
+std::string row(std::uint64_t rank, std::string_view name, std::uint32_t bytes,
+                std::string_view percent, std::uint32_t bar, unsigned char end) {
+  return expectedrow({rank, name, bytes, 1, percent, bar, end}, styletokens("R N B C P G F X"));
 }
 
 // The three users of the log below, and the two left when SYSOP is.
@@ -44,255 +34,248 @@ const std::string withoutsysop =
 const std::string oldbulletin = "the old bulletin\r\n";
 const std::string finished = "Processing download.txt [5    ]\nSorting users.\nWriting bulletin(s).\n";
 
-// A BBS in a scratch directory on 15 March 1994, every path in its
-// configuration absolute (the run is in-process, its paths taken from the
-// test's working directory otherwise); stderr's rows are captured.
+// A BBS in memory on 15 March 1994, its working directory /bbs; stderr's
+// rows are captured.
 struct board {
-  scratchdir dir;
-  fakefiles files;
+  memfiles files;
   fixedclock clock{{1994, 3, 15}};
   runstate state;
   std::string rows;
 
   board() {
-    files.workingdir = dir.root;
-    dir.write("graph/dndat1", oldbulletin);
-    dir.write("files/GAME.ZIP", std::string(1000, 'g'));
-    dir.write("files/S.ZIP", std::string(1000, 's'));
-    dir.write("more/B.ZIP", std::string(500, 'b'));
-    dir.write("dlpath.txt", dir.rooted("<root>/files/\r\n<root>/more/\r\n"));
-    dir.write("log.txt",
-              "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),SYSOP,03-15-1994,1,S.ZIP\r\n"
-              "(D),BOB,03-15-1994,1,B.ZIP\r\n(U),CAL,03-15-1994,1,GAME.ZIP\r\n");
-    config("<root>/log.txt", "<root>/dlpath.txt");
+    write("graph/dndat1", oldbulletin);
+    write("files/GAME.ZIP", std::string(1000, 'g'));
+    write("files/S.ZIP", std::string(1000, 's'));
+    write("more/B.ZIP", std::string(500, 'b'));
+    write("dlpath.txt", "files/\r\nmore/\r\n");
+    write("log.txt",
+          "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),SYSOP,03-15-1994,1,S.ZIP\r\n"
+          "(D),BOB,03-15-1994,1,B.ZIP\r\n(U),CAL,03-15-1994,1,GAME.ZIP\r\n");
+    config("log.txt", "dlpath.txt");
   }
   void config(std::string_view logpath, std::string_view dlpathpath) {
     std::string text = "10\r\n" + std::string(logpath) + "\r\n" + std::string(dlpathpath) +
                        "\r\n0\r\n1\r\nR N B C P G F X\r\n";
-    dir.write("dlboard.cfg", dir.rooted(text));
-    dir.write("ulboard.cfg", dir.rooted(text));
+    write("dlboard.cfg", text);
+    write("ulboard.cfg", text);
+  }
+  void write(const std::string& name, std::string bytes) { files.addfile(name, std::move(bytes)); }
+  std::string read(const std::string& name) const { return files.contents(name); }
+  void remove(const std::string& name) {
+    std::string path = files.absolute(name);
+    std::erase_if(files.nodes, [&path](const auto& node) {
+      return node.first == path || node.first.starts_with(path + "/");
+    });
+  }
+  void failread(const std::string& name, std::size_t at) {
+    files.failreadpath = files.absolute(name);
+    files.failreadat = at;
   }
   int run(const variant& build = downloadvariant) {
     headlessconsole screen{[this](std::string_view text) { rows += text; }};
-    runhost host{screen, files, clock};
-    int status = runboard(build, host, state);
-    screen.finish();
-    return status;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
-
-void makefifo(const scratchdir& dir, const std::string& name) {
-  std::filesystem::remove(dir.path(name));
-  ASSERT_EQ(mkfifo(dir.path(name).c_str(), 0644), 0) << name;
-}
 
 struct errorcase {
   const char* what;
   std::function<void(board&)> change;
   int status;
-  std::string rows;      // "<root>" stands for the BBS directory
+  std::string rows;
   std::string bulletin;  // graph/dndat1 afterwards
 };
 
 TEST(messages, everyErrorIsFollowedByThePathAndTheReason) {
-  const std::string cfg = board().dir.read("dlboard.cfg");
+  const std::string cfg = board().read("dlboard.cfg");
   const errorcase cases[] = {
-      {"no configuration", [](board& b) { std::remove(b.dir.path("dlboard.cfg").c_str()); }, 255,
-       "Error opening cfgfile\n  \"<root>/dlboard.cfg\": No such file or directory\n",
+      {"no configuration", [](board& b) { b.remove("dlboard.cfg"); }, 255,
+       "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n",
        oldbulletin},
       {"a configuration that is a directory",
        [](board& b) {
-         std::remove(b.dir.path("dlboard.cfg").c_str());
-         b.dir.mkdir("dlboard.cfg");
+         b.remove("dlboard.cfg");
+         b.files.adddirectory("dlboard.cfg");
        },
-       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Is a directory\n", oldbulletin},
-      {"a configuration that is a FIFO", [](board& b) { makefifo(b.dir, "dlboard.cfg"); }, 255,
-       "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Not a regular file\n", oldbulletin},
+       255, "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": Is a directory\n", oldbulletin},
+      {"a configuration that is a FIFO", [](board& b) { b.files.addother("dlboard.cfg"); }, 255,
+       "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": Not a regular file\n", oldbulletin},
       {"a configuration the run may not read",
-       [](board& b) { b.files.refusesuffix = "dlboard.cfg"; }, 255,
-       "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Permission denied\n", oldbulletin},
+       [](board& b) { b.files.refusepath = b.files.absolute("dlboard.cfg"); }, 255,
+       "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": Permission denied\n", oldbulletin},
       {"an unreadable working directory: the paths begin with \".\"",
-       [](board& b) { b.files.workingdir.assign(1, '.'); }, 255,
+       [](board& b) { b.files.cwd.assign(1, '.'); }, 255,
        "Error opening cfgfile\n  \"./dlboard.cfg\": No such file or directory\n", oldbulletin},
       {"a configuration read failing in the header",
        [](board& b) {
-         b.files.failreadsuffix = "dlboard.cfg";
-         b.files.failreadafter = 0;
+         b.failread("dlboard.cfg", 0);
        },
-       255, "Error reading cfgfile\n  \"<root>/dlboard.cfg\": Input/output error\n", oldbulletin},
+       255, "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n", oldbulletin},
       {"a dlpath path with a trailing blank",
-       [](board& b) { b.config("<root>/log.txt", "<root>/dlpath.txt "); }, 254,
-       "Error opening dlpath file\n  \"<root>/dlpath.txt \": No such file or directory\n",
+       [](board& b) { b.config("/bbs/log.txt", "/bbs/dlpath.txt "); }, 254,
+       "Error opening dlpath file\n  \"/bbs/dlpath.txt \": No such file or directory\n",
        oldbulletin},
       {"a dlpath path with a tab and a quote in it",
-       [](board& b) { b.config("<root>/log.txt", "<root>/dl\"path\t.txt"); }, 254,
-       "Error opening dlpath file\n  \"<root>/dl\\x22path\\x09.txt\": No such file or directory\n",
+       [](board& b) { b.config("/bbs/log.txt", "/bbs/dl\"path\t.txt"); }, 254,
+       "Error opening dlpath file\n  \"/bbs/dl\\x22path\\x09.txt\": No such file or directory\n",
        oldbulletin},
       {"a DOS dlpath path, shown as the run used it",
-       [](board& b) { b.config("<root>/log.txt", "C:\\BBS\\DLPATH.LST"); }, 254,
+       [](board& b) { b.config("/bbs/log.txt", "C:\\BBS\\DLPATH.LST"); }, 254,
        "Error opening dlpath file\n  \"C:/BBS/DLPATH.LST\": No such file or directory\n",
        oldbulletin},
-      {"an empty dlpath path", [](board& b) { b.config("<root>/log.txt", ""); }, 254,
+      {"an empty dlpath path", [](board& b) { b.config("/bbs/log.txt", ""); }, 254,
        "Error opening dlpath file\n  \"\": No such file or directory\n", oldbulletin},
-      {"a dlpath file that is a FIFO", [](board& b) { makefifo(b.dir, "dlpath.txt"); }, 254,
-       "Error opening dlpath file\n  \"<root>/dlpath.txt\": Not a regular file\n", oldbulletin},
+      {"a dlpath file that is a FIFO", [](board& b) { b.files.addother("dlpath.txt"); }, 254,
+       "Error opening dlpath file\n  \"dlpath.txt\": Not a regular file\n", oldbulletin},
       {"a dlpath read failing",
        [](board& b) {
-         b.files.failreadsuffix = "dlpath.txt";
-         b.files.failreadafter = 4;
+         b.failread("dlpath.txt", 4);
        },
-       254, "Error reading dlpath file\n  \"<root>/dlpath.txt\": Input/output error\n",
+       254, "Error reading dlpath file\n  \"dlpath.txt\": Input/output error\n",
        oldbulletin},
-      {"an exclusion file that is a directory", [](board& b) { b.dir.mkdir("dlboard.exc"); }, 255,
-       "Error opening exclusion file\n  \"<root>/dlboard.exc\": Is a directory\n", oldbulletin},
-      {"an exclusion file that is a FIFO", [](board& b) { makefifo(b.dir, "dlboard.exc"); }, 255,
-       "Error opening exclusion file\n  \"<root>/dlboard.exc\": Not a regular file\n",
+      {"an exclusion file that is a directory", [](board& b) { b.files.adddirectory("dlboard.exc"); }, 255,
+       "Error opening exclusion file\n  \"/bbs/dlboard.exc\": Is a directory\n", oldbulletin},
+      {"an exclusion file that is a FIFO", [](board& b) { b.files.addother("dlboard.exc"); }, 255,
+       "Error opening exclusion file\n  \"/bbs/dlboard.exc\": Not a regular file\n",
        oldbulletin},
       {"an exclusion file the run may not read",
        [](board& b) {
-         b.dir.write("dlboard.exc", "SYSOP\r\n");
-         b.files.refusesuffix = "dlboard.exc";
+         b.write("dlboard.exc", "SYSOP\r\n");
+         b.files.refusepath = b.files.absolute("dlboard.exc");
        },
-       255, "Error opening exclusion file\n  \"<root>/dlboard.exc\": Permission denied\n",
+       255, "Error opening exclusion file\n  \"/bbs/dlboard.exc\": Permission denied\n",
        oldbulletin},
       {"an exclusion read failing",
        [](board& b) {
-         b.dir.write("dlboard.exc", "SYSOP\r\nGUEST\r\n");
-         b.files.failreadsuffix = "dlboard.exc";
-         b.files.failreadafter = 7;
+         b.write("dlboard.exc", "SYSOP\r\nGUEST\r\n");
+         b.failread("dlboard.exc", 7);
        },
-       255, "Error reading exclusion file\n  \"<root>/dlboard.exc\": Input/output error\n",
+       255, "Error reading exclusion file\n  \"/bbs/dlboard.exc\": Input/output error\n",
        oldbulletin},
-      {"no log: the run goes on", [](board& b) { std::remove(b.dir.path("log.txt").c_str()); }, 0,
-       "Error opening downtxtfile\n  \"<root>/log.txt\": No such file or directory\n"
+      {"no log: the run goes on", [](board& b) { b.remove("log.txt"); }, 0,
+       "Error opening downtxtfile\n  \"log.txt\": No such file or directory\n"
        "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n",
        ""},
       {"a log that is a directory: the run goes on",
        [](board& b) {
-         std::remove(b.dir.path("log.txt").c_str());
-         b.dir.mkdir("log.txt");
+         b.remove("log.txt");
+         b.files.adddirectory("log.txt");
        },
        0,
-       "Error opening downtxtfile\n  \"<root>/log.txt\": Is a directory\n"
+       "Error opening downtxtfile\n  \"log.txt\": Is a directory\n"
        "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n",
        ""},
       {"a log read failing after two lines",
        [](board& b) {
-         b.files.failreadsuffix = "log.txt";
-         b.files.failreadafter = 62;
+         b.failread("log.txt", 62);
        },
        255,
        "Processing download.txt [3    ]\nError reading downtxtfile\n"
-       "  \"<root>/log.txt\": Input/output error\n",
+       "  \"log.txt\": Input/output error\n",
        oldbulletin},
-      {"no graph directory", [](board& b) { std::filesystem::remove_all(b.dir.path("graph")); },
+      {"no graph directory", [](board& b) { b.remove("graph"); },
        255,
        finished + "Error opening bulletin file:: No such file or directory\n"
-                  "  \"<root>/graph/dndat1\": No such file or directory\n",
+                  "  \"/bbs/graph/dndat1\": No such file or directory\n",
        "<missing>"},
       {"a bulletin that cannot be written",
        [](board& b) {
-         b.files.failwritesuffix = "dndat1";
-         b.files.failwriteafter = 10;
+         b.files.failwritepath = b.files.absolute("graph/dndat1");
+         b.files.failwriteat = 10;
        },
        255,
        finished + "Error writing bulletin file:: No space left on device\n"
-                  "  \"<root>/graph/dndat1\": No space left on device\n",
+                  "  \"/bbs/graph/dndat1\": No space left on device\n",
        oldbulletin},
       {"a style line that cannot be read",
        [&cfg](board& b) {
-         b.files.failreadsuffix = "dlboard.cfg";
-         b.files.failreadafter = cfg.size() - 3;
+         b.failread("dlboard.cfg", cfg.size() - 3);
        },
-       255, finished + "Error reading cfgfile\n  \"<root>/dlboard.cfg\": Input/output error\n",
+       255, finished + "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n",
        oldbulletin},
   };
   for (const errorcase& c : cases) {
     board b;
     c.change(b);
     EXPECT_EQ(b.run(), c.status) << c.what;
-    EXPECT_EQ(b.rows, b.dir.rooted(c.rows)) << c.what;
-    EXPECT_EQ(b.dir.read("graph/dndat1"), c.bulletin) << c.what;
+    EXPECT_EQ(b.rows, c.rows) << c.what;
+    EXPECT_EQ(b.read("/bbs/graph/dndat1"), c.bulletin) << c.what;
   }
 }
 
 TEST(messages, anExclusionFileThatCannotBeOpenedStopsTheRunBeforeTheLog) {
   board b;
-  b.dir.mkdir("dlboard.exc");
-  std::remove(b.dir.path("log.txt").c_str());
+  b.files.adddirectory("dlboard.exc");
+  b.remove("log.txt");
   EXPECT_EQ(b.run(), 255);
   // The configuration, the dlpath file and the exclusion file; not the log.
-  EXPECT_EQ(b.files.openedinputs, 3u);
-  EXPECT_EQ(b.rows, b.dir.rooted("Error opening exclusion file\n"
-                                 "  \"<root>/dlboard.exc\": Is a directory\n"));
+  EXPECT_EQ(b.files.opens, 3u);
+  EXPECT_EQ(b.rows, "Error opening exclusion file\n  \"/bbs/dlboard.exc\": Is a directory\n");
 }
 
 struct warningcase {
   const char* what;
-  std::string dlpath;  // "<root>" stands for the BBS directory
+  std::string dlpath;
   std::string warnings;
   std::string bulletin;
 };
 
 TEST(messages, downloadDirectoriesThatAreNotThereAreWarnedOfInDlpathOrder) {
   const warningcase cases[] = {
-      {"every directory there", "<root>/files/\r\n<root>/more/\r\n", "", allthree},
-      {"a misspelt directory", "<root>/gmaes/\r\n<root>/files/\r\n<root>/more/\r\n",
-       "Warning: download directory not found: \"<root>/gmaes/\"\n", allthree},
+      {"every directory there", "/bbs/files/\r\n/bbs/more/\r\n", "", allthree},
+      {"a misspelt directory", "/bbs/gmaes/\r\n/bbs/files/\r\n/bbs/more/\r\n",
+       "Warning: download directory not found: \"/bbs/gmaes/\"\n", allthree},
       {"once per entry, in order",
-       "<root>/nowhere/\r\n<root>/files/\r\n<root>/other/x\r\n<root>/nowhere/\r\n<root>/more/\r\n",
-       "Warning: download directory not found: \"<root>/nowhere/\"\n"
-       "Warning: download directory not found: \"<root>/other/\"\n"
-       "Warning: download directory not found: \"<root>/nowhere/\"\n",
+       "/bbs/nowhere/\r\n/bbs/files/\r\n/bbs/other/x\r\n/bbs/nowhere/\r\n/bbs/more/\r\n",
+       "Warning: download directory not found: \"/bbs/nowhere/\"\n"
+       "Warning: download directory not found: \"/bbs/other/\"\n"
+       "Warning: download directory not found: \"/bbs/nowhere/\"\n",
        allthree},
       {"the directory part of a prefix without its trailing '/'",
-       "<root>/files\r\n<root>/files/\r\n<root>/more/\r\n", "", allthree},
-      {"a directory with a trailing blank", "<root>/files /\r\n<root>/files/\r\n<root>/more/\r\n",
-       "Warning: download directory not found: \"<root>/files /\"\n", allthree},
+       "/bbs/files\r\n/bbs/files/\r\n/bbs/more/\r\n", "", allthree},
+      {"a directory with a trailing blank", "/bbs/files /\r\n/bbs/files/\r\n/bbs/more/\r\n",
+       "Warning: download directory not found: \"/bbs/files /\"\n", allthree},
       {"a DOS prefix, shown after the mapping",
-       "<root>\\gmaes\\\r\n<root>/files/\r\n<root>/more/\r\n",
-       "Warning: download directory not found: \"<root>/gmaes/\"\n", allthree},
-      {"a file where a directory should be", "<root>/log.txt/\r\n<root>/files/\r\n<root>/more/\r\n",
-       "Warning: download directory not found: \"<root>/log.txt/\"\n", allthree},
-      {"a prefix with a NUL", std::string("<root>/fi") + '\0' + "les/\r\n<root>/files/\r\n<root>/more/\r\n",
-       "Warning: download directory not found: \"<root>/fi\\x00les/\"\n", allthree},
+       "/bbs\\gmaes\\\r\n/bbs/files/\r\n/bbs/more/\r\n",
+       "Warning: download directory not found: \"/bbs/gmaes/\"\n", allthree},
+      {"a file where a directory should be", "/bbs/log.txt/\r\n/bbs/files/\r\n/bbs/more/\r\n",
+       "Warning: download directory not found: \"/bbs/log.txt/\"\n", allthree},
+      {"a prefix with a NUL", std::string("/bbs/fi") + '\0' + "les/\r\n/bbs/files/\r\n/bbs/more/\r\n",
+       "Warning: download directory not found: \"/bbs/fi\\x00les/\"\n", allthree},
       {"an empty file", "", "Warning: no download directories\n",
        row(1, "ANN", 0, " 0.00", 0, 0xB2) + row(2, "SYSOP", 0, " 0.00", 0, 0xB1) +
            row(3, "BOB", 0, " 0.00", 0, 0xB0)},
-      {"a file of a Ctrl-Z", "\x1a<root>/files/\r\n", "Warning: no download directories\n",
+      {"a file of a Ctrl-Z", "\x1a/bbs/files/\r\n", "Warning: no download directories\n",
        row(1, "ANN", 0, " 0.00", 0, 0xB2) + row(2, "SYSOP", 0, " 0.00", 0, 0xB1) +
            row(3, "BOB", 0, " 0.00", 0, 0xB0)},
   };
   for (const warningcase& c : cases) {
     board b;
-    b.dir.write("dlpath.txt", b.dir.rooted(c.dlpath));
+    b.write("dlpath.txt", c.dlpath);
     EXPECT_EQ(b.run(), 0) << c.what;
-    EXPECT_EQ(b.rows, b.dir.rooted(c.warnings) + finished) << c.what;
-    EXPECT_EQ(b.dir.read("graph/dndat1"), c.bulletin) << c.what;
+    EXPECT_EQ(b.rows, c.warnings + finished) << c.what;
+    EXPECT_EQ(b.read("graph/dndat1"), c.bulletin) << c.what;
   }
 }
 
 TEST(messages, warningsComeRightAfterTheDlpathFileBeforeAnyLaterMessage) {
   board b;
-  b.dir.write("dlpath.txt", b.dir.rooted("<root>/gmaes/\r\n"));
-  std::remove(b.dir.path("log.txt").c_str());
+  b.write("dlpath.txt", "/bbs/gmaes/\r\n");
+  b.remove("log.txt");
   EXPECT_EQ(b.run(), 0);
-  EXPECT_EQ(b.rows, b.dir.rooted("Warning: download directory not found: \"<root>/gmaes/\"\n"
-                                 "Error opening downtxtfile\n"
-                                 "  \"<root>/log.txt\": No such file or directory\n"
-                                 "Processing download.txt [     ]\nSorting users.\n"
-                                 "Writing bulletin(s).\n"));
+  EXPECT_EQ(b.rows,
+            "Warning: download directory not found: \"/bbs/gmaes/\"\n"
+            "Error opening downtxtfile\n  \"log.txt\": No such file or directory\n"
+            "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n");
 
   // A read error on line 4 comes after them.
   board c;
-  c.dir.write("dlpath.txt", c.dir.rooted("<root>/gmaes/\r\n"));
-  std::string cfg = c.dir.read("dlboard.cfg");
-  c.files.failreadsuffix = "dlboard.cfg";
-  c.files.failreadafter = cfg.find("0\r\n1\r\n");
+  c.write("dlpath.txt", "/bbs/gmaes/\r\n");
+  std::string cfg = c.read("dlboard.cfg");
+  c.failread("dlboard.cfg", cfg.find("0\r\n1\r\n"));
   EXPECT_EQ(c.run(), 255);
-  EXPECT_EQ(c.rows, c.dir.rooted("Warning: download directory not found: \"<root>/gmaes/\"\n"
-                                 "Error reading cfgfile\n"
-                                 "  \"<root>/dlboard.cfg\": Input/output error\n"));
+  EXPECT_EQ(c.rows,
+            "Warning: download directory not found: \"/bbs/gmaes/\"\n"
+            "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n");
 }
 
 struct bomcase {
@@ -310,12 +293,12 @@ TEST(messages, aByteOrderMarkAtTheStartOfAnyInputIsPassedOver) {
   };
   for (const bomcase& c : cases) {
     board b;
-    b.dir.write("dlboard.exc", "SYSOP\r\n");
-    if (c.file != "dlboard.exc") std::remove(b.dir.path("dlboard.exc").c_str());
-    b.dir.write(c.file, "\xEF\xBB\xBF" + b.dir.read(c.file));
+    b.write("dlboard.exc", "SYSOP\r\n");
+    if (c.file != "dlboard.exc") b.remove("dlboard.exc");
+    b.write(c.file, "\xEF\xBB\xBF" + b.read(c.file));
     EXPECT_EQ(b.run(), 0) << c.what;
     EXPECT_EQ(b.rows, finished) << c.what;
-    EXPECT_EQ(b.dir.read("graph/dndat1"), c.bulletin) << c.what;
+    EXPECT_EQ(b.read("graph/dndat1"), c.bulletin) << c.what;
   }
 }
 
@@ -342,15 +325,15 @@ TEST(messages, anExclusionFileLeavesItsUsersOutOfEverything) {
   };
   for (const exclusioncase& c : cases) {
     board down;
-    if (c.dlboardexc) down.dir.write("dlboard.exc", c.dlboardexc);
-    if (c.ulboardexc) down.dir.write("ulboard.exc", c.ulboardexc);
+    if (c.dlboardexc) down.write("dlboard.exc", c.dlboardexc);
+    if (c.ulboardexc) down.write("ulboard.exc", c.ulboardexc);
     EXPECT_EQ(down.run(), 0) << c.what;
     EXPECT_EQ(down.rows, finished) << c.what;
-    EXPECT_EQ(down.dir.read("graph/dndat1"), c.dndat1) << c.what;
+    EXPECT_EQ(down.read("graph/dndat1"), c.dndat1) << c.what;
 
     board up;
-    if (c.dlboardexc) up.dir.write("dlboard.exc", c.dlboardexc);
-    if (c.ulboardexc) up.dir.write("ulboard.exc", c.ulboardexc);
+    if (c.dlboardexc) up.write("dlboard.exc", c.dlboardexc);
+    if (c.ulboardexc) up.write("ulboard.exc", c.ulboardexc);
     EXPECT_EQ(up.run(uploadvariant), 0) << c.what;
     EXPECT_EQ(tallies(up.state.results.users), c.uploads) << c.what;
     EXPECT_EQ(up.state.results.users.grandtotal, c.uploads.empty() ? 0u : 1000u) << c.what;
@@ -361,7 +344,7 @@ TEST(messages, aListedUsersLinesCostNoLookUp) {
   board all;
   ASSERT_EQ(all.run(), 0);
   board some;
-  some.dir.write("dlboard.exc", "SYSOP\r\n");
+  some.write("dlboard.exc", "SYSOP\r\n");
   ASSERT_EQ(some.run(), 0);
   // SYSOP's is the only line naming S.ZIP: one look-up fewer, and no entry.
   EXPECT_EQ(some.files.lookups + 1, all.files.lookups);

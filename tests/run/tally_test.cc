@@ -12,6 +12,7 @@
 #include "support/childrun.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 #include "support/tallybbs.h"
 #include "support/tallies.h"
@@ -36,10 +37,7 @@ struct board {
     dir.write("dlpath.txt", dir.path("files") + "\\\r\n" + dir.path("more") + "\\\r\n");
   }
   int run(console& screen, const variant& build = downloadvariant) {
-    runhost host{screen, files, clock};
-    int status = runboard(build, host, state);
-    screen.finish();
-    return status;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
 
@@ -81,7 +79,7 @@ struct failcase {
   std::string rows;
 };
 
-TEST(tallyrun, logAndDirectoryListFailures) {
+TEST(tallyrun, logAndDirectoryListFailuresGiveTheirRowsAndStatus) {
   const std::string firsttwo = "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),BOB,03-15-1994,1,TOOL.ZIP\r\n";
   const failcase cases[] = {
       {"a missing log", "", 0, "missing", 0,
@@ -125,7 +123,7 @@ TEST(tallyrun, logAndDirectoryListFailures) {
   }
 }
 
-TEST(tallyrun, theErrorRowsOnTheScreen) {
+TEST(tallyrun, theErrorRowsAreCyanRowsOfTheirOwn) {
   // The same two messages as the screen shows them: cyan, each on a row of
   // its own with the row that says why after it.
   board missing;

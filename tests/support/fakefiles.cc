@@ -17,10 +17,6 @@ std::string fakefiles::workingdirectory() {
 
 int fakefiles::openinput(const std::string& path, inputfailure& failure) {
   ++openedinputs;
-  if (endswith(path, refusesuffix)) {
-    failure = {"Permission denied", false};
-    return -1;
-  }
   int handle = posixfiles::openinput(path, failure);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
   return handle;
@@ -31,7 +27,7 @@ long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::strin
   if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size, error);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
   if (left == 0) {
-    error = failreaderror;
+    error = "Input/output error";
     return -1;
   }
   long got = posixfiles::readinput(handle, buffer, std::min(size, left), error);

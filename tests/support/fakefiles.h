@@ -1,7 +1,8 @@
 #pragma once
 // The real file system with faults on request: a read that fails once a
 // file has given so many bytes, a bulletin write or commit that fails, and
-// counts of the look-ups made.
+// counts of the look-ups made. For the tests where the disk itself is under
+// test; every other test uses the in-memory file system (memfiles.h).
 
 #include <cstdint>
 #include <map>
@@ -18,13 +19,9 @@ struct fakefiles : posixfiles {
   bool commitreplace(int handle, std::string& error) override;
 
   /// Reads of a file whose path ends in failreadsuffix fail after it has
-  /// given failreadafter bytes, with the system's text failreaderror.
+  /// given failreadafter bytes, with "Input/output error".
   std::string failreadsuffix;
   std::size_t failreadafter = 0;
-  std::string failreaderror = "Input/output error";
-  /// An input whose path ends in refusesuffix does not open: "Permission
-  /// denied", as for a user without the right (tests run as root).
-  std::string refusesuffix;
   /// Writes of the bulletin whose path ends in failwritesuffix fail once
   /// failwriteafter bytes have been written; failcommit makes its commit fail.
   std::string failwritesuffix;

@@ -57,6 +57,27 @@ const memnode* memfiles::find(const std::string& path) const {
   return &it->second;
 }
 
+std::string memfiles::contents(const std::string& path) const {
+  const memnode* node = find(path);
+  return node && node->type == memnode::kind::regular ? node->bytes : "<missing>";
+}
+
+std::vector<std::string> memfiles::listing(const std::string& path) const {
+  std::vector<std::string> names;
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::directory) return names;
+  std::string prefix = absolute(path);
+  if (prefix.back() != '/') prefix += '/';
+  // The map is sorted, so the entries inside the directory stand together.
+  for (auto it = nodes.lower_bound(prefix); it != nodes.end() && it->first.starts_with(prefix);
+       ++it) {
+    if (it->first.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(it->first.substr(prefix.size()));
+    }
+  }
+  return names;
+}
+
 void memfiles::adddirectory(const std::string& path) {
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
@@ -95,7 +116,12 @@ std::size_t memfiles::openoutputs() const {
 std::string memfiles::workingdirectory() { return cwd; }
 
 int memfiles::openinput(const std::string& path, inputfailure& failure) {
+  ++opens;
   const memnode* node = find(path);
+  if (node && !refusepath.empty() && absolute(path) == refusepath) {
+    failure = {"Permission denied", false};
+    return -1;
+  }
   if (!node) {
     failure = {"No such file or directory", true};
     return -1;
@@ -156,6 +182,7 @@ void memfiles::closedirectory(int handle) {
 std::size_t memfiles::handlelimit() { return limit; }
 
 bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+  ++lookups;
   std::string path;
   if (dirhandle == workingdirhandle) {
     path = name;
@@ -191,19 +218,29 @@ int memfiles::beginreplace(const std::string& path, std::string& error) {
   return static_cast<int>(outputs.size() - 1);
 }
 
-bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
+bool memfiles::writereplace(int handle, std::string_view data, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
+  if (out.target == failwritepath && !failcommit &&
+      out.bytes.size() + data.size() > failwriteat) {
+    out.bytes.append(data.substr(0, failwriteat - std::min(failwriteat, out.bytes.size())));
+    error = failerror;
+    return false;
+  }
   out.bytes.append(data);
   return true;
 }
 
-bool memfiles::commitreplace(int handle, std::string&) {
+bool memfiles::commitreplace(int handle, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
   out.open = false;
+  if (out.target == failwritepath && failcommit) {
+    error = failerror;
+    return false;
+  }
   nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
   written.push_back(out.target);
   return true;

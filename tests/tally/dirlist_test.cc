@@ -48,21 +48,20 @@ TEST(loaddirlist, everyLineIsAPrefixAsWritten) {
        {a99, a99, a99, a99, a99, std::string(5, 'a')}},
   };
   for (const loadcase& c : cases) {
-    scratchdir dir;
-    dir.write("dlpath.txt", c.bytes);
-    fakefiles files;
+    memfiles files;
+    files.addfile("dlpath.txt", c.bytes);
     dirlist list;
-    EXPECT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded) << c.what;
+    EXPECT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded) << c.what;
     EXPECT_EQ(prefixes(list), c.prefixes) << c.what;
+    EXPECT_EQ(files.openinputs(), 0u) << c.what;
   }
 }
 
 TEST(loaddirlist, aPrefixWithANulCanFindNothing) {
-  scratchdir dir;
-  dir.write("dlpath.txt", std::string("a\0b/\r\n", 6));
-  fakefiles files;
+  memfiles files;
+  files.addfile("dlpath.txt", std::string("a\0b/\r\n", 6));
   dirlist list;
-  ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+  ASSERT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_FALSE(list.entries[0].usable);
 }
@@ -130,7 +129,7 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
   EXPECT_EQ(prefixes(plain), (std::vector<std::string>{"A", "B", ""}));
 }
 
-TEST(loaddirlist, aFileThatCannotBeOpened) {
+TEST(loaddirlist, aFileThatCannotBeOpenedIsReported) {
   scratchdir dir;
   dir.mkdir("adirectory");
   mkfifo(dir.path("fifo").c_str(), 0644);
@@ -143,17 +142,16 @@ TEST(loaddirlist, aFileThatCannotBeOpened) {
   }
 }
 
-TEST(loaddirlist, aReadFailingPartWay) {
-  scratchdir dir;
-  dir.write("dlpath.txt", "first/\r\nsecond/\r\nthird/\r\n");
+TEST(loaddirlist, aReadFailingPartWayIsAnError) {
   for (std::size_t after : {0u, 8u, 12u, 25u}) {
-    fakefiles files;
-    files.failreadsuffix = "dlpath.txt";
-    files.failreadafter = after;
+    memfiles files;
+    files.addfile("dlpath.txt", "first/\r\nsecond/\r\nthird/\r\n");
+    files.failreadpath = files.absolute("dlpath.txt");
+    files.failreadat = after;
     dirlist list;
     // Even once all bytes are in, the read that would find the end fails.
-    EXPECT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::readerror)
-        << after;
+    EXPECT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::readerror) << after;
+    EXPECT_EQ(files.openinputs(), 0u) << after;
   }
 }
 

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
-#include "support/fakefiles.h"
-#include "support/scratch.h"
-#include "support/tallies.h"
+#include "support/memfiles.h"
 
 namespace {
 
@@ -43,26 +41,23 @@ TEST(loadexclusions, oneNamePerLineAsDosText) {
       {"a name twice", "SYSOP\r\nSYSOP\r\n", {"SYSOP"}},
   };
   for (const listcase& c : cases) {
-    scratchdir dir;
-    dir.write("dlboard.exc", c.bytes);
-    fakefiles files;
+    memfiles files;
+    files.addfile("dlboard.exc", c.bytes);
     exclusions list;
-    int before = openhandles();
-    EXPECT_EQ(loadexclusions(list, files, dir.path("dlboard.exc")), exclusionstatus::loaded)
-        << c.what;
+    EXPECT_EQ(loadexclusions(list, files, "dlboard.exc"), exclusionstatus::loaded) << c.what;
     EXPECT_EQ(names(list), c.names) << c.what;
-    EXPECT_EQ(openhandles(), before) << c.what << ": the file is closed";
+    EXPECT_EQ(files.openinputs(), 0u) << c.what << ": the file is closed";
   }
 }
 
 TEST(loadexclusions, aHundredThousandNamesAreLookedUpExactly) {
   std::string text;
   for (int i = 0; i < 100000; ++i) text += "GUEST" + std::to_string(i) + "\r\n";
-  scratchdir dir;
-  dir.write("dlboard.exc", text);
-  fakefiles files;
+  memfiles files;
+  files.addfile("dlboard.exc", text);
+  files.readchunk = 4096;  // many reads, names cut across them
   exclusions list;
-  ASSERT_EQ(loadexclusions(list, files, dir.path("dlboard.exc")), exclusionstatus::loaded);
+  ASSERT_EQ(loadexclusions(list, files, "dlboard.exc"), exclusionstatus::loaded);
   EXPECT_EQ(list.names.size(), 100000u);
   EXPECT_TRUE(isexcluded(list, "GUEST0"));
   EXPECT_TRUE(isexcluded(list, "GUEST99999"));
@@ -75,45 +70,40 @@ TEST(loadexclusions, aHundredThousandNamesAreLookedUpExactly) {
 
 struct failurecase {
   const char* what;
-  void (*prepare)(const scratchdir& dir, fakefiles& files);
+  std::function<void(memfiles&)> prepare;
   exclusionstatus status;
   std::string error;
 };
 
 TEST(loadexclusions, aFileThatIsThereButCannotBeReadIsAnError) {
   const failurecase cases[] = {
-      {"no file", [](const scratchdir&, fakefiles&) {}, exclusionstatus::absent, ""},
-      {"a directory", [](const scratchdir& dir, fakefiles&) { dir.mkdir("dlboard.exc"); },
+      {"no file", [](memfiles&) {}, exclusionstatus::absent, ""},
+      {"a directory", [](memfiles& files) { files.adddirectory("dlboard.exc"); },
        exclusionstatus::cannotopen, "Is a directory"},
-      {"a FIFO",
-       [](const scratchdir& dir, fakefiles&) {
-         ASSERT_EQ(mkfifo(dir.path("dlboard.exc").c_str(), 0644), 0);
-       },
+      {"a FIFO", [](memfiles& files) { files.addother("dlboard.exc"); },
        exclusionstatus::cannotopen, "Not a regular file"},
       {"no permission",
-       [](const scratchdir& dir, fakefiles& files) {
-         dir.write("dlboard.exc", "SYSOP\r\n");
-         files.refusesuffix = "dlboard.exc";
+       [](memfiles& files) {
+         files.addfile("dlboard.exc", "SYSOP\r\n");
+         files.refusepath = files.absolute("dlboard.exc");
        },
        exclusionstatus::cannotopen, "Permission denied"},
       {"a read failing part way",
-       [](const scratchdir& dir, fakefiles& files) {
-         dir.write("dlboard.exc", "SYSOP\r\nGUEST\r\n");
-         files.failreadsuffix = "dlboard.exc";
-         files.failreadafter = 8;
+       [](memfiles& files) {
+         files.addfile("dlboard.exc", "SYSOP\r\nGUEST\r\n");
+         files.failreadpath = files.absolute("dlboard.exc");
+         files.failreadat = 8;
        },
        exclusionstatus::readerror, "Input/output error"},
   };
   for (const failurecase& c : cases) {
-    scratchdir dir;
-    fakefiles files;
-    c.prepare(dir, files);
+    memfiles files;
+    c.prepare(files);
     exclusions list;
-    int before = openhandles();
-    EXPECT_EQ(loadexclusions(list, files, dir.path("dlboard.exc")), c.status) << c.what;
+    EXPECT_EQ(loadexclusions(list, files, "dlboard.exc"), c.status) << c.what;
     EXPECT_EQ(list.error, c.error) << c.what;
     EXPECT_TRUE(list.names.empty()) << c.what << ": nobody is left out on a guess";
-    EXPECT_EQ(openhandles(), before) << c.what;
+    EXPECT_EQ(files.openinputs(), 0u) << c.what;
   }
 }
 

@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
-#include "support/fakefiles.h"
 #include "support/memfiles.h"
-#include "support/scratch.h"
 
 namespace {
 
@@ -18,11 +15,11 @@ struct reading {
   linestatus last = linestatus::end;
 };
 
-reading readall(const std::string& bytes, fakefiles& files, const scratchdir& dir) {
-  dir.write("in.txt", bytes);
+reading readall(const std::string& bytes, memfiles& files) {
+  files.addfile("in.txt", bytes);
   textfile file;
   reading result;
-  if (!opentextfile(file, files, dir.path("in.txt"))) {
+  if (!opentextfile(file, files, "in.txt")) {
     ADD_FAILURE() << "cannot open";
     return result;
   }
@@ -30,6 +27,7 @@ reading readall(const std::string& bytes, fakefiles& files, const scratchdir& di
     result.lines.emplace_back(textline(file));
   }
   closetextfile(file);
+  EXPECT_EQ(files.openinputs(), 0u) << "the file is closed";
   return result;
 }
 
@@ -55,16 +53,15 @@ TEST(textfile, cutsLinesAsDosTextInPiecesOf99) {
       {"empty lines", "\n\r\n\n", {"\n", "\n", "\n"}},
       {"empty file", "", {}},
   };
-  scratchdir dir;
   for (const linecase& c : cases) {
-    fakefiles files;
-    reading got = readall(c.bytes, files, dir);
+    memfiles files;
+    reading got = readall(c.bytes, files);
     EXPECT_EQ(got.lines, c.lines) << c.what;
     EXPECT_EQ(got.last, linestatus::end) << c.what;
   }
 }
 
-TEST(textfile, longFileCrossesBufferBoundaries) {
+TEST(textfile, aLongFileReadsWholeAcrossBufferBoundaries) {
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; i < 20000; ++i) {
@@ -72,71 +69,55 @@ TEST(textfile, longFileCrossesBufferBoundaries) {
     bytes += line + "\r\n";
     expected.push_back(line + "\n");
   }
-  scratchdir dir;
-  fakefiles files;
-  EXPECT_EQ(readall(bytes, files, dir).lines, expected);
+  memfiles files;
+  EXPECT_EQ(readall(bytes, files).lines, expected);
 }
 
 TEST(textfile, aReadFailingPartWayIsAnErrorNotTheEnd) {
-  scratchdir dir;
-  fakefiles files;
-  files.failreadsuffix = "in.txt";
-  files.failreadafter = 9;
-  reading got = readall("first\nsecond\nthird\n", files, dir);
+  memfiles files;
+  files.failreadpath = files.absolute("in.txt");
+  files.failreadat = 9;
+  reading got = readall("first\nsecond\nthird\n", files);
   EXPECT_EQ(got.lines, std::vector<std::string>{"first\n"});
   EXPECT_EQ(got.last, linestatus::error);
 }
 
+TEST(textfile, onlyRegularFilesOpenAndAFailureSaysWhy) {
+  memfiles files;
+  files.adddirectory("adirectory");
+  files.addother("fifo");
+  files.addfile("refused", "text\n");
+  files.refusepath = files.absolute("refused");
+  struct openfailurecase {
+    const char* path;
+    const char* error;
+    bool missing;
+  } const cases[] = {
+      {"adirectory", "Is a directory", false},
+      {"missing", "No such file or directory", true},
+      {"", "No such file or directory", true},
+      {"fifo", "Not a regular file", false},
+      {"refused", "Permission denied", false},
+  };
+  for (const openfailurecase& c : cases) {
+    textfile file;
+    EXPECT_FALSE(opentextfile(file, files, c.path)) << c.path;
+    EXPECT_EQ(file.failure.error, c.error) << c.path;
+    EXPECT_EQ(file.failure.missing, c.missing) << c.path;
+  }
+  EXPECT_EQ(files.openinputs(), 0u);
+}
+
 TEST(textfile, aFailedReadSaysWhy) {
-  scratchdir dir;
-  dir.write("in.txt", "first\nsecond\n");
-  fakefiles files;
-  files.failreadsuffix = "in.txt";
-  files.failreadafter = 3;
-  files.failreaderror = "Input/output error";
+  memfiles files;
+  files.addfile("in.txt", "first\nsecond\n");
+  files.failreadpath = files.absolute("in.txt");
+  files.failreadat = 3;
   textfile file;
-  ASSERT_TRUE(opentextfile(file, files, dir.path("in.txt")));
+  ASSERT_TRUE(opentextfile(file, files, "in.txt"));
   EXPECT_EQ(readtextline(file), linestatus::error);
   EXPECT_EQ(file.failure.error, "Input/output error");
   EXPECT_EQ(readtextline(file), linestatus::error);
-}
-
-struct openfailurecase {
-  const char* what;
-  std::string path;
-  std::string error;
-  bool missing;
-};
-
-TEST(textfile, onlyRegularFilesOpenAndAFailureSaysWhy) {
-  scratchdir dir;
-  dir.mkdir("adirectory");
-  dir.write("afile", "text\n");
-  ASSERT_EQ(mkfifo(dir.path("afifo").c_str(), 0644), 0);
-  const openfailurecase cases[] = {
-      {"a directory", dir.path("adirectory"), "Is a directory", false},
-      {"missing", dir.path("missing"), "No such file or directory", true},
-      {"a missing directory on the way", dir.path("nowhere/afile"), "No such file or directory",
-       true},
-      {"a file on the way", dir.path("afile/more"), "Not a directory", false},
-      {"an empty path", "", "No such file or directory", true},
-      {"a NUL in the path", std::string("a\0b", 3), "No such file or directory", true},
-      {"a device", "/dev/null", "Not a regular file", false},
-      {"a FIFO", dir.path("afifo"), "Not a regular file", false},
-  };
-  for (const openfailurecase& c : cases) {
-    fakefiles files;
-    textfile file;
-    EXPECT_FALSE(opentextfile(file, files, c.path)) << c.what;
-    EXPECT_EQ(file.failure.error, c.error) << c.what;
-    EXPECT_EQ(file.failure.missing, c.missing) << c.what;
-  }
-  fakefiles files;
-  files.refusesuffix = "afile";
-  textfile file;
-  EXPECT_FALSE(opentextfile(file, files, dir.path("afile")));
-  EXPECT_EQ(file.failure.error, "Permission denied");
-  EXPECT_FALSE(file.failure.missing);
 }
 
 TEST(textfile, aByteOrderMarkAtTheVeryStartIsPassedOver) {
