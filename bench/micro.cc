@@ -204,7 +204,8 @@ struct linecount : scanprogress {
 // argument 0 the downloads (seven lines in ten) are counted; with 1 the
 // window lies a year later and no line is; with 2 they are counted against
 // an exclusion list of 10^5 names that holds none of the log's users, so
-// every counted line pays a look-up in it.
+// every counted line pays a look-up in it; with 3 against a list of two
+// names, as a BBS has.
 void BM_scanlog(benchmark::State& state) {
   std::string log = makelog(4 << 20);
   memoryfiles files;
@@ -213,6 +214,10 @@ void BM_scanlog(benchmark::State& state) {
   exclusions excluded;
   if (state.range(0) == 2) {
     for (int i = 0; i < 100000; ++i) excluded.names.insert("GUEST" + std::to_string(i));
+  }
+  if (state.range(0) == 3) {
+    excluded.names.insert("SYSOP");
+    excluded.names.insert("GUEST");
   }
   reportwindow window = makereportwindow({state.range(0) == 1 ? 2027 : 2026, 12, 23});
   std::int64_t lines = 0;
@@ -228,7 +233,7 @@ void BM_scanlog(benchmark::State& state) {
                           static_cast<std::int64_t>(log.size()));
   state.SetItemsProcessed(lines);
 }
-BENCHMARK(BM_scanlog)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scanlog)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // A scratch BBS of 20 download directories under /tmp, made once and made
 // the working directory: files/d01/ ... files/d20/, with HIT.ZIP (1234
