@@ -62,19 +62,14 @@ void warndirectories(const dirlist& list, const std::string& workingdir, console
 // The configuration header: lines 1 to 3, the download directories right
 // after line 3, then lines 4 and 5.
 int readheader(runsettings& settings, runinputs& inputs, filesystem& files, console& screen) {
-  constexpr std::string_view readerror = "Error reading cfgfile";
   configfile& config = inputs.config;
-  const std::string& cfgpath = settings.configpath;
-  const std::string& cfgerror = config.file.failure.error;
-  if (!readnumberline(config, settings.toplimit)) {
-    return stop(screen, readerror, cfgpath, cfgerror, 255);
-  }
-  if (!readpathline(config, settings.logpath)) {
-    return stop(screen, readerror, cfgpath, cfgerror, 255);
-  }
-  if (!readpathline(config, settings.dlpathpath)) {
-    return stop(screen, readerror, cfgpath, cfgerror, 255);
-  }
+  auto readfailed = [&] {
+    return stop(screen, "Error reading cfgfile", settings.configpath, config.file.failure.error,
+                255);
+  };
+  if (!readnumberline(config, settings.toplimit)) return readfailed();
+  if (!readpathline(config, settings.logpath)) return readfailed();
+  if (!readpathline(config, settings.dlpathpath)) return readfailed();
   dirlist& directories = inputs.directories;
   switch (loaddirlist(directories, files, settings.dlpathpath)) {
     case dirliststatus::cannotopen:
@@ -85,10 +80,8 @@ int readheader(runsettings& settings, runinputs& inputs, filesystem& files, cons
   }
   warndirectories(directories, settings.workingdir, screen);
   std::uint32_t ignored = 0;  // line 4 has no effect
-  if (!readnumberline(config, ignored)) return stop(screen, readerror, cfgpath, cfgerror, 255);
-  if (!readnumberline(config, settings.bulletincount)) {
-    return stop(screen, readerror, cfgpath, cfgerror, 255);
-  }
+  if (!readnumberline(config, ignored)) return readfailed();
+  if (!readnumberline(config, settings.bulletincount)) return readfailed();
   return 0;
 }
 
