@@ -54,10 +54,10 @@ void synced(const std::string& dir, int bulletins, const std::string& bytes, std
   posixfiles files;
   std::vector<int> waiting;
   std::string error;
-  std::string warning;
+  ownershiplost lost;
   auto commit = [&] {
     for (int handle : waiting) {
-      if (!files.commitreplace(handle, error, warning)) fail("commit: " + error);
+      if (!files.commitreplace(handle, error, lost)) fail("commit: " + error);
     }
     waiting.clear();
   };

@@ -5,6 +5,7 @@
 
 #include "bulletin/percent.h"
 #include "bulletin/row.h"
+#include "text/quotepath.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ struct rowfigures {
   std::uint32_t bar;
 };
 
+// A run that is not root could not give the new bulletin the old one's
+// owner or group: one row says which bulletin, what was lost and why.
+std::string ownershipwarning(const ownershiplost& lost, const std::string& path) {
+  std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
+  return "Warning: " + what + " of bulletin file not kept: " + quotepath(path) + ": " + lost.error;
+}
+
 bulletinoutcome failure(bulletinfault fault, std::string path, std::string error) {
   return {fault, std::move(path), std::move(error), {}};
 }
@@ -63,14 +71,14 @@ bulletinoutcome commitwaiting(openbulletins& waiting, std::vector<std::string>& 
   filesystem& files = waiting.files;
   bulletinoutcome outcome;
   std::string error;
-  std::string warning;
+  ownershiplost lost;
   for (const openbulletin& bulletin : waiting.list) {
     if (outcome.fault != bulletinfault::none) {
       files.abandonreplace(bulletin.handle);
-    } else if (!files.commitreplace(bulletin.handle, error, warning)) {
+    } else if (!files.commitreplace(bulletin.handle, error, lost)) {
       outcome = failure(bulletinfault::cannotwrite, bulletin.name, error);
-    } else if (!warning.empty()) {
-      warnings.push_back(warning);
+    } else if (lost.owner || lost.group) {
+      warnings.push_back(ownershipwarning(lost, bulletin.name));
     }
   }
   waiting.list.clear();
@@ -114,7 +122,8 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
     waiting.list.push_back({handle, name});
     if (!readstyleline(config, style)) {
       waiting.droplast();
-      return stop(failure(bulletinfault::stylelineunreadable, name, ""));
+      return stop(failure(bulletinfault::stylelineunreadable, config.path,
+                          config.file.failure.error));
     }
     unsigned endindex = 0;
     out.clear();
@@ -145,15 +154,21 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
 
 int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
   for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
+  // Each message is followed by the file it is about and the system's text.
+  std::string detail = detailrow(outcome.path, outcome.error);
   switch (outcome.fault) {
     case bulletinfault::none: return 0;
     case bulletinfault::cannotopen:
       screen.errorrow("Error opening bulletin file:: " + outcome.error);
+      screen.errorrow(detail);
       break;
     case bulletinfault::cannotwrite:
       screen.errorrow("Error writing bulletin file:: " + outcome.error);
+      screen.errorrow(detail);
       break;
-    case bulletinfault::stylelineunreadable: screen.write("Error reading cfgfile\r\n"); break;
+    case bulletinfault::stylelineunreadable:
+      screen.write("Error reading cfgfile\r\n" + detail + "\r\n");
+      break;
   }
   return 255;
 }

@@ -191,9 +191,9 @@ void droptemp(posixfiles::replacement& r) {
 }
 
 // The owner, group and mode of the old file, given to the new one. Returns
-// 0, or the errno of a mode that could not be set; warning says when the
-// owner or group could not be kept.
-int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, std::string& warning) {
+// 0, or the errno of a mode that could not be set; lost says what of the
+// owner and group could not be kept.
+int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, ownershiplost& lost) {
   const struct stat& old = r.old;
   if (old.st_uid != geteuid() || old.st_gid != getegid()) {
     // Root keeps the owner. Anyone else becomes the owner, as a rewrite by
@@ -201,13 +201,10 @@ int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, std::s
     bool ownerkept = old.st_uid == geteuid();
     uid_t owner = ownerkept ? static_cast<uid_t>(-1) : old.st_uid;
     if (calls.changeowner(r.handle, owner, old.st_gid) != 0) {
-      int code = errno;
-      warning = ownerkept ? "Group of bulletin file not kept:: "
-                          : "Owner of bulletin file not kept:: ";
-      warning += errortext(code);
-      if (!ownerkept && calls.changeowner(r.handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        warning = "Owner and group of bulletin file not kept:: " + errortext(code);
-      }
+      lost.error = errortext(errno);
+      lost.owner = !ownerkept;
+      lost.group = ownerkept ||
+                   calls.changeowner(r.handle, static_cast<uid_t>(-1), old.st_gid) != 0;
     }
   }
   // A change of owner clears the set-id bits, so the mode comes after it.
@@ -317,24 +314,36 @@ const char* posixfiles::fromworkingdir(const std::string& path) const {
 
 std::string posixfiles::workingdirectory() { return dirname; }
 
-int posixfiles::openinput(const std::string& path) {
-  if (path.empty() || hasnul(path)) return -1;
+int posixfiles::openinput(const std::string& path, inputfailure& failure) {
+  // No file name holds a NUL, and the kernel would read an empty one as
+  // missing too.
+  if (path.empty() || hasnul(path)) {
+    failure = {errortext(ENOENT), true};
+    return -1;
+  }
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
   int fd = openat(base, fromworkingdir(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    failure = {errortext(errno), errno == ENOENT};
+    return -1;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
     close(fd);
     return -1;
   }
   return fd;
 }
 
-long posixfiles::readinput(int handle, char* buffer, std::size_t size) {
+long posixfiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   for (;;) {
     ssize_t got = read(handle, buffer, size);
     if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      error = errortext(errno);
+      return -1;
+    }
   }
 }
 
@@ -343,6 +352,8 @@ void posixfiles::closeinput(int handle) { close(handle); }
 int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
+  // A handle on a directory the run may not search would find nothing.
+  if (faccessat(base, fromworkingdir(path), X_OK, AT_EACCESS) != 0) return -1;
 #ifdef O_PATH
   return openat(base, fromworkingdir(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
@@ -504,8 +515,8 @@ void closechecked(int& handle, int& code) {
 
 }  // namespace
 
-bool posixfiles::commitreplace(int handle, std::string& error, std::string& warning) {
-  warning.clear();
+bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
+  lost = {};
   std::size_t i = 0;
   while (i < pending.size() && pending[i].handle != handle) ++i;
   if (i == pending.size()) {
@@ -529,7 +540,7 @@ bool posixfiles::commitreplace(int handle, std::string& error, std::string& warn
   if (r.linked >= 0) {
     code = copyintotarget(r, writer);
   } else if (!r.temp.empty()) {
-    if (r.existed) code = keepownerandmode(r, *this, warning);
+    if (r.existed) code = keepownerandmode(r, *this, lost);
     if (!code) code = syncdata(r.handle);
   }
   closechecked(r.handle, code);
@@ -545,7 +556,7 @@ bool posixfiles::commitreplace(int handle, std::string& error, std::string& warn
   }
   closechecked(r.linked, code);
   if (code) {
-    warning.clear();
+    lost = {};
     error = errortext(code);
     return false;
   }

@@ -28,8 +28,8 @@ struct posixfiles : filesystem {
   posixfiles& operator=(const posixfiles&) = delete;
 
   std::string workingdirectory() override;
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
@@ -39,7 +39,7 @@ struct posixfiles : filesystem {
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error, std::string& warning) override;
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
 
   /// A replacement in progress. The new bulletin is written to a temporary

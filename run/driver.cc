@@ -4,9 +4,11 @@
 
 #include "bulletin/writebulletins.h"
 #include "tally/dirlist.h"
+#include "tally/exclusions.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "text/config.h"
+#include "text/quotepath.h"
 #include "text/textfile.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 struct runinputs {
   configfile config;
   dirlist directories;
+  exclusions excluded;
   textfile log;
   bool haslog = false;
 };
@@ -55,28 +58,70 @@ struct writinglock {
   int handle;
 };
 
-int stop(console& screen, std::string_view message, int status) {
-  screen.write(message);
-  screen.write("\r\n");
+// A message, then the row that says which file it is about and why.
+void report(console& screen, std::string_view message, const std::string& path,
+            const std::string& error) {
+  screen.write(std::string(message) + "\r\n" + detailrow(path, error) + "\r\n");
+}
+
+int stop(console& screen, std::string_view message, const std::string& path,
+         const std::string& error, int status) {
+  report(screen, message, path, error);
   return status;
+}
+
+// After the dlpath file: every entry whose directory is not there to be
+// searched, in dlpath order, and a file that lists none, since each leaves
+// every length 0 without a word.
+void warndirectories(const dirlist& list, const std::string& workingdir, console& screen) {
+  if (list.entries.empty()) screen.write("Warning: no download directories\r\n");
+  for (const direntry& entry : list.entries) {
+    if (entry.found) continue;
+    std::string directory = directorypart(entry);
+    screen.write("Warning: download directory not found: " +
+                 quotepath(directory.empty() ? workingdir : directory) + "\r\n");
+  }
 }
 
 // The configuration header: lines 1 to 3, the download directories right
 // after line 3, then lines 4 and 5.
 int readheader(runsettings& settings, runinputs& inputs, filesystem& files, console& screen) {
-  constexpr std::string_view readerror = "Error reading cfgfile";
   configfile& config = inputs.config;
-  if (!readnumberline(config, settings.toplimit)) return stop(screen, readerror, 255);
-  if (!readpathline(config, settings.logpath)) return stop(screen, readerror, 255);
-  if (!readpathline(config, settings.dlpathpath)) return stop(screen, readerror, 255);
-  switch (loaddirlist(inputs.directories, files, settings.dlpathpath)) {
-    case dirliststatus::cannotopen: return stop(screen, "Error opening dlpath file", 254);
-    case dirliststatus::readerror: return stop(screen, "Error reading dlpath file", 254);
+  auto readfailed = [&] {
+    return stop(screen, "Error reading cfgfile", settings.configpath, config.file.failure.error,
+                255);
+  };
+  if (!readnumberline(config, settings.toplimit)) return readfailed();
+  if (!readpathline(config, settings.logpath)) return readfailed();
+  if (!readpathline(config, settings.dlpathpath)) return readfailed();
+  dirlist& directories = inputs.directories;
+  switch (loaddirlist(directories, files, settings.dlpathpath)) {
+    case dirliststatus::cannotopen:
+      return stop(screen, "Error opening dlpath file", settings.dlpathpath, directories.error, 254);
+    case dirliststatus::readerror:
+      return stop(screen, "Error reading dlpath file", settings.dlpathpath, directories.error, 254);
     case dirliststatus::loaded: break;
   }
+  warndirectories(directories, settings.workingdir, screen);
   std::uint32_t ignored = 0;  // line 4 has no effect
-  if (!readnumberline(config, ignored)) return stop(screen, readerror, 255);
-  if (!readnumberline(config, settings.bulletincount)) return stop(screen, readerror, 255);
+  if (!readnumberline(config, ignored)) return readfailed();
+  if (!readnumberline(config, settings.bulletincount)) return readfailed();
+  return 0;
+}
+
+// The users left out, read right after the header. No file: none is.
+int readexclusions(const runsettings& settings, runinputs& inputs, filesystem& files,
+                   console& screen) {
+  exclusions& excluded = inputs.excluded;
+  const std::string& path = settings.exclusionpath;
+  switch (loadexclusions(excluded, files, path)) {
+    case exclusionstatus::cannotopen:
+      return stop(screen, "Error opening exclusion file", path, excluded.error, 255);
+    case exclusionstatus::readerror:
+      return stop(screen, "Error reading exclusion file", path, excluded.error, 255);
+    case exclusionstatus::absent:
+    case exclusionstatus::loaded: break;
+  }
   return 0;
 }
 
@@ -93,15 +138,20 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   settings.workingdir = files.workingdirectory();
   settings.configpath = settings.workingdir + std::string(build.configname);
   settings.bulletinbase = settings.workingdir + std::string(build.bulletinname);
+  settings.exclusionpath = settings.workingdir + std::string(build.exclusionname);
 
   if (!openconfig(inputs.config, files, settings.configpath)) {
-    return stop(screen, "Error opening cfgfile", 255);
+    return stop(screen, "Error opening cfgfile", settings.configpath,
+                inputs.config.file.failure.error, 255);
   }
   if (int status = readheader(settings, inputs, files, screen)) return status;
+  if (int status = readexclusions(settings, inputs, files, screen)) return status;
 
   results.users = usertable();
   inputs.haslog = opentextfile(inputs.log, files, settings.logpath);
-  if (!inputs.haslog) screen.write("Error opening downtxtfile\r\n");
+  if (!inputs.haslog) {
+    report(screen, "Error opening downtxtfile", settings.logpath, inputs.log.failure.error);
+  }
 
   screen.write("Processing download.txt [");
   rowopen = true;
@@ -111,13 +161,17 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   results.linecounter = 1;
   counterprogress progress(screen, results.linecounter);
   bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
-                         build.transfertag, inputs.directories, files, results.users, progress);
+                         build.transfertag, inputs.excluded, inputs.directories, files,
+                         results.users, progress);
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
   screen.setcolour(consolecyan);
   screen.write("\r\n");
   rowopen = false;
-  if (!scanned) return stop(screen, "Error reading downtxtfile", 255);
+  if (!scanned) {
+    return stop(screen, "Error reading downtxtfile", settings.logpath, inputs.log.failure.error,
+                255);
+  }
   screen.write("Sorting users.\r\n");
 
   rankusers(results.users);
@@ -143,7 +197,8 @@ int runboard(const variant& build, runhost& host, runstate& state) {
     state.results.users = usertable();
     host.screen.setcolour(consolecyan);
     if (rowopen) host.screen.write("\r\n");
-    return stop(host.screen, "Out of memory", 255);
+    host.screen.write("Out of memory\r\n");
+    return 255;
   }
 }
 

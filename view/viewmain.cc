@@ -65,12 +65,15 @@ int drawfile(const viewoptions& options) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
-  std::string warning;
-  if (!files.commitreplace(handle, error, warning)) {
+  ownershiplost lost;
+  if (!files.commitreplace(handle, error, lost)) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
-  if (!warning.empty()) complain(shownname(options.picture) + ": " + warning);
+  if (lost.owner || lost.group) {
+    complain(shownname(options.picture) + ": " + (lost.owner ? "owner" : "group") +
+             " not kept: " + lost.error);
+  }
   if (shown.grid.truncated) notetruncated(name);
   return 0;
 }

@@ -275,6 +275,10 @@ TEST(writebulletins, bulletinsWithoutRowsAreCutToNothing) {
   }
 }
 
+// A style line that cannot be read, and the row that says where and why.
+const std::string cfgreaderror =
+    "Error reading cfgfile\n  \"dlboard.cfg\": Input/output error\n";
+
 struct consumecase {
   std::size_t readable;  // style lines that can be read before a read fails
   int status;
@@ -287,9 +291,9 @@ struct consumecase {
 TEST(writebulletins, everyBulletinReadsOneStyleLineEvenWithoutRows) {
   const std::string line = "R N B C P G F X\r\n";
   const consumecase cases[] = {
-      {0, 255, "Error reading cfgfile\n", {"old 1", "old 2", "old 3"}},
-      {1, 255, "Error reading cfgfile\n", {"", "old 2", "old 3"}},
-      {2, 255, "Error reading cfgfile\n", {"", "", "old 3"}},
+      {0, 255, cfgreaderror, {"old 1", "old 2", "old 3"}},
+      {1, 255, cfgreaderror, {"", "old 2", "old 3"}},
+      {2, 255, cfgreaderror, {"", "", "old 3"}},
       {3, 0, "", {"", "", ""}},
   };
   for (const consumecase& c : cases) {
@@ -334,7 +338,7 @@ TEST(writebulletins, aReadErrorOnAStyleLineKeepsTheBulletinsBeforeIt) {
             "R2~  2. N2~Bob                 @POS:21@F2~[B2~       300F2~] @POS:32@"
             "F2~[C2~         1F2~] F2~[P2~30.00F2~]@POS:60@G2~" + blocks(6) + "G2~\xDB\r\n");
   EXPECT_EQ(w.read("graph/dndat3"), "the old third bulletin\r\n");
-  EXPECT_EQ(w.screen.screen(), "Error reading cfgfile\n");
+  EXPECT_EQ(w.screen.screen(), cfgreaderror);
   EXPECT_EQ(w.screen.errors, "");
   EXPECT_TRUE(w.configclosed());
   EXPECT_EQ(w.graph(), (std::vector<std::string>{"dndat1", "dndat2", "dndat3"}));

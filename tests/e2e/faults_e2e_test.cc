@@ -54,8 +54,10 @@ TEST(faults, aFullDiskUnderGraphLeavesTheOldBulletinWhole) {
   makelongbbs(dir);
   childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
-                     "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(run.err, dir.rooted("Processing download.txt [3001 ]\nSorting users.\n"
+                                "Writing bulletin(s).\n"
+                                "Error writing bulletin file:: No space left on device\n"
+                                "  \"<root>/graph/dndat1\": No space left on device\n"));
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "filler"}));
 }
@@ -69,8 +71,10 @@ TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
   childresult run = runchild("/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\"", DLBOARD_BIN},
                              dir.root, nullptr, 60);
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
-                     "Error writing bulletin file:: File too large\n");
+  EXPECT_EQ(run.err, dir.rooted("Processing download.txt [3001 ]\nSorting users.\n"
+                                "Writing bulletin(s).\n"
+                                "Error writing bulletin file:: File too large\n"
+                                "  \"<root>/graph/dndat1\": File too large\n"));
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
 }

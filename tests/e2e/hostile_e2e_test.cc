@@ -124,7 +124,8 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
        0, progress("101012"), {{"graph/dndat1", ""}}},
       {"a 10 MB configuration line with no LF: both paths are pieces of it",
        [&](const scratchdir& dir) { dir.write("dlboard.cfg", tenmegabytes); },
-       254, "Error opening dlpath file\n", {}},
+       254, "Error opening dlpath file\n  \"" + std::string(99, 'x') + "\": No such file or directory\n",
+       {}},
       {"a 10 MB dlpath line with no LF: 101011 prefixes, none leading to the file",
        [&](const scratchdir& dir) { dir.write("dlpath.txt", tenmegabytes); },
        0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
@@ -147,13 +148,13 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
        0, progress("2    ]"), {{"graph/dndat1", row(1, std::string("A\0B", 3), 1000, 1, "100.00", 20, full)}}},
       {"a Ctrl-Z first in the configuration",
        [&](const scratchdir& dir) { dir.write("dlboard.cfg", config("10", "1").insert(0, 1, '\x1a')); },
-       254, "Error opening dlpath file\n", {}},
+       254, "Error opening dlpath file\n  \"\": No such file or directory\n", {}},
       {"a Ctrl-Z first in the log",
        [&](const scratchdir& dir) { dir.write("log.txt", "\x1a(D),ANN," + d + ",1,GAME.ZIP\r\n"); },
        0, progress("     ]"), {{"graph/dndat1", ""}}},
       {"a Ctrl-Z first in the dlpath file",
        [&](const scratchdir& dir) { dir.write("dlpath.txt", "\x1a" "files/\r\n"); },
-       0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
+       0, "Warning: no download directories\n" + progress("2    ]"), {{"graph/dndat1", annnothing}}},
       {"toplimit 4294967295 lists every user",
        [&](const scratchdir& dir) {
          dir.write("dlboard.cfg", config("4294967295", "1"));
@@ -244,28 +245,31 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          std::filesystem::remove(dir.path("dlboard.cfg"));
          dir.mkdir("dlboard.cfg");
        },
-       255, "Error opening cfgfile\n", {}},
+       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Is a directory\n", {}},
       {"a configuration that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "dlboard.cfg"); },
-       255, "Error opening cfgfile\n", {}},
+       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Not a regular file\n", {}},
       {"a log that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "log.txt"); },
-       0, "Error opening downtxtfile\n" + progress("     ]"), {{"graph/dndat1", ""}}},
+       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
+       {{"graph/dndat1", ""}}},
       {"a log that is a link to /dev/zero",
        [&](const scratchdir& dir) {
          std::filesystem::remove(dir.path("log.txt"));
          std::filesystem::create_symlink("/dev/zero", dir.path("log.txt"));
        },
-       0, "Error opening downtxtfile\n" + progress("     ]"), {{"graph/dndat1", ""}}},
+       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
+       {{"graph/dndat1", ""}}},
       {"a dlpath file that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "dlpath.txt"); },
-       254, "Error opening dlpath file\n", {}},
+       254, "Error opening dlpath file\n  \"dlpath.txt\": Not a regular file\n", {}},
       {"a graph directory that is a file",
        [&](const scratchdir& dir) {
          std::filesystem::remove(dir.path("graph"));
          dir.write("graph", "not a directory\r\n");
        },
-       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n", {}},
+       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n"
+                                 "  \"<root>/graph/dndat1\": Not a directory\n", {}},
       {"a log that is the bulletin the run replaces: it is read as it was before "
        "(its first row of 117 bytes in two pieces)",
        [&](const scratchdir& dir) {
@@ -275,11 +279,13 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
        0, progress("4    ]"), {{"graph/dndat1", ""}}},
       {"a bulletin that is a link to itself",
        [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
-       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n",
+       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n"
+                                 "  \"<root>/graph/dndat1\": Too many levels of symbolic links\n",
        {{"graph/dndat1", "<link>"}}},
       {"a bulletin that is a FIFO with no reader",
        [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
-       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n",
+       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n"
+                                 "  \"<root>/graph/dndat1\": No such device or address\n",
        {{"graph/dndat1", "<other>"}}},
   };
 
@@ -319,7 +325,7 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
     EXPECT_FALSE(run.timedout) << c.what;
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
     files found = graphfiles(dir);
     EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
     if (found.size() != c.bulletins.size()) continue;

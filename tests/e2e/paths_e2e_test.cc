@@ -167,7 +167,9 @@ TEST(paths, aLinkPlantedByAnotherUserIsRefused) {
     if (run.status == 125) GTEST_SKIP() << "cannot run a child process as the user nobody";
     if (c.refused) {
       EXPECT_EQ(run.status, 255) << c.what;
-      EXPECT_EQ(run.err, rows + "Error opening bulletin file:: Permission denied\n") << c.what;
+      EXPECT_EQ(run.err, rows + "Error opening bulletin file:: Permission denied\n  \"" +
+                             dir.path("bbs/graph/dndat1") + "\": Permission denied\n")
+          << c.what;
       EXPECT_EQ(dir.read("home/.profile"), profile) << c.what;
     } else {
       EXPECT_EQ(run.status, 0) << c.what;

@@ -43,8 +43,8 @@ TEST(tallyprograms, aLogThatCannotBeOpenedListsNoUsers) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-            "Writing bulletin(s).\n");
+            "Error opening downtxtfile\n  \"log.txt\": No such file or directory\n"
+            "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n");
   EXPECT_EQ(dir.read("graph/dndat1"), "");
 }
 

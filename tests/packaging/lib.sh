@@ -6,6 +6,7 @@ set -eu
 build=$(cd "${1:?build directory}" && pwd)
 source=$(cd "${2:?source directory}" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-packaging.XXXXXX")
+scratch=$(cd "$scratch" && pwd -P)  # as the programs name it in their messages
 manifest="$build/install_manifest.txt"
 
 cleanup() {
@@ -115,8 +116,10 @@ checkprograms() {  # checkprograms <bindir>
   [ "$(ls -A "$bbs/graph")" = "$(printf 'dndat1\nupdat1')" ] || fail "stray files in graph/: $(ls -A "$bbs/graph")"
 
   mkdir "$scratch/empty"
-  runboard "$bin/dlboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
-  runboard "$bin/ulboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
+  runboard "$bin/dlboard" "$scratch/empty" 255 \
+    "Error opening cfgfile"$'\n'"  \"$scratch/empty/dlboard.cfg\": No such file or directory"$'\n'
+  runboard "$bin/ulboard" "$scratch/empty" 255 \
+    "Error opening cfgfile"$'\n'"  \"$scratch/empty/ulboard.cfg\": No such file or directory"$'\n'
 
   if [ -f "$source/demo/run" ]; then
     TERM=dumb bash "$source/demo/run" --bindir "$bin" </dev/null >"$scratch/demo.out" 2>&1 ||

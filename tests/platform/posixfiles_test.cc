@@ -71,6 +71,12 @@ struct board {
     if (!openatstylelines(config, files, dir.path("dlboard.cfg"))) return -1;
     return writeandreport(config, table, toplimit, bulletincount, graph("dndat"), files, screen);
   }
+  // A bulletin message as stderr shows it, with the row after it that names
+  // the bulletin and repeats the system's text.
+  std::string errorrows(const std::string& message, std::string_view bulletin = "dndat1") const {
+    std::string text = message.substr(message.find(":: ") + 3);
+    return message + "  \"" + graph(bulletin) + "\": " + text;
+  }
   int runone(std::string name, std::uint32_t bytes, std::uint32_t bulletincount = 1) {
     usertable table;
     table.entries.push_back({1, bytes, std::move(name)});
@@ -79,21 +85,60 @@ struct board {
   }
 };
 
-TEST(openinput, opensOnlyRegularFiles) {
+struct inputrefusal {
+  std::string path;
+  std::string error;  // the reason a message shows
+  bool missing;       // nothing there at all
+};
+
+TEST(openinput, opensOnlyRegularFilesAndSaysWhyNot) {
   scratchdir dir;
   dir.mkdir("adirectory");
   dir.write("plain.txt", "text\r\n");
   ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0644), 0);
   ASSERT_EQ(symlink("plain.txt", dir.path("link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.txt", dir.path("dangling").c_str()), 0);
   posixfiles files;
-  for (const std::string& path : {dir.path("adirectory"), dir.path("missing"), std::string(),
-                                  std::string("/dev/null"), dir.path("fifo")}) {
-    EXPECT_LT(files.openinput(path), 0) << path;
+  const inputrefusal refusals[] = {
+      {dir.path("adirectory"), "Is a directory", false},
+      {dir.path("missing"), "No such file or directory", true},
+      {dir.path("nowhere/plain.txt"), "No such file or directory", true},
+      {dir.path("plain.txt/more"), "Not a directory", false},
+      {dir.path("dangling"), "No such file or directory", true},
+      {std::string(), "No such file or directory", true},
+      {std::string("a\0b", 3), "No such file or directory", true},
+      {"/dev/null", "Not a regular file", false},
+      {dir.path("fifo"), "Not a regular file", false},
+  };
+  for (const inputrefusal& r : refusals) {
+    inputfailure failure;
+    EXPECT_LT(files.openinput(r.path, failure), 0) << r.path;
+    EXPECT_EQ(failure.error, r.error) << r.path;
+    EXPECT_EQ(failure.missing, r.missing) << r.path;
   }
   for (const std::string& path : {dir.path("plain.txt"), dir.path("link")}) {
-    int handle = files.openinput(path);
+    inputfailure failure;
+    int handle = files.openinput(path, failure);
     EXPECT_GE(handle, 0) << path;
     if (handle >= 0) files.closeinput(handle);
+  }
+}
+
+TEST(opendirectory, aDirectoryTheRunMayNotSearchGivesNoHandle) {
+  scratchdir dir;
+  dir.mkdir("open");
+  dir.mkdir("shut");
+  dir.write("plain.txt", "text\r\n");
+  ASSERT_EQ(chmod(dir.path("shut").c_str(), 0600), 0);
+  posixfiles files;
+  int handle = files.opendirectory(dir.path("open") + "/");
+  EXPECT_GE(handle, 0);
+  if (handle >= 0) files.closedirectory(handle);
+  EXPECT_LT(files.opendirectory(dir.path("missing/")), 0);
+  EXPECT_LT(files.opendirectory(dir.path("plain.txt/")), 0);
+  // Root may search any directory; anyone else may not search this one.
+  if (geteuid() != 0) {
+    EXPECT_LT(files.opendirectory(dir.path("shut/")), 0);
   }
 }
 
@@ -148,7 +193,7 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
     c.prepare(b);
     std::string before = b.dir.read("graph");
     EXPECT_EQ(b.runone("Ann", 10, 2), 255) << c.what;
-    EXPECT_EQ(b.screen.errors, c.error) << c.what;
+    EXPECT_EQ(b.screen.errors, b.errorrows(c.error)) << c.what;
     EXPECT_EQ(b.screen.screen(), "") << c.what;
     EXPECT_TRUE(b.config.file.handle < 0) << c.what;
     EXPECT_EQ(listing(b.dir.root), c.rootafter) << c.what;
@@ -166,7 +211,7 @@ TEST(replace, theBulletinsBeforeOneThatCannotBeCreatedAreComplete) {
   board b;
   b.dir.mkdir("graph/dndat2");
   EXPECT_EQ(b.runone("Ann", 10, 3), 255);
-  EXPECT_EQ(b.screen.errors, "Error opening bulletin file:: Is a directory\n");
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Is a directory\n", "dndat2"));
   EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10));
   EXPECT_EQ(listing(b.graph()), (names{"dndat1", "dndat2"}));
 }
@@ -205,7 +250,9 @@ TEST(replace, aFailingWriteOrCommitLeavesTheOldBulletinWhole) {
       table.grandtotal += static_cast<std::uint32_t>(c.users - u);
     }
     EXPECT_EQ(b.run(table, 3, 4294967295u), 255) << c.what;
-    EXPECT_EQ(b.screen.errors, "Error writing bulletin file:: No space left on device\n") << c.what;
+    EXPECT_EQ(b.screen.errors,
+              b.errorrows("Error writing bulletin file:: No space left on device\n", c.suffix))
+        << c.what;
     EXPECT_TRUE(b.config.file.handle < 0) << c.what;
     if (c.suffix == "dndat2") {
       EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("U0", 1)) << c.what;
@@ -222,7 +269,7 @@ TEST(replace, aNewBulletinThatFailsLeavesNoFile) {
   b.files.failwritesuffix = "dndat1";
   b.files.failwriteafter = 20;
   EXPECT_EQ(b.runone("Ann", 10), 255);
-  EXPECT_EQ(b.screen.errors, "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error writing bulletin file:: No space left on device\n"));
   EXPECT_EQ(listing(b.graph()), names{});
 }
 
@@ -249,8 +296,8 @@ TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
   // The bulletin turns into a directory before the rename: the rename fails.
   std::filesystem::remove(r.dir.path("dndat1"));
   r.dir.write("dndat1/inside", "x");
-  std::string warning;
-  EXPECT_FALSE(r.files.commitreplace(r.handle, r.error, warning));
+  ownershiplost lost;
+  EXPECT_FALSE(r.files.commitreplace(r.handle, r.error, lost));
   EXPECT_EQ(r.error, "Is a directory");
   EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
   EXPECT_EQ(r.dir.read("dndat1/inside"), "x");
@@ -425,7 +472,7 @@ TEST(replace, aBulletinTheRunMayNotWriteIsRefused) {
       errors = b.screen.errors;
     }
     EXPECT_EQ(status, 255) << c.what;
-    EXPECT_EQ(errors, "Error opening bulletin file:: Permission denied\n") << c.what;
+    EXPECT_EQ(errors, b.errorrows("Error opening bulletin file:: Permission denied\n")) << c.what;
     EXPECT_EQ(b.dir.read("graph/dndat1"), old) << c.what;
     EXPECT_EQ(modeof(b.graph("dndat1")), c.mode) << c.what;
     EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;
@@ -542,7 +589,7 @@ TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
       std::string label = std::string(c.what) + (self == 0 ? ", run as root" : ", run as nobody");
       if (c.refused) {
         EXPECT_EQ(status, 255) << label;
-        EXPECT_EQ(errors, "Error opening bulletin file:: Permission denied\n") << label;
+        EXPECT_EQ(errors, b.errorrows("Error opening bulletin file:: Permission denied\n")) << label;
         EXPECT_EQ(b.dir.read("boards/one"), old) << label;
         EXPECT_EQ(listing(b.dir.path("boards")), before) << label;
       } else {
@@ -584,7 +631,7 @@ TEST(replace, aChainOfFortyLinksIsFollowedAndOneOfFortyOneIsRefused) {
     }
     std::filesystem::create_symlink("../boards/end", b.graph(next));
     EXPECT_EQ(b.runone("Ann", 10), c.status) << c.links;
-    EXPECT_EQ(b.screen.errors, c.errors) << c.links;
+    EXPECT_EQ(b.screen.errors, c.errors.empty() ? "" : b.errorrows(c.errors)) << c.links;
     EXPECT_EQ(b.dir.read("boards/end"), c.status == 0 ? onlyrow("Ann", 10) : old) << c.links;
     EXPECT_EQ(listing(b.graph()).size(), static_cast<std::size_t>(c.links)) << c.links;
     EXPECT_EQ(listing(b.dir.path("boards")), names{"end"}) << c.links;
@@ -609,7 +656,8 @@ TEST(replace, aMagicLinkIsRefused) {
     std::filesystem::remove(b.graph("dndat1"));
     std::filesystem::create_symlink(text, b.graph("dndat1"));
     EXPECT_EQ(b.runone("Ann", 10), 255) << text;
-    EXPECT_EQ(b.screen.errors, "Error opening bulletin file:: Too many levels of symbolic links\n")
+    EXPECT_EQ(b.screen.errors,
+              b.errorrows("Error opening bulletin file:: Too many levels of symbolic links\n"))
         << text;
     EXPECT_EQ(b.dir.read("boards/victim"), old) << text;
     EXPECT_EQ(listing(b.dir.path("boards")), names{"victim"}) << text;
@@ -725,7 +773,7 @@ TEST(replace, aFailingSystemCallLeavesTheOldBulletin) {
     }
     c.prepare(b);
     EXPECT_EQ(b.runone("Ann", 10), c.status) << c.what;
-    EXPECT_EQ(b.screen.errors, c.errors) << c.what;
+    EXPECT_EQ(b.screen.errors, c.errors.empty() ? "" : b.errorrows(c.errors)) << c.what;
     if (c.status == 0) {
       EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << c.what;
     } else {
@@ -740,7 +788,7 @@ struct ownercase {
   const char* what;
   uid_t owner;
   gid_t group;
-  std::string errors;
+  std::string lost;  // what the warning says was not kept; empty for no warning
   gid_t groupafter;
 };
 
@@ -750,12 +798,9 @@ struct ownercase {
 TEST(replace, anOwnerThatCannotBeKeptIsReported) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's bulletin";
   const ownercase cases[] = {
-      {"another user's bulletin in the run's group", stranger, nobody,
-       "Owner of bulletin file not kept:: Operation not permitted\n", nobody},
-      {"another user's bulletin in another group", stranger, stranger,
-       "Owner and group of bulletin file not kept:: Operation not permitted\n", nobody},
-      {"the run's own bulletin in another group", nobody, stranger,
-       "Group of bulletin file not kept:: Operation not permitted\n", nobody},
+      {"another user's bulletin in the run's group", stranger, nobody, "owner", nobody},
+      {"another user's bulletin in another group", stranger, stranger, "owner and group", nobody},
+      {"the run's own bulletin in another group", nobody, stranger, "group", nobody},
       {"the run's own bulletin", nobody, nobody, "", nobody},
   };
   for (const ownercase& c : cases) {
@@ -768,7 +813,9 @@ TEST(replace, anOwnerThatCannotBeKeptIsReported) {
     int status = runas(b, nobody, errors);
     if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody";
     EXPECT_EQ(status, 0) << c.what;
-    EXPECT_EQ(errors, c.errors) << c.what;
+    std::string warning = "Warning: " + c.lost + " of bulletin file not kept: \"" +
+                          b.graph("dndat1") + "\": Operation not permitted\n";
+    EXPECT_EQ(errors, c.lost.empty() ? "" : warning) << c.what;
     EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << c.what;
     struct stat st {};
     ASSERT_EQ(stat(b.graph("dndat1").c_str(), &st), 0);
@@ -852,18 +899,19 @@ TEST(workingdirectory, pathsComposedFromItsNameStayInTheDirectoryWhenItIsRenamed
   dir.write("bbs/dlboard.cfg", "an impostor\r\n");
   dir.mkdir("bbs/graph");
   dir.mkdir("moved/graph");
-  int input = files.openinput(dir.path("bbs/dlboard.cfg"));
-  ASSERT_GE(input, 0);
+  inputfailure failure;
+  int input = files.openinput(dir.path("bbs/dlboard.cfg"), failure);
+  ASSERT_GE(input, 0) << failure.error;
   char bytes[32] = {};
-  EXPECT_EQ(files.readinput(input, bytes, sizeof bytes), 11);
+  std::string error;
+  EXPECT_EQ(files.readinput(input, bytes, sizeof bytes, error), 11);
   EXPECT_EQ(std::string(bytes), "the first\r\n");
   files.closeinput(input);
-  std::string error;
-  std::string warning;
+  ownershiplost lost;
   int handle = files.beginreplace(dir.path("bbs/graph/dndat1"), error);
   ASSERT_GE(handle, 0) << error;
   ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
-  ASSERT_TRUE(files.commitreplace(handle, error, warning)) << error;
+  ASSERT_TRUE(files.commitreplace(handle, error, lost)) << error;
   EXPECT_EQ(dir.read("moved/graph/dndat1"), "new\r\n");
   EXPECT_EQ(listing(dir.path("bbs/graph")), names{});
 }

@@ -74,7 +74,7 @@ struct diskboard {
     files.workingdir = dir.root;
     dir.mkdir("graph");
     dir.mkdir("files");
-    dir.write("dlpath.txt", "files/\r\n");
+    dir.write("dlpath.txt", dir.path("files") + "/\r\n");
   }
   // A configuration naming the scratch log and dlpath file by full path.
   void config(std::string_view name, std::string_view rest, std::string_view head = "10") {
@@ -130,19 +130,21 @@ struct outcome {
 
 TEST(driver, failuresEndTheRunWithTheirMessageAndStatus) {
   const outcome cases[] = {
-      {"missing configuration", "", false, 255, "Error opening cfgfile\n"},
-      {"empty configuration", "", true, 254, "Error opening dlpath file\n"},
+      {"missing configuration", "", false, 255,
+       "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n"},
+      {"empty configuration", "", true, 254,
+       "Error opening dlpath file\n  \"\": No such file or directory\n"},
       {"missing dlpath file", "10\r\nlog.txt\r\nnowhere.txt\r\n0\r\n1\r\n", true, 254,
-       "Error opening dlpath file\n"},
+       "Error opening dlpath file\n  \"nowhere.txt\": No such file or directory\n"},
       {"configuration ending after line 3", "10\r\nnolog.txt\r\n<dlpath>\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"bulletincount 0 without a log", "10\r\nnolog.txt\r\n<dlpath>\r\n0\r\n0\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"a Ctrl-Z after line 3", "10\r\nnolog.txt\r\n<dlpath>\r\n\x1a" "0\r\n2\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
   };
   for (const outcome& c : cases) {
     board b;
@@ -161,7 +163,7 @@ TEST(driver, aMissingConfigurationOpensNothingElse) {
   board b;
   EXPECT_EQ(b.run(), 255);
   EXPECT_EQ(b.files.opens, 1u);
-  EXPECT_EQ(b.rows, "Error opening cfgfile\n");
+  EXPECT_EQ(b.rows, "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n");
 }
 
 TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
@@ -172,7 +174,8 @@ TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
   b.write("dlboard.cfg", "10\r\n" + longpath + "\r\n" + b.files.absolute("dlpath.txt") +
                              "\r\n7\r\n0\r\n");
   EXPECT_EQ(b.run(), 254);
-  EXPECT_EQ(b.rows, "Error opening dlpath file\n");
+  EXPECT_EQ(b.rows, "Error opening dlpath file\n"
+                    "  \"xxxxxxxxxxxxxxxxxxxxx\": No such file or directory\n");
 
   board c;
   c.write(std::string(21, 'x'), "files/\n");
@@ -193,7 +196,7 @@ TEST(driver, aReadErrorInTheConfigurationStopsTheRun) {
   b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
   b.failread("dlboard.cfg", 6);
   EXPECT_EQ(b.run(), 255);
-  EXPECT_EQ(b.rows, "Error reading cfgfile\n");
+  EXPECT_EQ(b.rows, "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n");
 }
 
 TEST(driver, theCounterNeverWraps) {

@@ -35,6 +35,11 @@ const std::string newdndat2 = newbulletin(second);
 const std::string olddndat1 = "the old first bulletin\r\n";
 const std::string olddndat2 = "the old second bulletin\r\n";
 const std::string finished = "Processing download.txt [5    ]\nSorting users.\nWriting bulletin(s).\n";
+// The row after each message: the file it is about and the system's text.
+const std::string cfgreaderror =
+    "Error reading cfgfile\n  \"<root>/dlboard.cfg\": Input/output error\n";
+const std::string nospace = "Error writing bulletin file:: No space left on device\n"
+                            "  \"<root>/graph/dndat1\": No space left on device\n";
 
 // A BBS in a scratch directory on 15 March 1994, with two old bulletins,
 // run in-process with the fake files; stderr's rows are captured.
@@ -95,16 +100,16 @@ TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytesStopsWithItsMessage) 
                  std::to_string(failing + 1));
     if (failing < 5) {
       EXPECT_EQ(status, 255);
-      EXPECT_EQ(b.rows, "Error reading cfgfile\n");
+      EXPECT_EQ(b.rows, b.dir.rooted(cfgreaderror));
       EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     } else if (failing == 5) {
       EXPECT_EQ(status, 255);
-      EXPECT_EQ(b.rows, finished + "Error reading cfgfile\n");
+      EXPECT_EQ(b.rows, b.dir.rooted(finished + cfgreaderror));
       EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     } else if (failing == 6) {
       // The style line of the second bulletin: the first stays complete.
       EXPECT_EQ(status, 255);
-      EXPECT_EQ(b.rows, finished + "Error reading cfgfile\n");
+      EXPECT_EQ(b.rows, b.dir.rooted(finished + cfgreaderror));
       EXPECT_EQ(b.dir.read("graph/dndat1"), newdndat1);
     } else {
       // Every line the run needs was read: nothing after the last style
@@ -126,7 +131,8 @@ TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
     b.files.failreadafter = after;
     SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
     EXPECT_EQ(b.run(), 254);
-    EXPECT_EQ(b.rows, "Error reading dlpath file\n");
+    EXPECT_EQ(b.rows, b.dir.rooted("Error reading dlpath file\n"
+                                   "  \"<root>/dlpath.txt\": Input/output error\n"));
     EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
     EXPECT_EQ(b.graph(), bothbulletins);
@@ -146,7 +152,9 @@ TEST(faults, aLogReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
     std::string counter = lines == 0 ? "     ]" : std::to_string(lines + 1) + "    ]";
     SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
     EXPECT_EQ(b.run(), 255);
-    EXPECT_EQ(b.rows, "Processing download.txt [" + counter + "\nError reading downtxtfile\n");
+    EXPECT_EQ(b.rows, b.dir.rooted("Processing download.txt [" + counter +
+                                   "\nError reading downtxtfile\n"
+                                   "  \"<root>/log.txt\": Input/output error\n"));
     EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
     EXPECT_EQ(b.graph(), bothbulletins);
@@ -166,7 +174,9 @@ TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytesLeavesTheOldOneWhole) {
                                                               : ": a write fails after " +
                                                                     std::to_string(after) + " bytes"));
       EXPECT_EQ(b.run(), 255);
-      EXPECT_EQ(b.rows, finished + "Error writing bulletin file:: No space left on device\n");
+      std::string detail = nospace;
+      detail.replace(detail.rfind("dndat1"), 6, failing);
+      EXPECT_EQ(b.rows, b.dir.rooted(finished + detail));
       EXPECT_EQ(b.dir.read("graph/dndat1"), failing == std::string("dndat1") ? olddndat1 : newdndat1);
       EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
       EXPECT_EQ(b.graph(), bothbulletins);
@@ -198,8 +208,8 @@ TEST(faults, aLongBulletinFailingInAnyOfItsPiecesLeavesTheOldOneWhole) {
     b.files.failwriteafter = after;
     SCOPED_TRACE("a write fails after " + std::to_string(after) + " bytes");
     EXPECT_EQ(b.run(), 255);
-    EXPECT_EQ(b.rows, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
-                      "Error writing bulletin file:: No space left on device\n");
+    EXPECT_EQ(b.rows, b.dir.rooted("Processing download.txt [3001 ]\nSorting users.\n"
+                                   "Writing bulletin(s).\n" + nospace));
     EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     EXPECT_EQ(b.graph(), bothbulletins);
   }

@@ -16,9 +16,9 @@ std::string fakefiles::workingdirectory() {
   return workingdir.empty() ? posixfiles::workingdirectory() : workingdir;
 }
 
-int fakefiles::openinput(const std::string& path) {
+int fakefiles::openinput(const std::string& path, inputfailure& failure) {
   ++openedinputs;
-  int handle = posixfiles::openinput(path);
+  int handle = posixfiles::openinput(path, failure);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
   if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
@@ -29,13 +29,16 @@ void fakefiles::closeinput(int handle) {
   posixfiles::closeinput(handle);
 }
 
-long fakefiles::readinput(int handle, char* buffer, std::size_t size) {
+long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = readsofar.find(handle);
-  if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size);
+  if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size, error);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
-  if (left == 0) return -1;
-  long got = posixfiles::readinput(handle, buffer, std::min(size, left));
+  if (left == 0) {
+    error = "Input/output error";
+    return -1;
+  }
+  long got = posixfiles::readinput(handle, buffer, std::min(size, left), error);
   if (got > 0) watched->second += static_cast<std::size_t>(got);
   return got;
 }
@@ -67,13 +70,13 @@ bool fakefiles::writereplace(int handle, std::string_view data, std::string& err
   return posixfiles::writereplace(handle, data, error);
 }
 
-bool fakefiles::commitreplace(int handle, std::string& error, std::string& warning) {
+bool fakefiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
   if (failcommit && writtensofar.count(handle)) {
     abandonreplace(handle);
     error = failerror;
     return false;
   }
-  return posixfiles::commitreplace(handle, error, warning);
+  return posixfiles::commitreplace(handle, error, lost);
 }
 
 void fakefiles::abandonreplace(int handle) {

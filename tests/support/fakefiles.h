@@ -14,18 +14,18 @@
 
 struct fakefiles : posixfiles {
   using posixfiles::posixfiles;
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error, std::string& warning) override;
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
   int lockwriting(const std::string& directory, bool wait) override;
 
   /// Reads of a file whose path ends in failreadsuffix fail after it has
-  /// given failreadafter bytes.
+  /// given failreadafter bytes, with "Input/output error".
   std::string failreadsuffix;
   std::size_t failreadafter = 0;
   /// Writes of the bulletin whose path ends in failwritesuffix fail once

@@ -115,23 +115,38 @@ std::size_t memfiles::openoutputs() const {
 
 std::string memfiles::workingdirectory() { return cwd; }
 
-int memfiles::openinput(const std::string& path) {
+int memfiles::openinput(const std::string& path, inputfailure& failure) {
   ++opens;
   const memnode* node = find(path);
-  if (!node || node->type != memnode::kind::regular) return -1;
+  if (node && !refusepath.empty() && absolute(path) == refusepath) {
+    failure = {"Permission denied", false};
+    return -1;
+  }
+  if (!node) {
+    failure = {"No such file or directory", true};
+    return -1;
+  }
+  if (node->type != memnode::kind::regular) {
+    failure = {node->type == memnode::kind::directory ? "Is a directory" : "Not a regular file",
+               false};
+    return -1;
+  }
   std::string key = absolute(path);
   inputs.push_back({key, 0, true});
   return static_cast<int>(inputs.size() - 1);
 }
 
-long memfiles::readinput(int handle, char* buffer, std::size_t size) {
+long memfiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
   if (!in.open) badhandle();  // a read after close
   const std::string& bytes = nodes.at(in.path).bytes;
   std::size_t limit = bytes.size();
   if (in.path == failreadpath && failreadat <= bytes.size()) {
-    if (in.offset >= failreadat) return -1;
+    if (in.offset >= failreadat) {
+      error = "Input/output error";
+      return -1;
+    }
     limit = failreadat;
   }
   std::size_t take = std::min(size, limit - std::min(limit, in.offset));
@@ -228,8 +243,8 @@ int memfiles::lockwriting(const std::string&, bool wait) {
 
 void memfiles::unlockwriting(int) { --locks; }
 
-bool memfiles::commitreplace(int handle, std::string& error, std::string& warning) {
-  warning.clear();
+bool memfiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
+  lost = {};
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();

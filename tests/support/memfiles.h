@@ -37,6 +37,9 @@ struct memfiles : filesystem {
   /// Reads of failreadpath fail once failreadat bytes have been given.
   std::string failreadpath;
   std::size_t failreadat = nofault;
+  /// An input at refusepath does not open: "Permission denied", as for a
+  /// run without the right to read it (tests often run as root).
+  std::string refusepath;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
   /// Writes of the bulletin that goes to failwritepath fail once failwriteat
@@ -84,8 +87,8 @@ struct memfiles : filesystem {
   std::size_t openoutputs() const;
 
   std::string workingdirectory() override;
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
@@ -95,6 +98,6 @@ struct memfiles : filesystem {
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error, std::string& warning) override;
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
 };

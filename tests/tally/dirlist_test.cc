@@ -156,3 +156,67 @@ TEST(loaddirlist, aReadFailingPartWayIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+struct foundcase {
+  std::string prefix;
+  std::string directory;  // directorypart
+  bool found;
+};
+
+TEST(loaddirlist, eachEntryKnowsWhetherItsDirectoryIsThere) {
+  const foundcase cases[] = {
+      {"files/", "files/", true},
+      {"files/PRE", "files/", true},
+      {"files", "", true},  // the working directory
+      {"", "", true},
+      {"files/deeper/", "files/deeper/", true},
+      {"gmaes/", "gmaes/", false},
+      {"files/nowhere/", "files/nowhere/", false},
+      {"files/A.ZIP/", "files/A.ZIP/", false},  // a file, not a directory
+      {"/bbs/files/", "/bbs/files/", true},
+      {"/", "/", true},
+      {std::string("fi\0les/", 7), std::string("fi\0les/", 7), false},
+      // A NUL after the last '/' finds no file, but the directory is there.
+      {std::string("files/a\0b", 9), "files/", true},
+      {std::string("a\0b", 3), "", true},
+  };
+  // With room for every handle, and with one handle only, so that most
+  // directories are asked about without keeping one.
+  for (std::size_t limit : {1024, 4}) {
+    memfiles files;
+    files.limit = limit;
+    files.adddirectory("files/deeper");
+    files.addfile("files/A.ZIP", "a");
+    std::string text;
+    for (const foundcase& c : cases) text += c.prefix + "\r\n";
+    files.addfile("dlpath.txt", text);
+    dirlist list;
+    ASSERT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded);
+    ASSERT_EQ(list.entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(directorypart(list.entries[i]), cases[i].directory) << cases[i].prefix;
+      EXPECT_EQ(list.entries[i].found, cases[i].found) << cases[i].prefix << ", limit " << limit;
+    }
+    closedirlist(list);
+    EXPECT_EQ(files.opendirectories(), 0u) << "limit " << limit;
+  }
+}
+
+TEST(loaddirlist, aFileThatCannotBeOpenedOrReadSaysWhy) {
+  memfiles files;
+  files.adddirectory("dlpath.txt");
+  dirlist list;
+  EXPECT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::cannotopen);
+  EXPECT_EQ(list.error, "Is a directory");
+  EXPECT_EQ(loaddirlist(list, files, "missing.txt"), dirliststatus::cannotopen);
+  EXPECT_EQ(list.error, "No such file or directory");
+  files.addfile("read.txt", "files/\r\nmore/\r\n");
+  files.failreadpath = "/bbs/read.txt";
+  files.failreadat = 3;
+  EXPECT_EQ(loaddirlist(list, files, "read.txt"), dirliststatus::readerror);
+  EXPECT_EQ(list.error, "Input/output error");
+}
+
+}  // namespace

@@ -23,6 +23,7 @@ struct linecount : scanprogress {
 struct scan {
   memfiles files;
   dirlist list;
+  exclusions excluded;
   usertable table;
   linecount progress;
 
@@ -38,7 +39,7 @@ struct scan {
       ADD_FAILURE() << "cannot open the log";
       return false;
     }
-    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, list, files, table,
+    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, excluded, list, files, table,
                       progress);
     closetextfile(file);
     return ok;
@@ -132,8 +133,8 @@ TEST(scanlog, theTagIsTheVariants) {
 
 TEST(scanlog, noLogReadsNothing) {
   scan s;
-  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.list, s.files, s.table,
-                      s.progress));
+  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.excluded, s.list,
+                      s.files, s.table, s.progress));
   EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
   EXPECT_EQ(s.table.grandtotal, 0u);

@@ -82,16 +82,88 @@ TEST(textfile, aReadFailingPartWayIsAnErrorNotTheEnd) {
   EXPECT_EQ(got.last, linestatus::error);
 }
 
-TEST(textfile, onlyRegularFilesOpen) {
+TEST(textfile, onlyRegularFilesOpenAndAFailureSaysWhy) {
   memfiles files;
   files.adddirectory("adirectory");
   files.addother("fifo");
-  textfile file;
-  EXPECT_FALSE(opentextfile(file, files, "adirectory"));
-  EXPECT_FALSE(opentextfile(file, files, "missing"));
-  EXPECT_FALSE(opentextfile(file, files, ""));
-  EXPECT_FALSE(opentextfile(file, files, "fifo"));
+  files.addfile("refused", "text\n");
+  files.refusepath = files.absolute("refused");
+  struct openfailurecase {
+    const char* path;
+    const char* error;
+    bool missing;
+  } const cases[] = {
+      {"adirectory", "Is a directory", false},
+      {"missing", "No such file or directory", true},
+      {"", "No such file or directory", true},
+      {"fifo", "Not a regular file", false},
+      {"refused", "Permission denied", false},
+  };
+  for (const openfailurecase& c : cases) {
+    textfile file;
+    EXPECT_FALSE(opentextfile(file, files, c.path)) << c.path;
+    EXPECT_EQ(file.failure.error, c.error) << c.path;
+    EXPECT_EQ(file.failure.missing, c.missing) << c.path;
+  }
   EXPECT_EQ(files.openinputs(), 0u);
+}
+
+TEST(textfile, aFailedReadSaysWhy) {
+  memfiles files;
+  files.addfile("in.txt", "first\nsecond\n");
+  files.failreadpath = files.absolute("in.txt");
+  files.failreadat = 3;
+  textfile file;
+  ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+  EXPECT_EQ(readtextline(file), linestatus::error);
+  EXPECT_EQ(file.failure.error, "Input/output error");
+  EXPECT_EQ(readtextline(file), linestatus::error);
+}
+
+TEST(textfile, aByteOrderMarkAtTheVeryStartIsPassedOver) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const linecase cases[] = {
+      {"before the first line", bom + "10\r\nlog.txt\r\n", {"10\n", "log.txt\n"}},
+      {"alone", bom, {}},
+      {"then an empty line", bom + "\r\n", {"\n"}},
+      {"then a Ctrl-Z", bom + "\x1a" "after\n", {}},
+      {"then a line of 98 characters, still one read",
+       bom + std::string(98, 'a') + "\n", {std::string(98, 'a') + "\n"}},
+      {"twice: the second is text", bom + bom + "x\n", {bom + "x\n"}},
+      {"not at the start: text", "x" + bom + "\n", {"x" + bom + "\n"}},
+      {"on a later line: text", "a\n" + bom + "b\n", {"a\n", bom + "b\n"}},
+      {"cut short: text", "\xEF\xBB" "c\n", {"\xEF\xBB" "c\n"}},
+      {"only its first two bytes", "\xEF\xBB", {"\xEF\xBB"}},
+      {"a CR inside is no mark", "\xEF\r\xBB\xBF" "d\n", {"\xEF\xBB\xBF" "d\n"}},
+  };
+  // Whole reads, and reads of one and of two bytes that bring the mark in
+  // parts.
+  for (std::size_t chunk : {0, 1, 2}) {
+    for (const linecase& c : cases) {
+      memfiles files;
+      files.readchunk = chunk;
+      files.addfile("in.txt", c.bytes);
+      textfile file;
+      ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+      std::vector<std::string> lines;
+      linestatus status;
+      while ((status = readtextline(file)) == linestatus::line) lines.emplace_back(textline(file));
+      EXPECT_EQ(lines, c.lines) << c.what << ", reads of " << chunk;
+      EXPECT_EQ(status, linestatus::end) << c.what << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(textfile, aReadFailingWhileTheMarkArrivesIsAnError) {
+  memfiles files;
+  files.readchunk = 1;
+  files.addfile("in.txt", "\xEF\xBB\xBF" "line\n");
+  files.failreadpath = "/bbs/in.txt";
+  files.failreadat = 2;
+  textfile file;
+  ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+  EXPECT_EQ(readtextline(file), linestatus::error);
+  EXPECT_EQ(file.failure.error, "Input/output error");
 }
 
 }  // namespace
