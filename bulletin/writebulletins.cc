@@ -13,11 +13,11 @@ namespace {
 constexpr std::size_t flushsize = 64 * 1024;
 
 // A bulletin's bytes reach the disk before it takes the old one's place, so
-// a power cut leaves the old or the new bulletin, never a torn one. Syncing
-// one at a time makes a thousand bulletins several times slower; synced a
-// few together, each sync finds most of the work done by the one before
-// (bench/README.md has the figures). Each waiting bulletin holds two or
-// three handles, so the batch stays small and shrinks under a low limit.
+// a power cut leaves the old or the new bulletin, never a torn one. Synced
+// one by one as written, a thousand bulletins take about 3.5 times as long
+// as unsynced; written a few at a time and then synced and renamed in
+// order, about 2.7 times (bench/README.md). Each waiting bulletin holds two
+// or three handles, so the batch stays small and shrinks under a low limit.
 constexpr std::size_t mostwaiting = 8;
 
 std::size_t syncbatch(filesystem& files) {

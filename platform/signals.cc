@@ -1,8 +1,8 @@
 #include "platform/signals.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
 #include "platform/writeall.h"
