@@ -12,6 +12,8 @@ bool endswith(const std::string& text, const std::string& suffix) {
 
 }  // namespace
 
+std::size_t fakefiles::handlelimit() { return limit ? limit : posixfiles::handlelimit(); }
+
 std::string fakefiles::workingdirectory() {
   return workingdir.empty() ? posixfiles::workingdirectory() : workingdir;
 }

@@ -44,6 +44,9 @@ struct fakefiles : posixfiles {
   /// Overrides the working directory when not empty.
   std::string workingdir;
   std::string workingdirectory() override;
+  /// Overrides the process's handle limit when not 0.
+  std::size_t limit = 0;
+  std::size_t handlelimit() override;
 
   std::uint64_t lookups = 0;            // measureat calls
   std::uint64_t openedinputs = 0;       // openinput calls

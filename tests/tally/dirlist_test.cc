@@ -86,13 +86,14 @@ TEST(loaddirlist, noCapOnLinesOrTheirLength) {
   }
   dir.write("dlpath.txt", text);
   fakefiles files;
+  files.limit = 1024;  // the usual limit, whatever this process has
   dirlist list;
   int before = openhandles();
   ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
   EXPECT_EQ(prefixes(list), expected);
   // However many directories are listed, the run keeps most of its file
   // handles; the directories without one are still searched.
-  EXPECT_LE(openhandles() - before, 256);
+  EXPECT_EQ(openhandles() - before, 256);
   std::string path;
   // The first directory holding the file is number 7.
   EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);
