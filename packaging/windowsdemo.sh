@@ -11,6 +11,6 @@ rm -rf "$out"
 bash "$source/demo/run" --layout-only --keep "$out"
 rm -f "$out/C:"
 sed -i 's/^C:\\//' "$out/DLPATH.LST"
-for file in dlboard.cfg ulboard.cfg DLPATH.LST; do
+for file in dlboard.cfg ulboard.cfg dlboard.exc ulboard.exc DLPATH.LST; do
   sed -i 's/\r$//; s/$/\r/' "$out/$file"
 done

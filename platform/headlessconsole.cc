@@ -2,10 +2,17 @@
 
 #include <charconv>
 
-#include "platform/standardhandles.h"
+#include "platform/writeall.h"
+
+namespace {
+
+// A stderr that fails has nowhere left to report to.
+void writestderr(std::string_view text) { writeall(2, text); }
+
+}  // namespace
 
 headlessconsole::headlessconsole(std::function<void(std::string_view)> sink)
-    : out(sink ? std::move(sink) : writestandarderror) {}
+    : out(sink ? std::move(sink) : writestderr) {}
 
 void headlessconsole::setcolour(int) {}
 

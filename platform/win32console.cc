@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "platform/signals.h"
-#include "platform/standardhandles.h"
+#include "platform/writeall.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void win32console::errorrow(std::string_view text) {
   drawcounter();
   std::string row(text);
   row += '\n';
-  writestandarderror(row);
+  writeall(2, row);
 }
 
 void win32console::finish() {

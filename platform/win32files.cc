@@ -1,5 +1,7 @@
 #include "platform/win32files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <windows.h>
 
 #include "platform/signals.h"
@@ -32,6 +34,7 @@ HANDLE openregular(const std::wstring& path) {
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     CloseHandle(file);
+    SetLastError(ERROR_SUCCESS);  // it opened, but is no regular file
     return INVALID_HANDLE_VALUE;
   }
   return file;
@@ -61,9 +64,11 @@ win32files::~win32files() {
   for (size_t i = 0; i < pending.size(); ++i) {
     if (pending[i].handle) abandonreplace(static_cast<int>(i));
   }
+  for (size_t i = 0; i < locks.size(); ++i) unlockwriting(static_cast<int>(i));
 }
 
 std::string win32files::workingdirectory() {
+  if (!dirname.empty()) return dirname;
   DWORD size = GetCurrentDirectoryW(0, nullptr);
   std::wstring wide(size, L'\0');
   DWORD length = size > 0 ? GetCurrentDirectoryW(size, wide.data()) : 0;
@@ -76,21 +81,52 @@ std::string win32files::workingdirectory() {
   return bytes;
 }
 
-int win32files::openinput(const std::string& path) {
-  if (path.empty() || hasnul(path)) return -1;
-  HANDLE file = openregular(widepath(path));
-  if (file == INVALID_HANDLE_VALUE) return -1;
+int win32files::openinput(const std::string& path, inputfailure& failure) {
+  failure = inputfailure();
+  if (path.empty() || hasnul(path)) {
+    failure.error = std::strerror(ENOENT);
+    failure.missing = true;
+    return -1;
+  }
+  std::wstring wide = widepath(path);
+  if (namesdevice(wide)) {
+    failure.error = "Not a regular file";
+    return -1;
+  }
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD code = GetLastError();
+    failure.error = win32errortext(code);
+    failure.missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return -1;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    failure.error = std::strerror(EISDIR);
+    return -1;
+  }
+  HANDLE file = openregular(wide);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    failure.error = code == ERROR_SUCCESS ? "Not a regular file" : win32errortext(code);
+    return -1;
+  }
   int slot = slotof(inputs, [](void* h) { return h == nullptr; });
   inputs[static_cast<size_t>(slot)] = file;
   return slot;
 }
 
-long win32files::readinput(int handle, char* buffer, std::size_t size) {
-  if (handle < 0 || static_cast<size_t>(handle) >= inputs.size() || !inputs[handle]) return -1;
+long win32files::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
+  if (handle < 0 || static_cast<size_t>(handle) >= inputs.size() || !inputs[handle]) {
+    error = win32errortext(ERROR_INVALID_HANDLE);
+    return -1;
+  }
   DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   DWORD got = 0;
   if (!ReadFile(inputs[handle], buffer, want, &got, nullptr)) {
-    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    DWORD code = GetLastError();
+    if (code == ERROR_HANDLE_EOF) return 0;
+    error = win32errortext(code);
+    return -1;
   }
   return static_cast<long>(got);
 }
@@ -145,6 +181,76 @@ bool win32files::measureat(int dirhandle, const char* name, std::uint64_t& lengt
   return true;
 }
 
+bool istempbulletin(const std::wstring& name) {
+  constexpr std::wstring_view prefix = L".bulletin.";
+  if (name.size() != prefix.size() + 8 || !name.starts_with(prefix)) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    wchar_t c = name[i];
+    if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int win32files::lockwriting(const std::string& directory, bool wait) {
+  if (directory.empty() || hasnul(directory)) return lockunavailable;
+  std::wstring wide = widepath(directory);
+  wchar_t full[32768];
+  DWORD length = GetFullPathNameW(wide.c_str(), 32768, full, nullptr);
+  if (length == 0 || length >= 32768) return lockunavailable;
+  std::wstring path(full, length);
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return lockunavailable;
+  }
+  // One name per directory, whatever the case its path is written in.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (wchar_t c : path) {
+    wchar_t folded = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c == L'/' ? L'\\' : c;
+    hash = (hash ^ static_cast<std::uint64_t>(folded)) * 1099511628211ull;
+  }
+  wchar_t name[64];
+  wsprintfW(name, L"Global\\dlboard-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
+            static_cast<unsigned long>(hash & 0xFFFFFFFF));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (!mutex) mutex = CreateMutexW(nullptr, FALSE, name + 7);  // "Local\" is refused too
+  if (!mutex) return lockunavailable;
+  DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
+  if (waited == WAIT_TIMEOUT) {
+    CloseHandle(mutex);
+    return lockbusy;
+  }
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return lockunavailable;
+  }
+  // With the lock held no other run writes here, so a temporary file of the
+  // bulletins' form is left over from a run that was killed; one another
+  // writer still has open cannot be deleted, and stays.
+  WIN32_FIND_DATAW found{};
+  HANDLE list = FindFirstFileW((path + L"\\.bulletin.*").c_str(), &found);
+  if (list != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && istempbulletin(found.cFileName)) {
+        DeleteFileW((path + L"\\" + found.cFileName).c_str());
+      }
+    } while (FindNextFileW(list, &found));
+    FindClose(list);
+  }
+  int slot = slotof(locks, [](void* h) { return h == nullptr; });
+  locks[static_cast<size_t>(slot)] = mutex;
+  return slot;
+}
+
+void win32files::unlockwriting(int handle) {
+  if (handle < 0 || static_cast<size_t>(handle) >= locks.size() || !locks[handle]) return;
+  ReleaseMutex(locks[handle]);
+  CloseHandle(locks[handle]);
+  locks[handle] = nullptr;
+}
+
 int win32files::beginreplace(const std::string& path, std::string& error) {
   std::wstring target = widepath(path);
   if (path.empty() || hasnul(path) || namesdevice(target)) {
@@ -173,16 +279,21 @@ int win32files::beginreplace(const std::string& path, std::string& error) {
     return -1;
   }
   // The temporary file stands beside the target, so the replace stays in
-  // one directory and one volume.
+  // one directory and one volume; its name has the form every platform's
+  // temporary bulletins have.
   std::wstring stem = directoryof(target);
   if (stem.size() == 2 && stem[1] == L':') stem += L'.';
   if (stem.back() != L'\\' && stem.back() != L'/') stem += L'\\';
-  stem += L'~' + basenameof(target) + L'.';
+  stem += L".bulletin.";
+  static constexpr wchar_t letters[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temp;
+  std::uint64_t seed = GetTickCount64() ^ (std::uint64_t{GetCurrentProcessId()} << 32);
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = stem + std::to_wstring(GetCurrentProcessId()) + L'-' + std::to_wstring(++tempserial) +
-           L".tmp";
+    std::uint64_t mix = seed + 0x9E3779B97F4A7C15ull * ++tempserial;
+    mix = (mix ^ (mix >> 31)) * 0xBF58476D1CE4E5B9ull;
+    temp = stem;
+    for (int i = 0; i < 8; ++i, mix /= 62) temp += letters[mix % 62];
     file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -192,9 +303,9 @@ int win32files::beginreplace(const std::string& path, std::string& error) {
     return -1;
   }
   std::string tempbytes;
-  setsignaltempfile(oempath(temp, tempbytes) ? tempbytes.c_str() : nullptr);
+  int signalslot = oempath(temp, tempbytes) ? registersignaltemppath(tempbytes.c_str()) : -1;
   int slot = slotof(pending, [](const replacement& r) { return r.handle == nullptr; });
-  pending[static_cast<size_t>(slot)] = {file, temp, target, exists};
+  pending[static_cast<size_t>(slot)] = {file, temp, target, exists, signalslot};
   return slot;
 }
 
@@ -215,7 +326,8 @@ bool win32files::writereplace(int handle, std::string_view data, std::string& er
   return true;
 }
 
-bool win32files::commitreplace(int handle, std::string& error) {
+bool win32files::commitreplace(int handle, std::string& error, ownershiplost& lost) {
+  lost = ownershiplost();
   if (handle < 0 || static_cast<size_t>(handle) >= pending.size() || !pending[handle].handle) {
     error = win32errortext(ERROR_INVALID_HANDLE);
     return false;
@@ -246,7 +358,7 @@ bool win32files::commitreplace(int handle, std::string& error) {
     error = win32errortext(code);
     DeleteFileW(done.temp.c_str());
   }
-  setsignaltempfile(nullptr);
+  forgetsignaltemp(done.signalslot);
   return ok;
 }
 
@@ -254,6 +366,6 @@ void win32files::abandonreplace(int handle) {
   if (handle < 0 || static_cast<size_t>(handle) >= pending.size() || !pending[handle].handle) return;
   CloseHandle(pending[handle].handle);
   DeleteFileW(pending[handle].temp.c_str());
+  forgetsignaltemp(pending[handle].signalslot);
   pending[handle] = replacement();
-  setsignaltempfile(nullptr);
 }

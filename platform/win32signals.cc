@@ -10,13 +10,20 @@ namespace {
 // of its own when Ctrl-C or Ctrl-Break is pressed or the console closes.
 HANDLE volatile restorescreen = nullptr;
 volatile WORD restoreattribute = 7;
-wchar_t tempfile[4096];
-volatile LONG havetempfile = 0;
+
+constexpr int tempslots = 32;
+struct tempslot {
+  wchar_t path[4096];
+  volatile LONG used;
+};
+tempslot temps[tempslots];
 
 BOOL WINAPI onconsoleevent(DWORD) {
   HANDLE screen = restorescreen;
   if (screen) SetConsoleTextAttribute(screen, restoreattribute);
-  if (havetempfile) DeleteFileW(tempfile);
+  for (tempslot& slot : temps) {
+    if (slot.used) DeleteFileW(slot.path);
+  }
   return FALSE;  // the default handler then ends the process
 }
 
@@ -24,6 +31,12 @@ BOOL WINAPI onconsoleevent(DWORD) {
 
 void installsignalcleanup() { SetConsoleCtrlHandler(onconsoleevent, TRUE); }
 
+// The handler runs beside the run, not in place of it: there is nothing to
+// hold back.
+heldsignals::heldsignals() {}
+heldsignals::~heldsignals() {}
+
+// The Win32 console restores its colour through setsignalattribute.
 void setsignalrestore(int, const char*) {}
 
 void setsignalattribute(void* screen, unsigned short attribute) {
@@ -32,11 +45,23 @@ void setsignalattribute(void* screen, unsigned short attribute) {
   restorescreen = screen;
 }
 
-void setsignaltempfile(const char* path) {
-  havetempfile = 0;
-  if (!path) return;
+// Windows has no directory handles to name a file by: see
+// registersignaltemppath.
+int registersignaltemp(int, const char*) { return -1; }
+
+int registersignaltemppath(const char* path) {
+  if (!path) return -1;
   std::wstring wide = widepath(path);
-  if (wide.size() >= sizeof tempfile / sizeof tempfile[0]) return;
-  std::memcpy(tempfile, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-  havetempfile = 1;
+  if (wide.size() >= 4096) return -1;
+  for (int i = 0; i < tempslots; ++i) {
+    if (temps[i].used) continue;
+    std::memcpy(temps[i].path, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    temps[i].used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void forgetsignaltemp(int slot) {
+  if (slot >= 0 && slot < tempslots) temps[slot].used = 0;
 }

@@ -13,13 +13,3 @@ bool openstandardhandles() {
   }
   return true;
 }
-
-void writestandarderror(std::string_view text) {
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  while (!text.empty()) {
-    DWORD want = text.size() > 16384 ? 16384 : static_cast<DWORD>(text.size());
-    DWORD put = 0;
-    if (!WriteFile(error, text.data(), want, &put, nullptr) || put == 0) return;
-    text.remove_prefix(put);
-  }
-}

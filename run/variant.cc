@@ -6,7 +6,11 @@
 // as DOS did; with '/' elsewhere.
 const variant downloadvariant{hostdospaths ? "\\dlboard.cfg" : "/dlboard.cfg",
                               hostdospaths ? "\\graph\\dndat" : "/graph/dndat", "(D)",
-                              "Writing bulletin(s)."};
+                              "Writing bulletin(s).",
+                              hostdospaths ? "\\dlboard.exc" : "/dlboard.exc", "dlboard",
+                              "downloaded"};
 const variant uploadvariant{hostdospaths ? "\\ulboard.cfg" : "/ulboard.cfg",
                             hostdospaths ? "\\graph\\updat" : "/graph/updat", "(U)",
-                            "Writing bulletin(s)"};
+                            "Writing bulletin(s)",
+                            hostdospaths ? "\\ulboard.exc" : "/ulboard.exc", "ulboard",
+                            "uploaded"};

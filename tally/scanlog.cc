@@ -58,7 +58,8 @@ bool countedline(paddedline line, std::string_view tag, const reportwindow& wind
 }  // namespace
 
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const dirlist& list, filesystem& files, usertable& table, scanprogress& progress) {
+             const exclusions& excluded, const dirlist& list, filesystem& files,
+             usertable& table, scanprogress& progress) {
   if (!log) return true;
   std::string path;
   for (;;) {
@@ -66,7 +67,9 @@ bool scanlog(textfile* log, const reportwindow& window, std::string_view transfe
     if (status == linestatus::end) return true;
     if (status == linestatus::error) return false;
     std::string_view name, filename;
-    if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename)) {
+    // A listed user's line costs no look-up and leaves no entry.
+    if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename) &&
+        !isexcluded(excluded, name)) {
       credituser(table, name, lookupsize(list, files, filename, path));
     }
     progress.linescanned();

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "text/textfile.h"
 #include "tally/dirlist.h"
+#include "tally/exclusions.h"
 #include "tally/reportwindow.h"
 #include "tally/usertable.h"
 
@@ -17,7 +18,9 @@ struct scanprogress {
   virtual void linescanned() = 0;
 };
 
-/// Scans log (nullptr: no log) to its end. Returns false when a read fails
-/// part way; what was credited until then stays.
+/// Scans log (nullptr: no log) to its end; the lines of an excluded user are
+/// not counted. Returns false when a read fails part way; what was credited
+/// until then stays.
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const dirlist& list, filesystem& files, usertable& table, scanprogress& progress);
+             const exclusions& excluded, const dirlist& list, filesystem& files,
+             usertable& table, scanprogress& progress);

@@ -34,11 +34,12 @@ field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' || fail "Maintainer: $
 field Description | head -1 | grep -q 'BBS' || fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the Description has no long text"
 
-# Depends: the C and C++ runtime and nothing else (and the sanitizers' runtime
-# for a sanitizer build), each with a version that this machine, which runs
-# the programs below, satisfies (for a cross build: its runtime of the
-# package's architecture, which the emulator runs them with).
+# Depends: the C and C++ runtime, libansilove where boardview draws pictures,
+# and nothing else (and the sanitizers' runtime for a sanitizer build), each
+# with a version that this machine, which runs the programs below, satisfies.
 sanitized=$(sed -n 's/^DLBOARD_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+ansilove=$(sed -n 's/^ANSILOVE_LIBRARY:FILEPATH=//p' "$build/CMakeCache.txt")
+case "$ansilove" in '' | *NOTFOUND) pictures=no ;; *) pictures=yes ;; esac
 depends=$(field Depends)
 [ -n "$depends" ] || fail "no Depends"
 seen=""
@@ -48,6 +49,7 @@ for item in "${items[@]}"; do
   name=${item%% *}
   case "$name" in
     libc6 | libstdc++6 | libgcc-s1) ;;
+    libansilove1) [ "$pictures" = yes ] || fail "Depends names $name in a build without pictures: $depends" ;;
     libasan* | libubsan*) [ "$sanitized" = ON ] || fail "Depends names $name: $depends" ;;
     *) fail "Depends names $name: $depends" ;;
   esac
@@ -62,7 +64,9 @@ for item in "${items[@]}"; do
     fail "Depends item without a minimum version: $item"
   fi
 done
-for name in libc6 libstdc++6; do
+wanted="libc6 libstdc++6"
+[ "$pictures" = yes ] && wanted="$wanted libansilove1"
+for name in $wanted; do
   [[ " $seen " == *" $name "* ]] || fail "Depends lacks $name: $depends"
 done
 
@@ -74,7 +78,9 @@ awk '$2 != "root/root" { bad = 1; print } END { exit bad }' "$scratch/contents" 
 for entry in \
   '-rwxr-xr-x ./usr/bin/dlboard' \
   '-rwxr-xr-x ./usr/bin/ulboard' \
+  '-rwxr-xr-x ./usr/bin/boardview' \
   '-rw-r--r-- ./usr/share/man/man1/dlboard.1.gz' \
+  '-rw-r--r-- ./usr/share/man/man1/boardview.1.gz' \
   'lrwxrwxrwx ./usr/share/man/man1/ulboard.1.gz -> dlboard.1.gz' \
   '-rw-r--r-- ./usr/share/doc/dlboard/copyright' \
   '-rw-r--r-- ./usr/share/doc/dlboard/changelog.gz' \
@@ -85,12 +91,14 @@ for entry in \
     line == want { found = 1 } END { exit !found }' "$scratch/contents" ||
     fail "package lacks: $entry"
 done
-[ "$(grep -vc '/$' "$scratch/contents")" = 9 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
+[ "$(grep -vc '/$' "$scratch/contents")" = 11 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
-gzip -dc "$root/usr/share/man/man1/dlboard.1.gz" | cmp - "$source/man/dlboard.1" ||
-  fail "packaged dlboard.1 differs"
+for page in dlboard.1 boardview.1; do
+  gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" ||
+    fail "packaged $page differs"
+done
 # The licence as LICENSE states it, in the machine-readable copyright file.
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$root/usr/share/doc/dlboard/copyright" || fail "the copyright file is not machine-readable"
@@ -104,21 +112,23 @@ gzip -dc "$root/usr/share/doc/dlboard/changelog.gz" | head -1 | grep -qF "dlboar
   fail "the changelog's latest entry is not $version"
 # The packaged programs are stripped of their symbol tables.
 needtool readelf binutils
-for program in dlboard ulboard; do
+for program in dlboard ulboard boardview; do
   ! readelf -S "$root/usr/bin/$program" | grep -q '\.symtab' || fail "$program is not stripped"
 done
 # Hardened: position-independent, relocations read-only and bound at start,
 # the stack protected, fortified calls. A sanitizer build is for tests, not
 # for release: its package is checked for what it holds only.
 [ "$sanitized" = ON ] && { checkprograms "$root/usr/bin"; echo "Debian package of a sanitizer build: ok"; exit 0; }
-for program in dlboard ulboard; do
+for program in dlboard ulboard boardview; do
   elf="$root/usr/bin/$program"
   readelf -h "$elf" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
   readelf -d "$elf" | grep -q 'FLAGS_1.*PIE' || fail "$program is not a PIE"
   readelf -l "$elf" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
   readelf -d "$elf" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$program is not bound at start"
   readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail' || fail "$program has no stack protector"
-  readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' || fail "$program has no fortified calls"
+  # (boardview makes no call the fortified library checks, so it cannot show.)
+  [ "$program" = boardview ] || readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' ||
+    fail "$program has no fortified calls"
 done
 
 # lintian: no error and no warning. (Its notes stay: it cannot tell that a

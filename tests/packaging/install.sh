@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$stage/usr" >"$scratch/install.log" 2>&1 ||
 # Every installed file and link, no more and no less.
 (cd "$stage" && find . ! -type d | LC_ALL=C sort) >"$scratch/files"
 cat >"$scratch/files.expected" <<'LIST'
+./usr/bin/boardview
 ./usr/bin/dlboard
 ./usr/bin/ulboard
 ./usr/share/doc/dlboard/changelog.gz
@@ -17,13 +18,16 @@ cat >"$scratch/files.expected" <<'LIST'
 ./usr/share/doc/dlboard/examples/crontab.example
 ./usr/share/doc/dlboard/examples/dlboard.service
 ./usr/share/doc/dlboard/examples/dlboard.timer
+./usr/share/man/man1/boardview.1.gz
 ./usr/share/man/man1/dlboard.1.gz
 ./usr/share/man/man1/ulboard.1.gz
 LIST
 diff "$scratch/files.expected" "$scratch/files" >&2 || fail "installed files differ"
 [ "$(readlink "$stage/usr/share/man/man1/ulboard.1.gz")" = dlboard.1.gz ] ||
   fail "ulboard.1.gz is not a link to dlboard.1.gz"
-gzip -dc "$stage/usr/share/man/man1/dlboard.1.gz" | cmp - "$source/man/dlboard.1" || fail "dlboard.1 differs"
+for page in dlboard.1 boardview.1; do
+  gzip -dc "$stage/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" || fail "$page differs"
+done
 cmp "$source/packaging/copyright" "$stage/usr/share/doc/dlboard/copyright" || fail "copyright differs"
 gzip -dc "$stage/usr/share/doc/dlboard/changelog.gz" | cmp - "$source/packaging/changelog" ||
   fail "changelog differs"
@@ -39,6 +43,10 @@ for name in dlboard ulboard; do
   [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1.gz")" ] ||
     fail "man finds $name at $page"
 done
+page=$(MANPATH="$stage/usr/share/man" man -w boardview 2>/dev/null) ||
+  fail "man does not find boardview in the staged install"
+[ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/boardview.1.gz")" ] ||
+  fail "man finds boardview at $page"
 
 checkprograms "$stage/usr/bin"
 echo "staged install: ok"

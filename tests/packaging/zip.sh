@@ -31,7 +31,9 @@ $name/DEMO/FILES/MAIN/TETRIS.ZIP
 $name/DEMO/FILES/UPLOADS/DOOM.ZIP
 $name/DEMO/FILES/UPLOADS/NOTES.TXT
 $name/DEMO/dlboard.cfg
+$name/DEMO/dlboard.exc
 $name/DEMO/ulboard.cfg
+$name/DEMO/ulboard.exc
 $name/LICENSE.TXT
 $name/README.TXT
 $name/dlboard.exe
@@ -46,7 +48,8 @@ unzip -q "$zip" -d "$root"
 top=$root/$name
 
 # DOS text: every line ends in CR LF.
-for file in README.TXT LICENSE.TXT DEMO/dlboard.cfg DEMO/ulboard.cfg DEMO/DLPATH.LST DEMO/DOWNLOAD.TXT; do
+for file in README.TXT LICENSE.TXT DEMO/dlboard.cfg DEMO/ulboard.cfg DEMO/dlboard.exc DEMO/ulboard.exc \
+  DEMO/DLPATH.LST DEMO/DOWNLOAD.TXT; do
   [ -s "$top/$file" ] || fail "$file is empty"
   ! tr -d '\r' <"$top/$file" | cmp -s - "$top/$file" || fail "$file has no CR LF"
   [ "$(grep -c $'\r$' "$top/$file")" = "$(wc -l <"$top/$file")" ] || fail "$file has a line without CR"

@@ -1,6 +1,7 @@
 #include "fakefiles.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -11,23 +12,35 @@ bool endswith(const std::string& text, const std::string& suffix) {
 
 }  // namespace
 
+std::size_t fakefiles::handlelimit() { return limit ? limit : hostfiles::handlelimit(); }
+
 std::string fakefiles::workingdirectory() {
   return workingdir.empty() ? hostfiles::workingdirectory() : workingdir;
 }
 
-int fakefiles::openinput(const std::string& path) {
+int fakefiles::openinput(const std::string& path, inputfailure& failure) {
   ++openedinputs;
-  int handle = hostfiles::openinput(path);
+  int handle = hostfiles::openinput(path, failure);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
+  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
 }
 
-long fakefiles::readinput(int handle, char* buffer, std::size_t size) {
+void fakefiles::closeinput(int handle) {
+  outofmemory.erase(handle);
+  hostfiles::closeinput(handle);
+}
+
+long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
+  if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = readsofar.find(handle);
-  if (watched == readsofar.end()) return hostfiles::readinput(handle, buffer, size);
+  if (watched == readsofar.end()) return hostfiles::readinput(handle, buffer, size, error);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
-  if (left == 0) return -1;
-  long got = hostfiles::readinput(handle, buffer, std::min(size, left));
+  if (left == 0) {
+    error = "Input/output error";
+    return -1;
+  }
+  long got = hostfiles::readinput(handle, buffer, std::min(size, left), error);
   if (got > 0) watched->second += static_cast<std::size_t>(got);
   return got;
 }
@@ -40,10 +53,12 @@ bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length
 int fakefiles::beginreplace(const std::string& path, std::string& error) {
   int handle = hostfiles::beginreplace(path, error);
   if (handle >= 0 && endswith(path, failwritesuffix)) writtensofar[handle] = 0;
+  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
 }
 
 bool fakefiles::writereplace(int handle, std::string_view data, std::string& error) {
+  if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = writtensofar.find(handle);
   if (watched == writtensofar.end()) return hostfiles::writereplace(handle, data, error);
   std::size_t left = failwriteafter - std::min(failwriteafter, watched->second);
@@ -57,11 +72,24 @@ bool fakefiles::writereplace(int handle, std::string_view data, std::string& err
   return hostfiles::writereplace(handle, data, error);
 }
 
-bool fakefiles::commitreplace(int handle, std::string& error) {
+bool fakefiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
   if (failcommit && writtensofar.count(handle)) {
     abandonreplace(handle);
     error = failerror;
     return false;
   }
-  return hostfiles::commitreplace(handle, error);
+  return hostfiles::commitreplace(handle, error, lost);
+}
+
+void fakefiles::abandonreplace(int handle) {
+  outofmemory.erase(handle);
+  hostfiles::abandonreplace(handle);
+}
+
+int fakefiles::lockwriting(const std::string& directory, bool wait) {
+  if (lockheldbyanother && !wait) {
+    lockheldbyanother = false;
+    return lockbusy;
+  }
+  return hostfiles::lockwriting(directory, wait);
 }
