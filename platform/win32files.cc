@@ -50,11 +50,6 @@ std::wstring directoryof(const std::wstring& path) {
   return path.substr(0, slash + 1);
 }
 
-std::wstring basenameof(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/:");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 win32files::~win32files() {
@@ -211,11 +206,11 @@ int win32files::lockwriting(const std::string& directory, bool wait) {
     wchar_t folded = c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - 32) : c == L'/' ? L'\\' : c;
     hash = (hash ^ static_cast<std::uint64_t>(folded)) * 1099511628211ull;
   }
-  wchar_t name[64];
-  wsprintfW(name, L"Global\\dlboard-%08lx%08lx", static_cast<unsigned long>(hash >> 32),
-            static_cast<unsigned long>(hash & 0xFFFFFFFF));
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-  if (!mutex) mutex = CreateMutexW(nullptr, FALSE, name + 7);  // "Local\" is refused too
+  std::wstring name = L"Global\\dlboard-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 15];
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  // Where the global name is refused, the session's own.
+  if (!mutex) mutex = CreateMutexW(nullptr, FALSE, name.c_str() + 7);
   if (!mutex) return lockunavailable;
   DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
   if (waited == WAIT_TIMEOUT) {

@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <windows.h>
 
 #include "platform/standardhandles.h"

@@ -135,6 +135,34 @@ struct footprintcase {
   bool rows = true;      // whether a run's rows are on stderr
 };
 
+#ifdef _WIN32
+const std::string dlboardusage =
+    "Usage: dlboard [--help | --version]\n"
+    "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
+    "window and writes the bulletins graph\\dndat1, graph\\dndat2, ...\n"
+    "\n"
+    "Run it in the BBS directory: it reads its configuration from dlboard.cfg\n"
+    "there, and the users to leave out from dlboard.exc when there is one.\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The manual: README.TXT, beside dlboard.exe\n";
+const std::string ulboardusage =
+    "Usage: ulboard [--help | --version]\n"
+    "Ranks the users of a BBS by the bytes they uploaded in the reporting\n"
+    "window and writes the bulletins graph\\updat1, graph\\updat2, ...\n"
+    "\n"
+    "Run it in the BBS directory: it reads its configuration from ulboard.cfg\n"
+    "there, and the users to leave out from ulboard.exc when there is one.\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The manual: README.TXT, beside ulboard.exe\n";
+#else
 const std::string dlboardusage =
     "Usage: dlboard [--help | --version]\n"
     "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
@@ -161,6 +189,7 @@ const std::string ulboardusage =
     "  --version   show the version and exit\n"
     "\n"
     "The manual: man ulboard\n";
+#endif
 
 TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
   const footprintcase cases[] = {

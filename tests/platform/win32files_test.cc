@@ -45,7 +45,10 @@ TEST(win32files, devicesAndDirectoriesNeverOpenNorMeasure) {
   dir.write("GAME.ZIP", "12345");
   win32files files;
   for (const std::string name : {"NUL", "CON", "COM1", "LPT1.TXT", "aux.zip", "adirectory"}) {
-    EXPECT_EQ(files.openinput(dir.path(name)), -1) << name;
+    inputfailure failure;
+    EXPECT_EQ(files.openinput(dir.path(name), failure), -1) << name;
+    EXPECT_EQ(failure.error, name == "adirectory" ? "Is a directory" : "Not a regular file") << name;
+    EXPECT_FALSE(failure.missing) << name;
     std::uint64_t length = 99;
     int base = files.opendirectory(dir.root + "\\");
     ASSERT_GE(base, 0);
@@ -78,7 +81,8 @@ TEST(win32files, namesAreTheBytesInTheOemCodePage) {
   EXPECT_TRUE(files.measureat(base, "\x81" "BER.ZIP", length));
   EXPECT_EQ(length, 3u);
   EXPECT_FALSE(files.measureat(base, "\xFC" "BER.ZIP", length));  // the ANSI byte
-  int input = files.openinput(dir.root + "\\\x81" "BER.ZIP");
+  inputfailure failure;
+  int input = files.openinput(dir.root + "\\\x81" "BER.ZIP", failure);
   EXPECT_GE(input, 0);
   files.closeinput(input);
 }
@@ -110,7 +114,9 @@ TEST(win32files, aBulletinIsReplacedWholeWithNothingLeftBeside) {
     int handle = files.beginreplace(dir.root + "\\" + name, error);
     ASSERT_GE(handle, 0) << error;
     EXPECT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
-    EXPECT_TRUE(files.commitreplace(handle, error)) << error;
+    ownershiplost lost;
+    EXPECT_TRUE(files.commitreplace(handle, error, lost)) << error;
+    EXPECT_FALSE(lost.owner || lost.group);
   }
   EXPECT_EQ(dir.read("graph/dndat1"), "new\r\n");
   EXPECT_EQ(dir.read("graph/dndat2"), "new\r\n");

@@ -6,8 +6,17 @@
 namespace {
 
 bool endswith(const std::string& text, const std::string& suffix) {
-  return !suffix.empty() && text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  if (suffix.empty() || text.size() < suffix.size()) return false;
+#ifdef _WIN32
+  // Windows takes '\\' and '/' alike.
+  std::string tail = text.substr(text.size() - suffix.size());
+  std::string want = suffix;
+  std::replace(tail.begin(), tail.end(), '\\', '/');
+  std::replace(want.begin(), want.end(), '\\', '/');
+  return tail == want;
+#else
+  return text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+#endif
 }
 
 }  // namespace

@@ -76,6 +76,18 @@ bool scratchdir::exists(std::string_view name) const {
 std::string scratchdir::rooted(std::string_view text) const {
   std::string result(text);
   const std::string mark = "<root>";
+#ifdef _WIN32
+  // The programs join the names of the working directory's files with '\\'.
+  for (const char* name : {"/dlboard.cfg", "/ulboard.cfg", "/dlboard.exc", "/ulboard.exc",
+                           "/graph/dndat", "/graph/updat"}) {
+    std::string from = mark + name;
+    std::string to = mark + hostform(name);
+    std::replace(to.begin(), to.end(), '/', '\\');
+    for (std::size_t at = result.find(from); at != std::string::npos; at = result.find(from, at)) {
+      result.replace(at, from.size(), to);
+    }
+  }
+#endif
   for (std::size_t at = result.find(mark); at != std::string::npos;
        at = result.find(mark, at + root.size())) {
     result.replace(at, mark.size(), root);

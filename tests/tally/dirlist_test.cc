@@ -94,7 +94,11 @@ TEST(loaddirlist, noCapOnLinesOrTheirLength) {
   EXPECT_EQ(prefixes(list), expected);
   // However many directories are listed, the run keeps most of its file
   // handles; the directories without one are still searched.
+#ifdef _WIN32
+  EXPECT_EQ(openhandles() - before, 0);  // a Windows directory is named, not held open
+#else
   EXPECT_EQ(openhandles() - before, 256);
+#endif
   std::string path;
   // The first directory holding the file is number 7.
   EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);

@@ -81,14 +81,8 @@ TEST(scanlog, cutsFieldsAndCountsEveryLine) {
        {{"JOHN DOE", 1, 1000}}, 1},
       {"a file no directory holds", "(D),JOHN DOE,03-15-1994,1,NOSUCH.ZIP\r\n",
        {{"JOHN DOE", 1, 0}}, 1},
-#ifdef _WIN32
-      // Windows, as DOS did, takes no notice of blanks at the end of a name.
-      {"blanks belong to the fields", "(D), JOHN DOE ,03-15-1994,1,GAME.ZIP \r\n",
-       {{" JOHN DOE ", 1, 1000}}, 1},
-#else
       {"blanks belong to the fields", "(D), JOHN DOE ,03-15-1994,1,GAME.ZIP \r\n",
        {{" JOHN DOE ", 1, 0}}, 1},
-#endif
       {"a date outside the window", "(D),JOHN DOE,02-14-1994,1,GAME.ZIP\r\n", {}, 1},
       {"a date later this month", "(D),JOHN DOE,03-31-1994 23:59,1,GAME.ZIP\r\n",
        {{"JOHN DOE", 1, 1000}}, 1},
