@@ -1,9 +1,12 @@
 #include "tally/scanlog.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text/bytescan.h"
-#include "tally/lookupsize.h"
+#include "tally/lookuppool.h"
+#include "tally/nametable.h"
 
 namespace {
 
@@ -59,19 +62,119 @@ bool countedline(std::string_view line, std::string_view tag, const reportwindow
   return true;
 }
 
+// The end of a waiting list.
+constexpr std::uint32_t endoflist = ~std::uint32_t{0};
+
+// What the scan knows of one distinct file name.
+struct namelength {
+  std::uint32_t length = 0;
+  bool known = false;
+  std::uint32_t firstwaiting = endoflist;  // the credits waiting for this length
+};
+
+// A counted line credited before its file's length was known.
+struct waitingcredit {
+  std::uint32_t user = 0;  // place in the user table
+  std::uint32_t next = endoflist;
+};
+
+// The file names of the counted lines so far: each is measured once, and
+// the lines that name it before its length is back wait in a list of
+// their own, to be credited with the length when it comes.
+struct filelengths {
+  nametable names;
+  std::vector<namelength> lengths;     // by the name's number
+  std::vector<waitingcredit> credits;  // the waiting lists and the free entries
+  std::uint32_t firstfree = endoflist;
+  std::size_t waiting = 0;             // credits in the waiting lists
+  std::vector<lookupresult> results;   // taken from the pool, not yet credited
+};
+
+void creditline(filelengths& known, lookuppool& pool, usertable& table, std::string_view user,
+                std::string_view filename) {
+  bool added = false;
+  std::uint32_t number = addname(known.names, filename, added);
+  if (added) {
+    known.lengths.emplace_back();
+    asklength(pool, number, filename);
+  }
+  namelength& file = known.lengths[number];
+  if (file.known) {
+    credituser(table, user, file.length);
+    return;
+  }
+  std::uint32_t entry = known.firstfree;
+  if (entry != endoflist) {
+    known.firstfree = known.credits[entry].next;
+  } else {
+    entry = static_cast<std::uint32_t>(known.credits.size());
+    known.credits.emplace_back();
+  }
+  // The user is made now, so users keep the order the log first names them.
+  known.credits[entry] = {credituser(table, user, 0), file.firstwaiting};
+  file.firstwaiting = entry;
+  known.waiting += 1;
+}
+
+// Credits the lengths taken from the pool to the lines waiting for them.
+// Sums wrap modulo 2^32, so the order in which lengths come back cannot
+// change a figure.
+void creditlengths(filelengths& known, usertable& table) {
+  for (const lookupresult& result : known.results) {
+    namelength& file = known.lengths[result.number];
+    file.length = result.length;
+    file.known = true;
+    for (std::uint32_t entry = file.firstwaiting; entry != endoflist;) {
+      waitingcredit& credit = known.credits[entry];
+      addlength(table, credit.user, result.length);
+      std::uint32_t next = credit.next;
+      credit.next = known.firstfree;
+      known.firstfree = entry;
+      known.waiting -= 1;
+      entry = next;
+    }
+    file.firstwaiting = endoflist;
+  }
+  known.results.clear();
+}
+
+// Takes what the pool has finished; past either bound of lookups, waits
+// for more first. A waiting credit always has its look-up outstanding, so
+// the wait ends.
+void keepup(filelengths& known, lookuppool& pool, usertable& table,
+            const lookupsettings& lookups) {
+  if (takelengths(pool, known.results) != 0) creditlengths(known, table);
+  while (known.waiting >= lookups.mostwaitingcredits ||
+         pool.outstanding >= lookups.mostoutstanding) {
+    if (waitlengths(pool, known.results) == 0) break;
+    creditlengths(known, table);
+  }
+}
+
+// Waits for every look-up asked and credits its lines.
+void finishlengths(filelengths& known, lookuppool& pool, usertable& table) {
+  while (waitlengths(pool, known.results) != 0) creditlengths(known, table);
+}
+
 }  // namespace
 
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const dirlist& list, filesystem& files, usertable& table, linecallback countline) {
+             const dirlist& list, filesystem& files, usertable& table, linecallback countline,
+             const lookupsettings& lookups) {
   if (!log) return true;
-  std::string path;
+  lookuppool pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads());
+  filelengths known;
   for (;;) {
     linestatus status = readtextline(*log);
-    if (status == linestatus::end) return true;
-    if (status == linestatus::error) return false;
+    if (status != linestatus::line) {
+      // A read error keeps what was counted before it, lengths and all.
+      finishlengths(known, pool, table);
+      return status == linestatus::end;
+    }
     std::string_view name, filename;
     if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename)) {
-      credituser(table, name, lookupsize(list, files, filename, path));
+      creditline(known, pool, table, name, filename);
+      keepup(known, pool, table, lookups);
     }
     countline.call(countline.context);
   }

@@ -33,7 +33,10 @@ long fakefiles::readinput(int handle, char* buffer, std::size_t size) {
 }
 
 bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
-  ++lookups;
+  {
+    std::lock_guard<std::mutex> guard(lookuplock);
+    ++lookups;
+  }
   return posixfiles::measureat(dirhandle, name, length);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/posixfiles.h"
@@ -31,7 +32,8 @@ struct fakefiles : posixfiles {
   std::string workingdir;
   std::string workingdirectory() override;
 
-  std::uint64_t lookups = 0;            // measureat calls
+  std::mutex lookuplock;                // look-ups come from several threads
+  std::uint64_t lookups = 0;            // measureat calls, under lookuplock
   std::uint64_t openedinputs = 0;       // openinput calls
   std::map<int, std::size_t> readsofar; // per watched input handle
   std::map<int, std::size_t> writtensofar;  // per watched bulletin handle

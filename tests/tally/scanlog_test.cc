@@ -56,63 +56,61 @@ struct scancase {
   std::string log;
   std::vector<tally> users;
   std::uint64_t lines;
+  std::uint64_t names;  // distinct file names of counted lines: each is looked up once
 };
 
 TEST(scanlog, cutsFieldsAndCountsEveryLine) {
   const std::string cut = "(D),CUT,03-15-1994,1" + std::string(99 - 20 - 7, ',') + "GAME.ZI";
   const scancase cases[] = {
-      {"the plain line", "(D),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {{"JOHN DOE", 1, 1000}}, 1},
+      {"the plain line", "(D),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {{"JOHN DOE", 1, 1000}}, 1, 1},
       {"runs of commas act as one", ",,(D),,JOHN DOE,,03-15-1994,,1,,GAME.ZIP,,\r\n",
-       {{"JOHN DOE", 1, 1000}}, 1},
-      {"the tag in lower case", "(d),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1},
-      {"a blank after the tag", "(D) ,JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1},
-      {"a blank before the tag", " (D),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1},
-      {"the other kind", "(U),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1},
-      {"the tag alone", "(D)\r\n", {}, 1},
-      {"fewer than three fields", "(D),JOHN DOE\r\n(D),,JOHN DOE,,\r\n", {}, 2},
+       {{"JOHN DOE", 1, 1000}}, 1, 1},
+      {"the tag in lower case", "(d),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1, 0},
+      {"a blank after the tag", "(D) ,JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1, 0},
+      {"a blank before the tag", " (D),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1, 0},
+      {"the other kind", "(U),JOHN DOE,03-15-1994,1,GAME.ZIP\r\n", {}, 1, 0},
+      {"the tag alone", "(D)\r\n", {}, 1, 0},
+      {"fewer than three fields", "(D),JOHN DOE\r\n(D),,JOHN DOE,,\r\n", {}, 2, 0},
       {"three fields: counted, no length", "(D),JOHN DOE,03-15-1994\r\n",
-       {{"JOHN DOE", 1, 0}}, 1},
+       {{"JOHN DOE", 1, 0}}, 1, 1},
       {"four fields: counted, no length", "(D),JOHN DOE,03-15-1994,1,,\r\n",
-       {{"JOHN DOE", 1, 0}}, 1},
+       {{"JOHN DOE", 1, 0}}, 1, 1},
       {"more than five fields", "(D),JOHN DOE,03-15-1994,1,GAME.ZIP,x,y\r\n",
-       {{"JOHN DOE", 1, 1000}}, 1},
+       {{"JOHN DOE", 1, 1000}}, 1, 1},
       {"a file no directory holds", "(D),JOHN DOE,03-15-1994,1,NOSUCH.ZIP\r\n",
-       {{"JOHN DOE", 1, 0}}, 1},
+       {{"JOHN DOE", 1, 0}}, 1, 1},
       {"blanks belong to the fields", "(D), JOHN DOE ,03-15-1994,1,GAME.ZIP \r\n",
-       {{" JOHN DOE ", 1, 0}}, 1},
-      {"a date outside the window", "(D),JOHN DOE,02-14-1994,1,GAME.ZIP\r\n", {}, 1},
+       {{" JOHN DOE ", 1, 0}}, 1, 1},
+      {"a date outside the window", "(D),JOHN DOE,02-14-1994,1,GAME.ZIP\r\n", {}, 1, 0},
       {"a date later this month", "(D),JOHN DOE,03-31-1994 23:59,1,GAME.ZIP\r\n",
-       {{"JOHN DOE", 1, 1000}}, 1},
-      {"a two-digit year", "(D),JOHN DOE,03-15-94,1,GAME.ZIP\r\n", {}, 1},
+       {{"JOHN DOE", 1, 1000}}, 1, 1},
+      {"a two-digit year", "(D),JOHN DOE,03-15-94,1,GAME.ZIP\r\n", {}, 1, 0},
       {"a last line without a line end",
        "(D),ANN,03-15-1994,1,GAME.ZI\r\n(D),JOHN DOE,03-15-1994,1,GAME.ZIP",
-       {{"ANN", 1, 7}, {"JOHN DOE", 1, 1000}}, 2},
-      {"empty, commas only and other lines", "\r\n,,,\r\nnoise\r\n\n", {}, 4},
+       {{"ANN", 1, 7}, {"JOHN DOE", 1, 1000}}, 2, 2},
+      {"empty, commas only and other lines", "\r\n,,,\r\nnoise\r\n\n", {}, 4, 0},
       {"users in first-seen order, entries summed",
        "(D),BOB,03-15-1994,1,GAME.ZIP\r\n(D),ANN,02-15-1994,1,GAME.ZI\r\n"
        "(D),BOB,03-01-1994,1,GAME.ZI\r\n(D),bob,03-01-1994,1,GAME.ZI\r\n"
        "(D),BOB ,03-01-1994,1,GAME.ZI\r\n",
-       {{"BOB", 2, 1007}, {"ANN", 1, 7}, {"bob", 1, 7}, {"BOB ", 1, 7}}, 5},
-      {"98 characters are one line", padded("P", 98) + "\r\n", {{"P", 1, 1000}}, 1},
-      {"99 characters: then an empty line", padded("P", 99) + "\r\n", {{"P", 1, 1000}}, 2},
-      {"a name cut by the 99-character piece", cut + "P\r\n", {{"CUT", 1, 7}}, 2},
+       {{"BOB", 2, 1007}, {"ANN", 1, 7}, {"bob", 1, 7}, {"BOB ", 1, 7}}, 5, 2},
+      {"98 characters are one line", padded("P", 98) + "\r\n", {{"P", 1, 1000}}, 1, 1},
+      {"99 characters: then an empty line", padded("P", 99) + "\r\n", {{"P", 1, 1000}}, 2, 1},
+      {"a name cut by the 99-character piece", cut + "P\r\n", {{"CUT", 1, 7}}, 2, 1},
       {"200 characters: three pieces, each a line",
        padded("P1", 99) + padded("P2", 99) + "ab\r\n(D),Q,03-15-1994,1,GAME.ZIP\r\n",
-       {{"P1", 1, 1000}, {"P2", 1, 1000}, {"Q", 1, 1000}}, 4},
+       {{"P1", 1, 1000}, {"P2", 1, 1000}, {"Q", 1, 1000}}, 4, 1},
   };
   for (const scancase& c : cases) {
     scan s;
     EXPECT_TRUE(s.run(c.log)) << c.what;
     EXPECT_EQ(s.users(), c.users) << c.what;
     EXPECT_EQ(s.lines, c.lines) << c.what;
-    std::uint32_t total = 0, counted = 0;
-    for (const tally& t : c.users) {
-      total += t.bytes;
-      counted += t.count;
-    }
+    std::uint32_t total = 0;
+    for (const tally& t : c.users) total += t.bytes;
     EXPECT_EQ(s.table.grandtotal, total) << c.what;
-    // Only counted lines look a file up.
-    EXPECT_EQ(s.files.lookups, counted) << c.what;
+    // Only counted lines look a file up, and each name only once.
+    EXPECT_EQ(s.files.lookups, c.names) << c.what;
   }
 }
 

@@ -1,0 +1,114 @@
+#include "tally/lookuppool.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "tally/lookupsize.h"
+
+namespace {
+
+// More workers than this only queue up in the kernel, or at the file
+// server, behind each other.
+constexpr unsigned mostlookupthreads = 32;
+
+void addresult(lookuppool& pool, lookupresult result) {
+  pool.results.push_back(result);
+  pool.ready.store(pool.results.size(), std::memory_order_release);
+  pool.resultwaiting.notify_one();
+}
+
+void takeresults(lookuppool& pool, std::vector<lookupresult>& out) {
+  out.insert(out.end(), pool.results.begin(), pool.results.end());
+  pool.outstanding -= pool.results.size();
+  pool.results.clear();
+  pool.ready.store(0, std::memory_order_relaxed);
+}
+
+void lookupworker(lookuppool& pool) {
+  std::string path;  // lookupsize's scratch, one per worker
+  std::unique_lock<std::mutex> guard(pool.lock);
+  for (;;) {
+    pool.jobwaiting.wait(guard, [&pool] { return pool.stopping || !pool.jobs.empty(); });
+    if (pool.stopping) return;
+    lookupjob job = std::move(pool.jobs.front());
+    pool.jobs.pop_front();
+    guard.unlock();
+    std::uint32_t length = lookupsize(pool.list, pool.files, job.name, path);
+    guard.lock();
+    addresult(pool, {job.number, length});
+  }
+}
+
+// Starts one more worker. Returns false when the system refuses a thread.
+bool startworker(lookuppool& pool) {
+  try {
+    pool.workers.emplace_back(lookupworker, std::ref(pool));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads)
+    : list(directories), files(filesystem), mostthreads(std::max(threads, 1u)) {}
+
+lookuppool::~lookuppool() { stoplookuppool(*this); }
+
+unsigned defaultlookupthreads() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, mostlookupthreads);
+}
+
+void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
+  pool.outstanding += 1;
+  // When the system gives no more threads, the workers there are do the
+  // rest; with none at all (or once stopped) the scan looks the name up
+  // itself.
+  if (pool.workers.size() < pool.mostthreads && !startworker(pool)) {
+    pool.mostthreads = static_cast<unsigned>(pool.workers.size());
+  }
+  if (pool.workers.empty()) {
+    std::string path;
+    std::uint32_t length = lookupsize(pool.list, pool.files, name, path);
+    std::lock_guard<std::mutex> guard(pool.lock);
+    addresult(pool, {number, length});
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.jobs.push_back({number, std::string(name)});
+  }
+  pool.jobwaiting.notify_one();
+}
+
+std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
+  // Most calls find nothing new: looking costs no lock then.
+  if (pool.ready.load(std::memory_order_acquire) == 0) return 0;
+  std::lock_guard<std::mutex> guard(pool.lock);
+  std::size_t taken = pool.results.size();
+  takeresults(pool, out);
+  return taken;
+}
+
+std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out) {
+  if (pool.outstanding == 0) return 0;
+  std::unique_lock<std::mutex> guard(pool.lock);
+  pool.resultwaiting.wait(guard, [&pool] { return !pool.results.empty(); });
+  std::size_t taken = pool.results.size();
+  takeresults(pool, out);
+  return taken;
+}
+
+void stoplookuppool(lookuppool& pool) {
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.stopping = true;
+    pool.outstanding -= pool.jobs.size();
+    pool.jobs.clear();
+  }
+  pool.jobwaiting.notify_all();
+  for (std::thread& worker : pool.workers) worker.join();
+  pool.workers.clear();
+  pool.mostthreads = 0;
+}

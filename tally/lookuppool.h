@@ -1,0 +1,75 @@
+#pragma once
+// File lengths looked up on worker threads while the scan goes on. Look-ups
+// of different names are independent, so the kernel, or the server of a
+// network share, can answer many at once; the scan only hands names over
+// and takes the lengths back. Every function here is called from the scan's
+// thread; the workers share the directory list and the file system, which
+// they only read and ask.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/files.h"
+#include "tally/dirlist.h"
+
+/// A name to look up, under the number the scan knows it by.
+struct lookupjob {
+  std::uint32_t number = 0;
+  std::string name;
+};
+
+/// The length lookupsize gave for a name.
+struct lookupresult {
+  std::uint32_t number = 0;
+  std::uint32_t length = 0;
+};
+
+struct lookuppool {
+  const dirlist& list;
+  filesystem& files;
+  unsigned mostthreads;
+  std::size_t outstanding = 0;  // asked and not yet taken back
+
+  std::mutex lock;  // guards jobs, results and stopping
+  std::condition_variable jobwaiting;     // a job is queued, or the pool stops
+  std::condition_variable resultwaiting;  // a result is there to take
+  std::deque<lookupjob> jobs;
+  std::vector<lookupresult> results;
+  std::atomic<std::size_t> ready{0};  // results.size(), for a look without the lock
+  bool stopping = false;
+  std::vector<std::thread> workers;
+
+  /// A pool of at most threads workers (at least one), none started yet.
+  lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads);
+  /// Stops the pool as stoplookuppool does: no worker outlives it.
+  ~lookuppool();
+  lookuppool(const lookuppool&) = delete;
+  lookuppool& operator=(const lookuppool&) = delete;
+};
+
+/// The worker count a run uses: one per core, at most 32 (1 when the
+/// number of cores is not known).
+unsigned defaultlookupthreads();
+
+/// Queues the look-up of name, as lookupsize does it, under number. Starts
+/// another worker while fewer than the pool's threads run; where none runs
+/// (none could be started, or the pool is stopped) the look-up is done
+/// here, before returning.
+void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
+/// Appends the results finished so far to out without waiting. Returns how
+/// many were taken (0 when none has finished).
+std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out);
+/// Waits until at least one result has finished, then takes them as
+/// takelengths does. Returns 0 at once when nothing is outstanding.
+std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out);
+/// Drops the look-ups not yet begun, waits for those under way and ends the
+/// workers; results already finished can still be taken.
+void stoplookuppool(lookuppool& pool);
