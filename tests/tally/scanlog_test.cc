@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "support/fakefiles.h"
+#include "support/memfiles.h"
 #include "support/scratch.h"
+#include "support/slowfiles.h"
 #include "support/tallies.h"
 
 namespace {
@@ -154,6 +156,179 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
   EXPECT_FALSE(early.run(first));
   EXPECT_TRUE(early.table.entries.empty());
   EXPECT_EQ(early.lines, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two download directories in memory, looked up through a file system that
+// answers after a random delay:
+//   a/GAME.ZIP 1000 bytes   a/game.zip 5   a/"GAME.ZIP " 11
+//   b/GAME.ZIP 9999 (never reached)        b/TOOL.ZIP 300
+struct sharedscan {
+  memfiles files;
+  slowfiles slow{files, 200, 1};
+  dirlist list;
+  usertable table;
+  std::uint64_t lines = 0;
+
+  sharedscan() {
+    files.addfile("/bbs/a/GAME.ZIP", std::string(1000, 'a'));
+    files.addfile("/bbs/a/game.zip", std::string(5, 'a'));
+    files.addfile("/bbs/a/GAME.ZIP ", std::string(11, 'a'));
+    files.addfile("/bbs/b/GAME.ZIP", std::string(9999, 'b'));
+    files.addfile("/bbs/b/TOOL.ZIP", std::string(300, 'b'));
+    list.entries.push_back(makedirentry(files, "/bbs/a/"));
+    list.entries.push_back(makedirentry(files, "/bbs/b/"));
+  }
+  bool run(const std::string& log, const lookupsettings& lookups) {
+    files.addfile("/bbs/log.txt", log);
+    textfile file;
+    if (!opentextfile(file, slow, "/bbs/log.txt")) {
+      ADD_FAILURE() << "cannot open the log";
+      return false;
+    }
+    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), "(D)", list, slow, table,
+                      {countone, &lines}, lookups);
+    closetextfile(file);
+    return ok;
+  }
+};
+
+// Counted lines, one per user and file name.
+std::string downloads(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::string log;
+  for (const auto& [user, file] : lines) log += "(D)," + user + ",03-15-1994,1," + file + "\r\n";
+  return log;
+}
+
+struct sharedcase {
+  const char* what;
+  std::string log;
+  std::vector<tally> users;
+  std::uint64_t asks;  // measureat calls: once per directory tried, per distinct name
+};
+
+// Ways to run the look-ups that must all give the same figures: one
+// worker, several, and several with the scan made to wait at once.
+struct settingscase {
+  const char* what;
+  lookupsettings lookups;
+};
+const settingscase settingscases[] = {
+    {"one worker", {1}},
+    {"eight workers", {8}},
+    {"eight workers, the scan waiting after every line", {8, 1, 1}},
+};
+
+TEST(scanlog, eachDistinctNameIsMeasuredOnceAndEveryLineGetsItsLength) {
+  const sharedcase cases[] = {
+      {"one name, many lines and users",
+       downloads({{"ANN", "GAME.ZIP"}, {"BOB", "GAME.ZIP"}, {"ANN", "GAME.ZIP"}, {"CAL", "GAME.ZIP"}}),
+       {{"ANN", 2, 2000}, {"BOB", 1, 1000}, {"CAL", 1, 1000}}, 1},
+      {"a name found only in a later directory",
+       downloads({{"ANN", "TOOL.ZIP"}, {"BOB", "TOOL.ZIP"}, {"ANN", "TOOL.ZIP"}}),
+       {{"ANN", 2, 600}, {"BOB", 1, 300}}, 2},
+      {"a name found nowhere", downloads({{"ANN", "MISSING.ZIP"}, {"BOB", "MISSING.ZIP"}}),
+       {{"ANN", 1, 0}, {"BOB", 1, 0}}, 2},
+      {"names differing only in case or a trailing blank are different names",
+       downloads({{"ANN", "GAME.ZIP"}, {"ANN", "game.zip"}, {"ANN", "GAME.ZIP "},
+                  {"BOB", "game.zip"}, {"BOB", "GAME.ZIP"}}),
+       {{"ANN", 3, 1016}, {"BOB", 2, 1005}}, 3},
+      {"an empty name is a name like any other",
+       downloads({{"ANN", ""}, {"BOB", ""}}) + "(D),CAL,03-15-1994\r\n",
+       {{"ANN", 1, 0}, {"BOB", 1, 0}, {"CAL", 1, 0}}, 2},
+      {"a name that could climb out is never asked",
+       downloads({{"ANN", "..\\GAME.ZIP"}, {"BOB", "..\\GAME.ZIP"}}),
+       {{"ANN", 1, 0}, {"BOB", 1, 0}}, 0},
+      {"users in the order the log first names them",
+       downloads({{"DEE", "MISSING.ZIP"}, {"ANN", "TOOL.ZIP"}, {"DEE", "GAME.ZIP"},
+                  {"BOB", "game.zip"}, {"ANN", "TOOL.ZIP"}, {"EVE", "GAME.ZIP"}}),
+       {{"DEE", 2, 1000}, {"ANN", 2, 600}, {"BOB", 1, 5}, {"EVE", 1, 1000}}, 6},
+  };
+  for (const settingscase& how : settingscases) {
+    for (const sharedcase& c : cases) {
+      sharedscan s;
+      EXPECT_TRUE(s.run(c.log, how.lookups)) << c.what << ", " << how.what;
+      EXPECT_EQ(tallies(s.table), c.users) << c.what << ", " << how.what;
+      std::uint32_t total = 0;
+      for (const tally& t : c.users) total += t.bytes;
+      EXPECT_EQ(s.table.grandtotal, total) << c.what << ", " << how.what;
+      EXPECT_EQ(s.slow.asked.load(), c.asks) << c.what << ", " << how.what;
+    }
+  }
+}
+
+TEST(scanlog, aReadErrorStillCreditsTheLengthsOfTheLinesBeforeIt) {
+  const std::string firsttwo = downloads({{"ANN", "GAME.ZIP"}, {"BOB", "TOOL.ZIP"}});
+  for (const settingscase& how : settingscases) {
+    sharedscan s;
+    s.slow.mostdelay = 5000;  // the look-ups are still under way at the error
+    s.files.failreadpath = "/bbs/log.txt";
+    s.files.failreadat = firsttwo.size() + 3;
+    EXPECT_FALSE(s.run(firsttwo + downloads({{"CAL", "GAME.ZIP"}}), how.lookups)) << how.what;
+    EXPECT_EQ(tallies(s.table), (std::vector<tally>{{"ANN", 1, 1000}, {"BOB", 1, 300}}))
+        << how.what;
+    EXPECT_EQ(s.table.grandtotal, 1300u) << how.what;
+    EXPECT_EQ(s.lines, 2u) << how.what;
+  }
+}
+
+// prefix, the number, suffix.
+std::string numbered(const char* prefix, std::uint32_t number, const char* suffix) {
+  std::string text = prefix;
+  text += std::to_string(number);
+  text += suffix;
+  return text;
+}
+
+// A log of many users and names, from a fixed generator: names in a/, in
+// b/ only, in both, or nowhere, drawn unevenly as a real log has them.
+std::string mixedlog(sharedscan& s, int lines) {
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (int i = 0; i < 300; ++i) {
+    std::string name = numbered("N", static_cast<std::uint32_t>(i), ".ZIP");
+    if (i % 3 != 2) s.files.addfile("/bbs/a/" + name, std::string(i, 'a'));
+    if (i % 4 == 1) s.files.addfile("/bbs/b/" + name, std::string(5000 + i, 'b'));
+  }
+  std::string log;
+  for (int i = 0; i < lines; ++i) {
+    std::uint32_t user = next() % 150, file = next() % 300;
+    file = file * file / 300;  // the low numbers more often
+    log += numbered("(D),USER", user, ",03-15-1994,1,");
+    log += numbered("N", file, ".ZIP\r\n");
+    if (next() % 10 == 0) log += numbered("(U),USER", user + 1000, ",03-15-1994,1,X\r\n");
+  }
+  return log;
+}
+
+TEST(scanlog, lookupsFinishingInAnyOrderGiveTheOneWorkerTally) {
+  sharedscan reference;
+  const std::string log = mixedlog(reference, 4000);
+  ASSERT_TRUE(reference.run(log, {1}));
+  const std::vector<tally> expected = tallies(reference.table);
+  ASSERT_GT(expected.size(), 100u);
+  int differing = 0;
+  for (std::uint32_t round = 0; round < 30; ++round) {
+    sharedscan s;
+    mixedlog(s, 0);
+    s.slow.random.seed(round);
+    s.slow.mostdelay = 100;
+    lookupsettings lookups{8};
+    if (round % 3 == 1) lookups = {8, 1, 1};   // the scan waits after every line
+    if (round % 3 == 2) lookups = {32, 5, 3};
+    EXPECT_TRUE(s.run(log, lookups)) << round;
+    if (tallies(s.table) != expected || s.table.grandtotal != reference.table.grandtotal ||
+        s.lines != reference.lines) {
+      ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
