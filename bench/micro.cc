@@ -55,6 +55,8 @@ struct memoryfiles : filesystem {
   }
   void closeinput(int) override {}
   int opendirectory(const std::string&) override { return -1; }
+  void closedirectory(int) override {}
+  std::size_t handlelimit() override { return 1024; }
   bool measureat(int, const char*, std::uint64_t&) override { return false; }
   int beginreplace(const std::string&, std::string&) override { return -1; }
   bool writereplace(int, std::string_view, std::string&) override { return false; }
@@ -136,7 +138,7 @@ void BM_nextfield(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.SetLabel("5 fields of one log line");
+  state.SetLabel("5 fields of one log line (the style line's cutter; the scan cuts its own)");
 }
 BENCHMARK(BM_nextfield);
 
@@ -242,6 +244,13 @@ BENCHMARK(BM_appendrow);
 
 // The whole scan of a 4 MiB log with no download directories: reading,
 // cutting, the date test and crediting, everything but the look-ups. With
+// Counts the lines the scan reports.
+struct linecount : scanprogress {
+  explicit linecount(std::int64_t& lines) : lines(lines) {}
+  void linescanned() override { ++lines; }
+  std::int64_t& lines;
+};
+
 // argument 0 the downloads (seven lines in ten) are counted; with 1 the
 // window lies a year later and no line is.
 void BM_scanlog(benchmark::State& state) {
@@ -255,7 +264,7 @@ void BM_scanlog(benchmark::State& state) {
     textfile file;
     opentextfile(file, files, "download.txt");
     usertable table;
-    linecallback count{[](void* context) { ++*static_cast<std::int64_t*>(context); }, &lines};
+    linecount count(lines);
     scanlog(&file, window, "(D)", list, files, table, count);
     benchmark::DoNotOptimize(table.grandtotal);
   }

@@ -16,20 +16,15 @@ struct rowfigures {
   std::uint32_t bar;
 };
 
-int failbulletin(configfile& config, console& screen, std::string_view message,
-                 const std::string& error) {
-  std::string row(message);
-  row += error;
-  screen.errorrow(row);
-  closeconfig(config);
-  return 255;
+bulletinoutcome failure(bulletinfault fault, std::string path, std::string error) {
+  return {fault, std::move(path), std::move(error)};
 }
 
 }  // namespace
 
-int writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
-                   std::uint32_t bulletincount, const std::string& bulletinbase,
-                   filesystem& files, console& screen) {
+bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
+                               std::uint32_t bulletincount, const std::string& bulletinbase,
+                               filesystem& files) {
   std::size_t rows = std::min<std::size_t>(toplimit, table.entries.size());
   // Every bulletin lists the same users with the same figures.
   std::vector<rowfigures> figures(rows);
@@ -46,12 +41,10 @@ int writebulletins(configfile& config, const usertable& table, std::uint32_t top
   for (std::uint32_t number = 1; number <= bulletins; ++number) {
     std::string name = bulletinbase + std::to_string(number);
     int handle = files.beginreplace(name, error);
-    if (handle < 0) return failbulletin(config, screen, "Error opening bulletin file:: ", error);
+    if (handle < 0) return failure(bulletinfault::cannotopen, name, error);
     if (!readstyleline(config, style)) {
       files.abandonreplace(handle);
-      screen.write("Error reading cfgfile\r\n");
-      closeconfig(config);
-      return 255;
+      return failure(bulletinfault::stylelineunreadable, name, "");
     }
     unsigned endindex = 0;
     out.clear();
@@ -67,15 +60,28 @@ int writebulletins(configfile& config, const usertable& table, std::uint32_t top
       if (out.size() >= flushsize || r + 1 == rows) {
         if (!files.writereplace(handle, out, error)) {
           files.abandonreplace(handle);
-          return failbulletin(config, screen, "Error writing bulletin file:: ", error);
+          return failure(bulletinfault::cannotwrite, name, error);
         }
         out.clear();
       }
     }
     if (!files.commitreplace(handle, error)) {
-      return failbulletin(config, screen, "Error writing bulletin file:: ", error);
+      return failure(bulletinfault::cannotwrite, name, error);
     }
   }
-  closeconfig(config);
-  return 0;
+  return {};
+}
+
+int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
+  switch (outcome.fault) {
+    case bulletinfault::none: return 0;
+    case bulletinfault::cannotopen:
+      screen.errorrow("Error opening bulletin file:: " + outcome.error);
+      break;
+    case bulletinfault::cannotwrite:
+      screen.errorrow("Error writing bulletin file:: " + outcome.error);
+      break;
+    case bulletinfault::stylelineunreadable: screen.write("Error reading cfgfile\r\n"); break;
+  }
+  return 255;
 }

@@ -7,15 +7,30 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
-#include "text/config.h"
 #include "tally/usertable.h"
+#include "text/config.h"
 
 /// The most bulletins a run writes.
 inline constexpr std::uint32_t mostbulletins = 32767;
 
-/// Writes the bulletins from the ranked table and closes the configuration.
-/// Returns 0, or 255 after reporting a bulletin that cannot be opened or
-/// written, or a style line that cannot be read.
-int writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
-                   std::uint32_t bulletincount, const std::string& bulletinbase,
-                   filesystem& files, console& screen);
+enum class bulletinfault { none, cannotopen, cannotwrite, stylelineunreadable };
+
+/// How writing the bulletins ended: the first fault, the bulletin it struck
+/// and the system's text for it.
+struct bulletinoutcome {
+  bulletinfault fault = bulletinfault::none;
+  std::string path;
+  std::string error;
+};
+
+/// Writes the bulletins from the ranked table, taking one style line of
+/// config for each. Returns fault none, or the first fault, after which
+/// nothing more is written: the bulletins before it are complete, the one
+/// it struck is as it was.
+bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
+                               std::uint32_t bulletincount, const std::string& bulletinbase,
+                               filesystem& files);
+/// Shows a fault as the run reports it: a bulletin that cannot be opened or
+/// written on the standard error stream, an unreadable style line on the
+/// console. Returns the exit status: 0 for no fault, else 255.
+int reportbulletinfault(const bulletinoutcome& outcome, console& screen);

@@ -115,11 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expectedrows += counterrow(loglines) + "Sorting users.\nWriting bulletin(s).\n";
   fuzzcheck(status == 0, "the run succeeds");
   fuzzcheck(rows == expectedrows, "the console rows");
-  fuzzcheck(state.toplimit == toplimit, "toplimit");
-  fuzzcheck(state.bulletincount == bulletincount, "bulletincount");
-  fuzzcheck(files.openinputs() == (haslog ? 1u : 0u), "only the log stays open");
+  fuzzcheck(state.settings.toplimit == toplimit, "toplimit");
+  fuzzcheck(state.settings.bulletincount == bulletincount, "bulletincount");
+  fuzzcheck(files.openinputs() == 0 && files.opendirectories() == 0, "nothing stays open");
 
-  const usertable& users = state.users;
+  const usertable& users = state.results.users;
   std::uint32_t total = 0;
   for (const userrec& user : users.entries) total += user.bytes;
   fuzzcheck(total == users.grandtotal, "grandtotal is the sum of all bytes");

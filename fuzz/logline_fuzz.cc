@@ -59,7 +59,11 @@ struct tally {
   std::uint32_t bytes = 0;
 };
 
-void countline(void* context) { ++*static_cast<std::size_t*>(context); }
+// Counts the lines the scan reports.
+struct linecount : scanprogress {
+  void linescanned() override { ++calls; }
+  std::size_t calls = 0;
+};
 
 }  // namespace
 
@@ -113,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   textfile file;
   fuzzcheck(opentextfile(file, files, "log.txt"), "the log opens");
   usertable table;
-  std::size_t calls = 0;
-  fuzzcheck(scanlog(&file, window, build.transfertag, list, files, table, {countline, &calls}),
+  linecount progress;
+  fuzzcheck(scanlog(&file, window, build.transfertag, list, files, table, progress),
             "the scan reaches the end");
-  fuzzcheck(calls == lines.size(), "countline once per line");
+  fuzzcheck(progress.calls == lines.size(), "one progress report per line");
   fuzzcheck(table.grandtotal == grandtotal, "grandtotal");
   fuzzcheck(table.entries.size() == order.size(), "one entry per user");
   for (std::size_t i = 0; i < order.size(); ++i) {

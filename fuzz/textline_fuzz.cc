@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzcheck(opentextfile(file, files, "in.txt"), "a regular file opens");
   for (const std::string& line : expected) {
     fuzzcheck(readtextline(file) == linestatus::line, "a line where one is due");
-    fuzzcheck(textline(file) == line, "the line as DOS text gives it");
+    fuzzcheck(textline(file).text() == line, "the line as DOS text gives it");
     std::string_view text = textline(file);
     fuzzcheck(parsenumber(text) == referencenumber(text), "parsenumber of a line");
   }

@@ -31,9 +31,15 @@ struct filesystem {
   /// Opens a directory once as a base for measureat. Returns a handle >= 0,
   /// or -1 when it cannot be opened.
   virtual int opendirectory(const std::string& path) = 0;
+  /// Closes a directory handle.
+  virtual void closedirectory(int handle) = 0;
+  /// How many file handles the process may hold at once.
+  virtual std::size_t handlelimit() = 0;
   /// Looks up name relative to the directory handle (workingdirhandle for
   /// the working directory): true with its length when it is a regular file
   /// that opens; false when it is missing, not a regular file, or refused.
+  /// Several threads may call it at once while no handle is opened or
+  /// closed.
   virtual bool measureat(int dirhandle, const char* name, std::uint64_t& length) = 0;
 
   /// Starts writing the file at path (a bulletin): creates a temporary file

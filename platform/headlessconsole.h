@@ -21,6 +21,7 @@ struct headlessconsole : console {
   void errorrow(std::string_view text) override;
   void finish() override;
 
+ private:
   std::function<void(std::string_view)> out;
   std::string row;      // the row being written
   size_t column = 0;    // the cursor's column in it, from 0
@@ -28,7 +29,6 @@ struct headlessconsole : console {
   bool counterpending = false;
   std::uint64_t countervalue = 0;
 
- private:
   void placecounter();
   void put(std::string_view text);
 };

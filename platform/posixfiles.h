@@ -14,6 +14,8 @@ struct posixfiles : filesystem {
   long readinput(int handle, char* buffer, std::size_t size) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
+  void closedirectory(int handle) override;
+  std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;

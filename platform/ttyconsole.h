@@ -3,12 +3,18 @@
 // to stdout) with ANSI/VT control sequences. Colours change the foreground
 // only. The line counter is redrawn in place at the cell just after the
 // progress header's "[" wherever that cell lands (a row that wraps, the
-// bottom row after scrolling, text left earlier on the row), found once with
-// a cursor-position query, or, where the terminal gives no answer, from this
-// console's own output counted from the start of a row. It is reached by
-// moves relative to the cursor, which scrolling does not upset. Counter
-// refreshes are coalesced to at most about 20 a second; the latest value is
-// drawn before any other output and at the end.
+// bottom row after scrolling, text left earlier on the row).
+//
+// Why the cursor is both asked once and tracked: only the terminal knows
+// where the run's first row began (a shell prompt or earlier output may
+// stand before it), so the counter's cell is found once with a cursor
+// query; asking again on every refresh would cost a round trip to the
+// terminal per line and could swallow what the user types. From then on the
+// console follows its own output, and reaches the cell by moves relative to
+// the cursor, which scrolling does not upset. A terminal that gives no
+// answer is tracked from the start of a row. Counter refreshes are coalesced
+// to at most about 20 a second; the latest value is drawn before any other
+// output and at the end.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +40,7 @@ struct ttyconsole : console {
   void errorrow(std::string_view text) override;
   void finish() override;
 
+ private:
   int fd;
   int width;               // columns of the terminal
   bool fixedwidth;         // width given by the caller, not asked
@@ -66,7 +73,6 @@ struct ttyconsole : console {
   std::int64_t lastcheck = 0;  // monotonic nanoseconds
   std::int64_t lastdraw = 0;
 
- private:
   void put(char c, int sgr);
   void usesgr(int sgr);
   void placeat(size_t offset);

@@ -1,17 +1,35 @@
 #include "run/driver.h"
 
 #include "bulletin/writebulletins.h"
+#include "tally/dirlist.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
+#include "text/config.h"
+#include "text/textfile.h"
 
 namespace {
 
-// After every log line: the number of the line that would come next.
-void countline(void* context) {
-  runstate& state = *static_cast<runstate*>(context);
-  state.linecounter += 1;
-  state.screen->showcounter(state.linecounter);
-}
+// The files a run holds open. Each closes itself, so every way out of
+// runboard, the error statuses included, leaves nothing open.
+struct runinputs {
+  configfile config;
+  dirlist directories;
+  textfile log;
+  bool haslog = false;
+};
+
+// The line counter: after every log line, the number of the line that
+// would come next.
+struct counterprogress : scanprogress {
+  counterprogress(console& screen, std::uint64_t& linecounter)
+      : screen(screen), linecounter(linecounter) {}
+  void linescanned() override {
+    linecounter += 1;
+    screen.showcounter(linecounter);
+  }
+  console& screen;
+  std::uint64_t& linecounter;
+};
 
 int stop(console& screen, std::string_view message, int status) {
   screen.write(message);
@@ -21,20 +39,20 @@ int stop(console& screen, std::string_view message, int status) {
 
 // The configuration header: lines 1 to 3, the download directories right
 // after line 3, then lines 4 and 5.
-int readheader(runstate& state, filesystem& files, console& screen) {
+int readheader(runsettings& settings, runinputs& inputs, filesystem& files, console& screen) {
   constexpr std::string_view readerror = "Error reading cfgfile";
-  configfile& config = state.config;
-  if (!readnumberline(config, state.toplimit)) return stop(screen, readerror, 255);
-  if (!readpathline(config, state.logpath)) return stop(screen, readerror, 255);
-  if (!readpathline(config, state.dlpathpath)) return stop(screen, readerror, 255);
-  switch (loaddirlist(state.directories, files, state.dlpathpath)) {
+  configfile& config = inputs.config;
+  if (!readnumberline(config, settings.toplimit)) return stop(screen, readerror, 255);
+  if (!readpathline(config, settings.logpath)) return stop(screen, readerror, 255);
+  if (!readpathline(config, settings.dlpathpath)) return stop(screen, readerror, 255);
+  switch (loaddirlist(inputs.directories, files, settings.dlpathpath)) {
     case dirliststatus::cannotopen: return stop(screen, "Error opening dlpath file", 254);
     case dirliststatus::readerror: return stop(screen, "Error reading dlpath file", 254);
     case dirliststatus::loaded: break;
   }
   std::uint32_t ignored = 0;  // line 4 has no effect
   if (!readnumberline(config, ignored)) return stop(screen, readerror, 255);
-  if (!readnumberline(config, state.bulletincount)) return stop(screen, readerror, 255);
+  if (!readnumberline(config, settings.bulletincount)) return stop(screen, readerror, 255);
   return 0;
 }
 
@@ -43,42 +61,49 @@ int readheader(runstate& state, filesystem& files, console& screen) {
 int runboard(const variant& build, runhost& host, runstate& state) {
   console& screen = host.screen;
   filesystem& files = host.files;
-  state.screen = &screen;
+  runsettings& settings = state.settings;
+  runresults& results = state.results;
+  runinputs inputs;
 
   screen.setcolour(consolecyan);
-  state.today = host.clock.today();
-  state.workingdir = files.workingdirectory();
-  state.configpath = state.workingdir + std::string(build.configname);
-  state.bulletinbase = state.workingdir + std::string(build.bulletinname);
+  settings.today = host.clock.today();
+  settings.workingdir = files.workingdirectory();
+  settings.configpath = settings.workingdir + std::string(build.configname);
+  settings.bulletinbase = settings.workingdir + std::string(build.bulletinname);
 
-  if (!openconfig(state.config, files, state.configpath)) {
+  if (!openconfig(inputs.config, files, settings.configpath)) {
     return stop(screen, "Error opening cfgfile", 255);
   }
-  if (int status = readheader(state, files, screen)) return status;
+  if (int status = readheader(settings, inputs, files, screen)) return status;
 
-  state.users = usertable();
-  state.haslog = opentextfile(state.log, files, state.logpath);
-  if (!state.haslog) screen.write("Error opening downtxtfile\r\n");
+  results.users = usertable();
+  inputs.haslog = opentextfile(inputs.log, files, settings.logpath);
+  if (!inputs.haslog) screen.write("Error opening downtxtfile\r\n");
 
   screen.write("Processing download.txt [");
   screen.markcounter();
   screen.write("     ]");
   screen.setcolour(consolewhite);
-  state.linecounter = 1;
-  reportwindow window = makereportwindow(state.today);
-  bool scanned = scanlog(state.haslog ? &state.log : nullptr, window, build.transfertag,
-                         state.directories, files, state.users, {countline, &state});
+  results.linecounter = 1;
+  counterprogress progress(screen, results.linecounter);
+  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
+                         build.transfertag, inputs.directories, files, results.users, progress,
+                         host.lookups);
+  closetextfile(inputs.log);
+  closedirlist(inputs.directories);
   screen.setcolour(consolecyan);
   screen.write("\r\n");
   if (!scanned) return stop(screen, "Error reading downtxtfile", 255);
   screen.write("Sorting users.\r\n");
 
-  rankusers(state.users);
+  rankusers(results.users);
 
   screen.write(build.finalmessage);
   screen.write("\r\n");
-  return writebulletins(state.config, state.users, state.toplimit, state.bulletincount,
-                        state.bulletinbase, files, screen);
+  bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
+                                           settings.bulletincount, settings.bulletinbase, files);
+  closeconfig(inputs.config);
+  return reportbulletinfault(outcome, screen);
 }
 
 int runboard(const variant& build, runhost& host) {

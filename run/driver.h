@@ -7,35 +7,45 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "text/config.h"
-#include "text/textfile.h"
 #include "run/variant.h"
-#include "tally/dirlist.h"
+#include "tally/scanlog.h"
 #include "tally/usertable.h"
 
+/// What a run works with: the console, the files and the clock, and how
+/// many threads may look files up (the programs take the default; a
+/// benchmark or a test may choose).
 struct runhost {
   console& screen;
   filesystem& files;
   clocksource& clock;
+  lookupsettings lookups = {};
 };
 
-/// Everything a run holds from its start to its end.
-struct runstate {
+/// What a run is told or works out before it reads the transfer log: the
+/// date, the composed paths and the configuration header.
+struct runsettings {
   calendardate today;
   std::string workingdir;
   std::string configpath;
   std::string bulletinbase;
-  configfile config;
   std::uint32_t toplimit = 0;
   std::string logpath;
   std::string dlpathpath;
   std::uint32_t bulletincount = 0;
-  dirlist directories;
+};
+
+/// What a run works out from the log: the users (in rank order once the
+/// scan is done) and the line counter as last shown.
+struct runresults {
   usertable users;
-  textfile log;
-  bool haslog = false;
   std::uint64_t linecounter = 0;
-  console* screen = nullptr;
+};
+
+/// What a run leaves for its caller to look at. The files it opens are its
+/// own and are closed before runboard returns, whatever the outcome.
+struct runstate {
+  runsettings settings;
+  runresults results;
 };
 
 /// Runs the whole program for one variant with state of the caller's, so a

@@ -1,40 +1,45 @@
 #include "tally/dirlist.h"
 
-#include <map>
+#include <algorithm>
 
 #include "text/dospath.h"
 #include "text/textfile.h"
 
-namespace {
+dirlist::~dirlist() { closedirlist(*this); }
 
-// Directory handles already opened while loading, so that many prefixes
-// in one directory share one handle and a long dlpath file does not run
-// out of file handles.
-using openeddirs = std::map<std::string, int>;
+void closedirlist(dirlist& list) {
+  for (auto& [directory, handle] : list.opened) {
+    if (handle >= 0 && list.files) list.files->closedirectory(handle);
+  }
+  list.opened.clear();
+  for (direntry& entry : list.entries) {
+    if (entry.dirhandle == workingdirhandle) continue;
+    entry.dirhandle = workingdirhandle;
+    entry.stem = entry.prefix;
+  }
+}
 
-// Directories beyond this many are asked about by their whole path: a
-// dlpath file of thousands of directories must still leave the run the
-// handles for its log and its bulletins under the usual limit of 1024.
-constexpr std::size_t mostdirhandles = 256;
-
-direntry splitprefix(filesystem& files, std::string prefix, openeddirs& opened) {
-  direntry entry;
+void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
+  list.files = &files;
+  if (list.mosthandles == 0) list.mosthandles = std::max<std::size_t>(files.handlelimit() / 4, 1);
+  direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
   if (entry.prefix.find('\0') != std::string::npos) {
     entry.usable = false;  // no file name on this host can hold a NUL
-    return entry;
+    return;
   }
   std::size_t slash = entry.prefix.rfind('/');
-  if (slash == std::string::npos) return entry;
+  if (slash == std::string::npos) return;
+  // Many prefixes in one directory share one handle.
   std::string directory = entry.prefix.substr(0, slash + 1);
-  auto known = opened.find(directory);
+  auto known = list.opened.find(directory);
   int handle = -1;
-  if (known != opened.end()) {
+  if (known != list.opened.end()) {
     handle = known->second;
-  } else if (opened.size() < mostdirhandles) {
+  } else if (list.opened.size() < list.mosthandles) {
     handle = files.opendirectory(directory);
-    opened.emplace(directory, handle);
+    list.opened.emplace(directory, handle);
   }
   // A directory that does not open now is still asked about by its whole
   // path on every look-up, as though it had no handle.
@@ -42,27 +47,18 @@ direntry splitprefix(filesystem& files, std::string prefix, openeddirs& opened) 
     entry.dirhandle = handle;
     entry.stem = entry.prefix.substr(slash + 1);
   }
-  return entry;
-}
-
-}  // namespace
-
-direntry makedirentry(filesystem& files, std::string prefix) {
-  openeddirs opened;
-  return splitprefix(files, std::move(prefix), opened);
 }
 
 dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& path) {
   textfile file;
   if (!opentextfile(file, files, path)) return dirliststatus::cannotopen;
+  closedirlist(list);
   list.entries.clear();
-  openeddirs opened;
   linestatus status;
   while ((status = readtextline(file)) == linestatus::line) {
-    std::string prefix(withoutlineend(textline(file)));
+    std::string prefix(withoutlineend(textline(file)).text());
     dospath(prefix);
-    list.entries.push_back(splitprefix(files, std::move(prefix), opened));
+    adddirentry(list, files, std::move(prefix));
   }
-  closetextfile(file);
   return status == linestatus::error ? dirliststatus::readerror : dirliststatus::loaded;
 }

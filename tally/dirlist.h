@@ -3,6 +3,8 @@
 // is split at its last '/' into a directory, opened once as a handle, and a
 // name stem, so a look-up asks the kernel only about stem + file name.
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,22 @@ struct direntry {
   bool usable = true;       // false when no file can ever be found (a NUL)
 };
 
+/// The directory list owns the directory handles it opened and closes them
+/// when it goes, so no path out of a run leaves one open.
 struct dirlist {
+  dirlist() = default;
+  dirlist(const dirlist&) = delete;
+  dirlist& operator=(const dirlist&) = delete;
+  ~dirlist();
+
   std::vector<direntry> entries;
+  filesystem* files = nullptr;       // where the handles were opened
+  std::map<std::string, int> opened; // directory -> handle (-1: did not open)
+  /// The most directory handles kept: a quarter of the process's handle
+  /// limit, so a long dlpath file leaves the run the handles for its log,
+  /// its bulletins and its look-ups. Directories beyond it are asked about
+  /// by their whole path. 0 until the first entry is added.
+  std::size_t mosthandles = 0;
 };
 
 enum class dirliststatus { loaded, cannotopen, readerror };
@@ -24,5 +40,7 @@ enum class dirliststatus { loaded, cannotopen, readerror };
 /// Reads the dlpath file at path into list. Returns cannotopen when it
 /// cannot be opened, readerror when reading fails part way.
 dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& path);
-/// Makes the entry for one prefix (already in '/' form).
-direntry makedirentry(filesystem& files, std::string prefix);
+/// Adds the entry for one prefix (already in '/' form) at the end of list.
+void adddirentry(dirlist& list, filesystem& files, std::string prefix);
+/// Closes every directory handle of list; its entries then ask by whole path.
+void closedirlist(dirlist& list);

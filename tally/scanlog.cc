@@ -4,27 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "text/bytescan.h"
 #include "tally/lookuppool.h"
 #include "tally/nametable.h"
 
 namespace {
 
-// The next comma-separated field, as nextfield cuts it; the line comes from
-// the reader, so the search may look past its end.
-inline std::string_view logfield(std::string_view line, std::size_t& position) {
+// The next comma-separated field, as nextfield cuts it, with a search that
+// may look into the line's padding.
+inline std::string_view logfield(paddedline line, std::size_t& position) {
   std::size_t start = position;
   while (start < line.size() && line[start] == ',') ++start;
-  const char* end = line.data() + line.size();
-  const char* stop = findeither(line.data() + start, end, ',', ',');
-  position = static_cast<std::size_t>(stop - line.data());
-  return line.substr(start < line.size() ? start : line.size(), position - start);
+  position = findbyte(line, start, ',');
+  return line.text().substr(start, position - start);
 }
 
 // Whether the line's first field is the tag, moving position past it. The
 // first field starts the line unless the line starts with commas; that
 // case goes the general way.
-bool leadingtag(std::string_view line, std::string_view tag, std::size_t& position) {
+bool leadingtag(paddedline line, std::string_view tag, std::size_t& position) {
   if (line.empty() || line[0] == ',') return logfield(line, position) == tag;
   if (line.size() < tag.size() || (line.size() > tag.size() && line[tag.size()] != ',')) {
     return false;
@@ -39,17 +36,16 @@ bool leadingtag(std::string_view line, std::string_view tag, std::size_t& positi
 // Whether the date field starting at position is surely outside the
 // window, known from its first ten characters alone when they hold no
 // comma: the window test reads no further, and most lines fail it.
-bool surelyoutside(std::string_view line, std::size_t position, const reportwindow& window) {
+bool surelyoutside(paddedline line, std::size_t position, const reportwindow& window) {
   while (position < line.size() && line[position] == ',') ++position;
   if (line.size() - position < 10) return false;
-  const char* head = line.data() + position;
-  if (findeither(head, head + 10, ',', ',') != head + 10) return false;
-  return !inwindow(std::string_view(head, 10), window);
+  if (findbyte(line, position, ',') < position + 10) return false;
+  return !inwindow(line.text().substr(position, 10), window);
 }
 
 // Whether the line counts: the tag, then a date in the window as field 3.
 // name and filename are then fields 2 and 5 (empty where the line is short).
-bool countedline(std::string_view line, std::string_view tag, const reportwindow& window,
+bool countedline(paddedline line, std::string_view tag, const reportwindow& window,
                  std::string_view& name, std::string_view& filename) {
   std::size_t position = 0;
   if (!leadingtag(line, tag, position)) return false;
@@ -159,7 +155,7 @@ void finishlengths(filelengths& known, lookuppool& pool, usertable& table) {
 }  // namespace
 
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const dirlist& list, filesystem& files, usertable& table, linecallback countline,
+             const dirlist& list, filesystem& files, usertable& table, scanprogress& progress,
              const lookupsettings& lookups) {
   if (!log) return true;
   lookuppool pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads());
@@ -176,6 +172,6 @@ bool scanlog(textfile* log, const reportwindow& window, std::string_view transfe
       creditline(known, pool, table, name, filename);
       keepup(known, pool, table, lookups);
     }
-    countline.call(countline.context);
+    progress.linescanned();
   }
 }

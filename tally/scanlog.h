@@ -22,10 +22,11 @@ struct lookupsettings {
   std::size_t mostoutstanding = std::size_t{1} << 16;     // names asked and not yet measured
 };
 
-/// Called after every log line, counted or not.
-struct linecallback {
-  void (*call)(void* context) = nullptr;
-  void* context = nullptr;
+/// Told of the scan's progress: the driver shows it as the line counter.
+struct scanprogress {
+  virtual ~scanprogress() = default;
+  /// Called once after every log line, counted or not.
+  virtual void linescanned() = 0;
 };
 
 /// Scans log (nullptr: no log) to its end and waits for every look-up it
@@ -33,5 +34,5 @@ struct linecallback {
 /// false when a read fails part way; the lines counted until then stay
 /// credited, lengths included.
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const dirlist& list, filesystem& files, usertable& table, linecallback countline,
+             const dirlist& list, filesystem& files, usertable& table, scanprogress& progress,
              const lookupsettings& lookups = {});

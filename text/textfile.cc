@@ -90,6 +90,8 @@ linestatus readtextline(textfile& file) {
   return linestatus::line;
 }
 
+textfile::~textfile() { closetextfile(*this); }
+
 void closetextfile(textfile& file) {
   if (file.handle >= 0 && file.files) file.files->closeinput(file.handle);
   file.handle = -1;

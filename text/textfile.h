@@ -16,7 +16,15 @@
 /// The most characters one read of a line takes, its LF included.
 inline constexpr std::size_t linepiece = 99;
 
+/// An input file being read. It closes itself when its owner lets it go, so
+/// no path out of a run leaves it open; it is neither copied nor moved (the
+/// line last read may point into it).
 struct textfile {
+  textfile() = default;
+  textfile(const textfile&) = delete;
+  textfile& operator=(const textfile&) = delete;
+  ~textfile();
+
   filesystem* files = nullptr;
   int handle = -1;
   std::vector<char> buffer;
@@ -26,8 +34,8 @@ struct textfile {
   bool ended = false;   // end of file or Ctrl-Z reached
   bool failed = false;  // a read failed
   char line[linepiece + 1 + scanslack] = {};  // a line put together piece by piece
-  const char* linestart = line;   // the line last read: in line, or in buffer
-  std::size_t linelength = 0;
+  const char* linestart = line;   // the line last read: in line, or in buffer,
+  std::size_t linelength = 0;     // either way followed by scanslack bytes
 };
 
 enum class linestatus { line, end, error };
@@ -38,15 +46,19 @@ bool opentextfile(textfile& file, filesystem& files, const std::string& path);
 /// Reads the next line (see textline). Returns line, end at the end of the
 /// file (or after a Ctrl-Z), or error when reading failed.
 linestatus readtextline(textfile& file);
-/// The line last read, its LF included where it had one. At least
-/// scanslack readable bytes follow it, for findeither.
-inline std::string_view textline(const textfile& file) {
-  return std::string_view(file.linestart, file.linelength);
+/// The line last read, its LF included where it had one, with the room
+/// after it that the byte searches need.
+inline paddedline textline(const textfile& file) {
+  return paddedline(std::string_view(file.linestart, file.linelength));
 }
 /// The line without its LF.
 inline std::string_view withoutlineend(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   return line;
+}
+/// The line without its LF, still with its room after it.
+inline paddedline withoutlineend(paddedline line) {
+  return !line.empty() && line[line.size() - 1] == '\n' ? line.droplast() : line;
 }
 /// Closes the file if it is open.
 void closetextfile(textfile& file);

@@ -45,8 +45,10 @@ struct writer {
     table.entries.push_back({count, bytes, std::move(name)});
   }
   int write(std::uint32_t toplimit, std::uint32_t bulletincount) {
-    return writebulletins(config, table, toplimit, bulletincount, dir.path("graph/dndat"), files,
-                          screen);
+    bulletinoutcome outcome = writebulletins(config, table, toplimit, bulletincount,
+                                             dir.path("graph/dndat"), files);
+    closeconfig(config);
+    return reportbulletinfault(outcome, screen);
   }
   bool configclosed() const { return config.file.handle < 0; }
   // The names in the graph directory; a temporary file would show.

@@ -49,9 +49,10 @@ TEST(tallyprograms, aLogThatCannotBeOpenedListsNoUsers) {
   EXPECT_EQ(dir.read("graph/dndat1"), "");
 }
 
-TEST(tallyprograms, manyDownloadDirectoriesWithinTheUsualHandleLimit) {
-  // More distinct directories than the 1024 file handles a process usually
-  // may hold: the run must still find its files and write its bulletins.
+TEST(tallyprograms, manyDownloadDirectoriesWithinTheHandleLimit) {
+  // More distinct directories than the file handles the process may hold,
+  // under the usual limit and a low one: the run keeps handles for some and
+  // asks by whole path for the rest, so it still finds its files.
   scratchdir dir;
   maketallybbs(dir, todaylogdate());
   std::string dlpath;
@@ -61,15 +62,24 @@ TEST(tallyprograms, manyDownloadDirectoriesWithinTheUsualHandleLimit) {
     dlpath += name + "\\\r\n";
   }
   dir.write("dir1099/ONLY.ZIP", std::string(4000, 'o'));
+  dir.write("dir3/EARLY.ZIP", std::string(1000, 'e'));
   dir.write("dlpath.txt", dlpath);
-  dir.write("log.txt", "(D),ANN," + todaylogdate() + ",1,ONLY.ZIP\r\n");
-  childresult run = runchild("/bin/sh", {"-c", "ulimit -n 1024 && exec \"$0\"", DLBOARD_BIN},
-                             dir.root);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "Processing download.txt [2    ]\nSorting users.\nWriting bulletin(s).\n");
-  EXPECT_EQ(dir.read("graph/dndat1"),
-            "  1. ANN                 @POS:21@[      4000] @POS:32@[         1] [100.00]@POS:60@" +
-                blocks(20) + blocks(1) + "\r\n");
+  dir.write("log.txt", "(D),ANN," + todaylogdate() + ",1,ONLY.ZIP\r\n(D),BOB," + todaylogdate() +
+                           ",1,EARLY.ZIP\r\n");
+  for (const char* limit : {"1024", "64"}) {
+    childresult run = runchild(
+        "/bin/sh", {"-c", std::string("ulimit -n ") + limit + " && exec \"$0\"", DLBOARD_BIN},
+        dir.root);
+    EXPECT_EQ(run.status, 0) << limit;
+    EXPECT_EQ(run.err, "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n")
+        << limit;
+    EXPECT_EQ(dir.read("graph/dndat1"),
+              "  1. ANN                 @POS:21@[      4000] @POS:32@[         1] [80.00]@POS:60@" +
+                  blocks(16) + blocks(1) + "\r\n" +
+                  "  2. BOB                 @POS:21@[      1000] @POS:32@[         1] [20.00]@POS:60@" +
+                  blocks(4) + blocks(1) + "\r\n")
+        << limit;
+  }
 }
 
 }  // namespace

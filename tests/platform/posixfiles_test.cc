@@ -78,7 +78,10 @@ struct board {
     readpathline(config, path);
     readnumberline(config, number);
     readnumberline(config, number);
-    return writebulletins(config, table, toplimit, bulletincount, graph("dndat"), files, screen);
+    bulletinoutcome outcome =
+        writebulletins(config, table, toplimit, bulletincount, graph("dndat"), files);
+    closeconfig(config);
+    return reportbulletinfault(outcome, screen);
   }
   int runone(std::string name, std::uint32_t bytes, std::uint32_t bulletincount = 1) {
     usertable table;

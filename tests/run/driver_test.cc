@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/headlessconsole.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
 
@@ -48,8 +51,8 @@ TEST(driver, anOrdinaryRunShowsTheThreeRows) {
   b.dir.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n(U),BOB,03-15-1994,1,A.ZIP\r\nnoise\r\n");
   EXPECT_EQ(b.run(), 0);
   EXPECT_EQ(b.rows, "Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n");
-  ASSERT_EQ(b.state.users.entries.size(), 1u);
-  EXPECT_EQ(b.state.users.entries[0].name, "ANN");
+  ASSERT_EQ(b.state.results.users.entries.size(), 1u);
+  EXPECT_EQ(b.state.results.users.entries[0].name, "ANN");
 }
 
 TEST(driver, ulboardHasNoFullStopButTheSameHeader) {
@@ -58,8 +61,8 @@ TEST(driver, ulboardHasNoFullStopButTheSameHeader) {
   b.dir.write("log.txt", "(U),BOB,03-15-1994,1,A.ZIP\r\n");
   EXPECT_EQ(b.run(uploadvariant), 0);
   EXPECT_EQ(b.rows, "Processing download.txt [2    ]\nSorting users.\nWriting bulletin(s)\n");
-  ASSERT_EQ(b.state.users.entries.size(), 1u);
-  EXPECT_EQ(b.state.users.entries[0].name, "BOB");
+  ASSERT_EQ(b.state.results.users.entries.size(), 1u);
+  EXPECT_EQ(b.state.results.users.entries[0].name, "BOB");
 }
 
 struct outcome {
@@ -127,8 +130,8 @@ TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
   c.dir.write("dlboard.cfg", "10\r\n" + line2 + "\r\n" + c.dir.path("dlpath.txt") +
                                  "\r\n2\r\nR N B C P G F X\r\n");
   EXPECT_EQ(c.run(), 0);
-  EXPECT_EQ(c.state.dlpathpath, tail);
-  EXPECT_EQ(c.state.bulletincount, 2u);
+  EXPECT_EQ(c.state.settings.dlpathpath, tail);
+  EXPECT_EQ(c.state.settings.bulletincount, 2u);
 }
 
 TEST(driver, aReadErrorInTheConfigurationStopsTheRun) {
@@ -182,8 +185,75 @@ TEST(driver, anUnreadableWorkingDirectoryComposesAgainstDot) {
   b.files.workingdir.assign(1, '.');
   runhost host{b.screen, b.files, b.clock};
   EXPECT_EQ(runboard(downloadvariant, host, b.state), 255);
-  EXPECT_EQ(b.state.configpath, "./dlboard.cfg");
-  EXPECT_EQ(b.state.bulletinbase, "./graph/dndat");
+  EXPECT_EQ(b.state.settings.configpath, "./dlboard.cfg");
+  EXPECT_EQ(b.state.settings.bulletinbase, "./graph/dndat");
+}
+
+TEST(driver, everyOutcomeClosesWhatTheRunOpened) {
+  // Whatever the status, the run leaves the process with the handles it
+  // found: a test process or a long-lived caller can run it again and again.
+  struct outcomecase {
+    const char* what;
+    int status;
+    void (*setup)(board& b);
+  } const cases[] = {
+      {"a whole run", 0, [](board&) {}},
+      {"no configuration", 255, [](board& b) { std::remove(b.dir.path("dlboard.cfg").c_str()); }},
+      {"a configuration read failing in the header", 255,
+       [](board& b) {
+         b.files.failreadsuffix = "dlboard.cfg";
+         b.files.failreadafter = 6;
+       }},
+      {"a configuration read failing after the dlpath file", 255,
+       [](board& b) {
+         b.files.failreadsuffix = "dlboard.cfg";
+         b.files.failreadafter = b.dir.read("dlboard.cfg").find("0\r\n2\r\n") + 1;
+       }},
+      {"no dlpath file", 254, [](board& b) { std::remove(b.dir.path("dlpath.txt").c_str()); }},
+      {"a dlpath read failing", 254,
+       [](board& b) {
+         b.files.failreadsuffix = "dlpath.txt";
+         b.files.failreadafter = 3;
+       }},
+      {"no log", 0, [](board& b) { std::remove(b.dir.path("log.txt").c_str()); }},
+      {"a log read failing", 255,
+       [](board& b) {
+         b.files.failreadsuffix = "log.txt";
+         b.files.failreadafter = 10;
+       }},
+      {"no graph directory", 255,
+       [](board& b) { std::filesystem::remove_all(b.dir.path("graph")); }},
+      {"a bulletin write failing", 255,
+       [](board& b) {
+         b.files.failwritesuffix = "dndat2";
+         b.files.failwriteafter = 5;
+       }},
+      {"a commit failing", 255,
+       [](board& b) {
+         b.files.failwritesuffix = "dndat1";
+         b.files.failwriteafter = 1 << 20;
+         b.files.failcommit = true;
+       }},
+      {"a style line read failing", 255,
+       [](board& b) {
+         b.files.failreadsuffix = "dlboard.cfg";
+         b.files.failreadafter = b.dir.read("dlboard.cfg").size() - 3;
+       }},
+  };
+  for (const outcomecase& c : cases) {
+    board b;
+    for (const char* name : {"files/", "more/", "again/", "more/x", "files/y"}) {
+      b.dir.mkdir(std::string(name).substr(0, std::string(name).find('/')));
+      b.dir.write("dlpath.txt", b.dir.read("dlpath.txt") + name + "\r\n");
+    }
+    b.dir.write("files/A.ZIP", "12345");
+    b.config("dlboard.cfg", "0\r\n2\r\nR N B C P G F X\r\nr n b c p g f x\r\n");
+    b.dir.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n(D),BOB,03-15-1994,1,B.ZIP\r\n");
+    c.setup(b);
+    int before = openhandles();
+    EXPECT_EQ(b.run(), c.status) << c.what;
+    EXPECT_EQ(openhandles(), before) << c.what;
+  }
 }
 
 }  // namespace

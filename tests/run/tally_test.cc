@@ -43,7 +43,7 @@ struct board {
   }
 };
 
-std::vector<tally> ranked(const runstate& state) { return tallies(state.users); }
+std::vector<tally> ranked(const runstate& state) { return tallies(state.results.users); }
 
 TEST(tallyrun, theTallyHandedOnIsInRankOrder) {
   board down;
@@ -60,7 +60,7 @@ TEST(tallyrun, theTallyHandedOnIsInRankOrder) {
   EXPECT_EQ(screen.countercalls, 13u);
   EXPECT_EQ(ranked(down.state),
             (std::vector<tally>{{"ANN", 2, 3000}, {"BOB", 2, 1500}, {"FAY", 1, 1000}, {"CAL", 1, 0}}));
-  EXPECT_EQ(down.state.users.grandtotal, 5500u);
+  EXPECT_EQ(down.state.results.users.grandtotal, 5500u);
 
   board up;
   fakeconsole upscreen;
@@ -68,7 +68,7 @@ TEST(tallyrun, theTallyHandedOnIsInRankOrder) {
   EXPECT_EQ(upscreen.screen(),
             "Processing download.txt [11   ]\nSorting users.\nWriting bulletin(s)\n");
   EXPECT_EQ(ranked(up.state), (std::vector<tally>{{"DEE", 2, 2500}, {"EVE", 1, 0}}));
-  EXPECT_EQ(up.state.users.grandtotal, 2500u);
+  EXPECT_EQ(up.state.results.users.grandtotal, 2500u);
   EXPECT_EQ(up.dir.read("graph/updat1"), tallyupdat);
 }
 
@@ -114,8 +114,8 @@ TEST(tallyrun, logAndDirectoryListFailures) {
     EXPECT_EQ(b.run(screen), c.status) << c.what;
     EXPECT_EQ(rows, c.rows) << c.what;
     if (c.status == 0) {
-      EXPECT_TRUE(b.state.users.entries.empty()) << c.what;
-      EXPECT_EQ(b.state.users.grandtotal, 0u) << c.what;
+      EXPECT_TRUE(b.state.results.users.entries.empty()) << c.what;
+      EXPECT_EQ(b.state.results.users.grandtotal, 0u) << c.what;
       EXPECT_EQ(b.dir.read("graph/dndat1"), "") << c.what;
     } else {
       EXPECT_EQ(b.dir.read("graph/dndat1"), "old bulletin\r\n") << c.what;

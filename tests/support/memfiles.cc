@@ -83,6 +83,10 @@ std::size_t memfiles::openinputs() const {
       std::count_if(inputs.begin(), inputs.end(), [](const meminput& in) { return in.open; }));
 }
 
+std::size_t memfiles::opendirectories() const {
+  return static_cast<std::size_t>(std::count(dirsopen.begin(), dirsopen.end(), true));
+}
+
 std::size_t memfiles::openoutputs() const {
   return static_cast<std::size_t>(
       std::count_if(outputs.begin(), outputs.end(), [](const memoutput& out) { return out.open; }));
@@ -128,8 +132,17 @@ int memfiles::opendirectory(const std::string& path) {
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
   dirs.push_back(key);
+  dirsopen.push_back(true);
   return static_cast<int>(dirs.size() - 1);
 }
+
+void memfiles::closedirectory(int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= dirs.size()) badhandle();
+  if (!dirsopen[static_cast<std::size_t>(handle)]) badhandle();  // closed twice
+  dirsopen[static_cast<std::size_t>(handle)] = false;
+}
+
+std::size_t memfiles::handlelimit() { return limit; }
 
 bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
   std::string path;
@@ -137,6 +150,7 @@ bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length)
     path = name;
   } else {
     if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) badhandle();
+    if (!dirsopen[static_cast<std::size_t>(dirhandle)]) badhandle();  // used after close
     if (*name == '\0') return false;  // the directory itself never opens
     path = dirs[static_cast<std::size_t>(dirhandle)] + "/" + name;
   }

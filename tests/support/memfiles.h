@@ -42,6 +42,8 @@ struct memfiles : filesystem {
 
   std::vector<meminput> inputs;      // handle = index
   std::vector<std::string> dirs;     // directory handle = index
+  std::vector<bool> dirsopen;        // whether each is still open
+  std::size_t limit = 1024;          // the handle limit it reports
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
 
@@ -58,6 +60,8 @@ struct memfiles : filesystem {
   const memnode* find(const std::string& path) const;
   /// Number of input handles still open.
   std::size_t openinputs() const;
+  /// Number of directory handles still open.
+  std::size_t opendirectories() const;
   /// Number of replacements begun and neither committed nor abandoned.
   std::size_t openoutputs() const;
 
@@ -66,6 +70,8 @@ struct memfiles : filesystem {
   long readinput(int handle, char* buffer, std::size_t size) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
+  void closedirectory(int handle) override;
+  std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;

@@ -32,6 +32,8 @@ struct slowfiles : filesystem {
   }
   void closeinput(int handle) override { inner.closeinput(handle); }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
+  void closedirectory(int handle) override { inner.closedirectory(handle); }
+  std::size_t handlelimit() override { return inner.handlelimit(); }
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override {
     return inner.beginreplace(path, error);

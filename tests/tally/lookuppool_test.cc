@@ -30,8 +30,8 @@ struct share {
     for (int i = 50; i < 150; ++i) {
       files.addfile("/bbs/b/" + fname(i), std::string(1000 + i, 'b'));
     }
-    list.entries.push_back(makedirentry(files, "/bbs/a/"));
-    list.entries.push_back(makedirentry(files, "/bbs/b/"));
+    adddirentry(list, files, "/bbs/a/");
+    adddirentry(list, files, "/bbs/b/");
   }
   static std::uint32_t length(int i) {
     return i < 100 ? static_cast<std::uint32_t>(i) : i < 150 ? 1000u + i : 0u;

@@ -57,13 +57,16 @@ struct tree {
     dir.write("t/TEXT.TXT", "one\r\ntwo\r\n\x1athree\r\n");
   }
   // Prefixes written "@/..." stand for the scratch directory's path.
-  dirlist list(const std::vector<std::string>& prefixes) {
-    dirlist result;
+  void list(dirlist& result, const std::vector<std::string>& prefixes) {
     for (const std::string& prefix : prefixes) {
       std::string full = prefix.starts_with("@/") ? dir.root + prefix.substr(1) : prefix;
-      result.entries.push_back(makedirentry(files, full));
+      adddirentry(result, files, full);
     }
-    return result;
+  }
+  std::uint32_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
+    dirlist entries;
+    list(entries, prefixes);
+    return lookup(entries, name);
   }
   std::uint32_t lookup(const dirlist& entries, std::string_view name) {
     std::string path;
@@ -113,7 +116,8 @@ TEST(lookupsize, searchesTheEntriesInOrder) {
   };
   for (const lookupcase& c : cases) {
     tree t;
-    dirlist entries = t.list(c.prefixes);
+    dirlist entries;
+  t.list(entries, c.prefixes);
     EXPECT_EQ(t.lookup(entries, c.name), c.length) << c.what;
     EXPECT_EQ(t.files.lookups, c.asks) << c.what;
     EXPECT_LE(t.files.lookups, c.prefixes.size()) << c.what;
@@ -126,12 +130,13 @@ TEST(lookupsize, lengthsAreTakenModulo2To32) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, (std::int64_t{1} << 32) + 5), 0);  // sparse
   close(fd);
-  EXPECT_EQ(t.lookup(t.list({"@/a/"}), "HUGE.ZIP"), 5u);
+  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 5u);
 }
 
 TEST(lookupsize, everyCallAsksTheFileSystemAnew) {
   tree t;
-  dirlist entries = t.list({"@/a/", "@/b/"});
+  dirlist entries;
+  t.list(entries, {"@/a/", "@/b/"});
   EXPECT_EQ(t.lookup(entries, "GAME.ZIP"), 100u);
   t.dir.write("a/GAME.ZIP", std::string(150, 'a'));
   EXPECT_EQ(t.lookup(entries, "GAME.ZIP"), 150u);
@@ -143,7 +148,8 @@ TEST(lookupsize, everyCallAsksTheFileSystemAnew) {
 
 TEST(lookupsize, leavesNoFileOpen) {
   tree t;
-  dirlist entries = t.list({"@/f/", "@/d/", "@/z/", "@/t/", "@/b/"});
+  dirlist entries;
+  t.list(entries, {"@/f/", "@/d/", "@/z/", "@/t/", "@/b/"});
   int before = openhandles();
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(t.lookup(entries, "GAME.ZIP"), 0u);
@@ -196,7 +202,7 @@ TEST(lookupsize, emptyAndRelativePrefixesStartAtTheWorkingDirectory) {
   for (const relativecase& c : cases) {
     std::uint64_t got = inchild([&]() -> std::uint64_t {
       if (chdir(t.dir.path("cwd").c_str()) != 0) return childfailed;
-      return t.lookup(t.list(c.prefixes), "GAME.ZIP");
+      return t.lookupin(c.prefixes, "GAME.ZIP");
     });
     EXPECT_EQ(got, c.length) << c.what;
   }
@@ -219,7 +225,7 @@ TEST(lookupsize, aFileThatDoesNotOpenIsPassedOver) {
       }
       if (access(t.dir.path("b/GAME.ZIP").c_str(), R_OK) != 0) return unreachable;
       if (access(t.dir.path("p/GAME.ZIP").c_str(), R_OK) == 0) return childfailed;
-      return t.lookup(t.list(prefixes), "GAME.ZIP");
+      return t.lookupin(prefixes, "GAME.ZIP");
     });
   };
   // The child can look up at all: as root, nobody must reach the scratch

@@ -14,7 +14,11 @@
 
 namespace {
 
-void countone(void* context) { ++*static_cast<std::uint64_t*>(context); }
+// Counts the lines the scan reports.
+struct linecount : scanprogress {
+  void linescanned() override { ++lines; }
+  std::uint64_t lines = 0;
+};
 
 // One download directory holding GAME.ZIP (1000 bytes) and GAME.ZI (7
 // bytes, what a name that lost its last character would find); today is
@@ -24,12 +28,12 @@ struct scan {
   fakefiles files;
   dirlist list;
   usertable table;
-  std::uint64_t lines = 0;  // countline calls
+  linecount progress;
 
   scan() {
     dir.write("files/GAME.ZIP", std::string(1000, 'g'));
     dir.write("files/GAME.ZI", std::string(7, 'g'));
-    list.entries.push_back(makedirentry(files, dir.path("files/")));
+    adddirentry(list, files, dir.path("files/"));
   }
   bool run(const std::string& log, std::string_view tag = "(D)") {
     dir.write("log.txt", log);
@@ -39,7 +43,7 @@ struct scan {
       return false;
     }
     bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, list, files, table,
-                      {countone, &lines});
+                      progress);
     closetextfile(file);
     return ok;
   }
@@ -107,7 +111,7 @@ TEST(scanlog, cutsFieldsAndCountsEveryLine) {
     scan s;
     EXPECT_TRUE(s.run(c.log)) << c.what;
     EXPECT_EQ(s.users(), c.users) << c.what;
-    EXPECT_EQ(s.lines, c.lines) << c.what;
+    EXPECT_EQ(s.progress.lines, c.lines) << c.what;
     std::uint32_t total = 0;
     for (const tally& t : c.users) total += t.bytes;
     EXPECT_EQ(s.table.grandtotal, total) << c.what;
@@ -125,14 +129,14 @@ TEST(scanlog, theTagIsTheVariants) {
   scan up;
   EXPECT_TRUE(up.run(log, "(U)"));
   EXPECT_EQ(up.users(), (std::vector<tally>{{"JANE", 1, 7}}));
-  EXPECT_EQ(up.lines, 2u);
+  EXPECT_EQ(up.progress.lines, 2u);
 }
 
 TEST(scanlog, noLogReadsNothing) {
   scan s;
   EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.list, s.files, s.table,
-                      {countone, &s.lines}));
-  EXPECT_EQ(s.lines, 0u);
+                      s.progress));
+  EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
   EXPECT_EQ(s.table.grandtotal, 0u);
 }
@@ -147,7 +151,7 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
   EXPECT_FALSE(s.run(first + second + third));
   EXPECT_EQ(s.users(), (std::vector<tally>{{"ANN", 1, 1000}, {"BOB", 1, 7}}));
   EXPECT_EQ(s.table.grandtotal, 1007u);
-  EXPECT_EQ(s.lines, 2u);
+  EXPECT_EQ(s.progress.lines, 2u);
 
   // A log that fails on the first read credits nothing.
   scan early;
@@ -155,7 +159,7 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
   early.files.failreadafter = 0;
   EXPECT_FALSE(early.run(first));
   EXPECT_TRUE(early.table.entries.empty());
-  EXPECT_EQ(early.lines, 0u);
+  EXPECT_EQ(early.progress.lines, 0u);
 }
 
 }  // namespace
@@ -171,7 +175,7 @@ struct sharedscan {
   slowfiles slow{files, 200, 1};
   dirlist list;
   usertable table;
-  std::uint64_t lines = 0;
+  linecount progress;
 
   sharedscan() {
     files.addfile("/bbs/a/GAME.ZIP", std::string(1000, 'a'));
@@ -179,8 +183,8 @@ struct sharedscan {
     files.addfile("/bbs/a/GAME.ZIP ", std::string(11, 'a'));
     files.addfile("/bbs/b/GAME.ZIP", std::string(9999, 'b'));
     files.addfile("/bbs/b/TOOL.ZIP", std::string(300, 'b'));
-    list.entries.push_back(makedirentry(files, "/bbs/a/"));
-    list.entries.push_back(makedirentry(files, "/bbs/b/"));
+    adddirentry(list, slow, "/bbs/a/");
+    adddirentry(list, slow, "/bbs/b/");
   }
   bool run(const std::string& log, const lookupsettings& lookups) {
     files.addfile("/bbs/log.txt", log);
@@ -190,7 +194,7 @@ struct sharedscan {
       return false;
     }
     bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), "(D)", list, slow, table,
-                      {countone, &lines}, lookups);
+                      progress, lookups);
     closetextfile(file);
     return ok;
   }
@@ -271,7 +275,7 @@ TEST(scanlog, aReadErrorStillCreditsTheLengthsOfTheLinesBeforeIt) {
     EXPECT_EQ(tallies(s.table), (std::vector<tally>{{"ANN", 1, 1000}, {"BOB", 1, 300}}))
         << how.what;
     EXPECT_EQ(s.table.grandtotal, 1300u) << how.what;
-    EXPECT_EQ(s.lines, 2u) << how.what;
+    EXPECT_EQ(s.progress.lines, 2u) << how.what;
   }
 }
 
@@ -324,7 +328,7 @@ TEST(scanlog, lookupsFinishingInAnyOrderGiveTheOneWorkerTally) {
     if (round % 3 == 2) lookups = {32, 5, 3};
     EXPECT_TRUE(s.run(log, lookups)) << round;
     if (tallies(s.table) != expected || s.table.grandtotal != reference.table.grandtotal ||
-        s.lines != reference.lines) {
+        s.progress.lines != reference.progress.lines) {
       ++differing;
     }
   }
