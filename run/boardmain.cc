@@ -5,13 +5,13 @@
 #include "platform/standardhandles.h"
 #include "run/driver.h"
 
-int boardmain(const variant& build) {
+int boardmain(const variant& build, const lookupsettings& lookups) {
   if (!openstandardhandles()) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
   posixfiles files;
   localclock clock;
-  runhost host{*screen, files, clock};
+  runhost host{*screen, files, clock, lookups};
   int status = runboard(build, host);
   screen->finish();
   return status;

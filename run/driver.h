@@ -55,5 +55,7 @@ int runboard(const variant& build, runhost& host, runstate& state);
 /// (configuration or bulletin problem, log read error) or 254 (dlpath file).
 int runboard(const variant& build, runhost& host);
 
-/// The process entry of a program: the real console, files and clock.
-int boardmain(const variant& build);
+/// The process entry of a program: the real console, files and clock, and
+/// the look-ups as lookups asks (the programs take the default). Returns
+/// the exit status.
+int boardmain(const variant& build, const lookupsettings& lookups = {});
