@@ -11,6 +11,25 @@ namespace {
 // server, behind each other.
 constexpr unsigned mostlookupthreads = 32;
 
+// About what waking a sleeping worker costs, in nanoseconds.
+constexpr std::uint64_t wakeupnanos = 50000;
+
+// Names handed to the workers at once. Handing each over alone costs the
+// scan a lock and a wake-up per name, more than a local look-up takes.
+constexpr std::size_t handoverbatch = 16;
+
+void handover(lookuppool& pool) {
+  if (pool.asking.empty()) return;
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    first = pool.jobs.empty();
+    for (lookupjob& job : pool.asking) pool.jobs.push_back(std::move(job));
+  }
+  pool.asking.clear();
+  if (first) pool.jobwaiting.notify_one();
+}
+
 void addresult(lookuppool& pool, lookupresult result) {
   pool.results.push_back(result);
   pool.ready.store(pool.results.size(), std::memory_order_release);
@@ -32,9 +51,19 @@ void lookupworker(lookuppool& pool) {
     if (pool.stopping) return;
     lookupjob job = std::move(pool.jobs.front());
     pool.jobs.pop_front();
+    // The scan wakes one worker when jobs start to wait. A worker that
+    // leaves more behind than it would get through in the time another
+    // takes to wake up wakes the next: a burst of slow look-ups (a share)
+    // soon has every worker on it, while look-ups quicker than a wake-up
+    // (a local disk, an empty dlpath file) are not spread at a loss.
+    if (pool.jobs.size() * pool.lookupnanos > wakeupnanos) pool.jobwaiting.notify_one();
     guard.unlock();
+    auto start = std::chrono::steady_clock::now();
     std::uint32_t length = lookupsize(pool.list, pool.files, job.name, path);
+    auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now() - start);
     guard.lock();
+    pool.lookupnanos = (pool.lookupnanos * 7 + static_cast<std::uint64_t>(took.count())) / 8;
     addresult(pool, {job.number, length});
   }
 }
@@ -75,11 +104,8 @@ void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
     addresult(pool, {number, length});
     return;
   }
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    pool.jobs.push_back({number, std::string(name)});
-  }
-  pool.jobwaiting.notify_one();
+  pool.asking.push_back({number, std::string(name)});
+  if (pool.asking.size() >= handoverbatch) handover(pool);
 }
 
 std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
@@ -93,6 +119,7 @@ std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
 
 std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out) {
   if (pool.outstanding == 0) return 0;
+  handover(pool);
   std::unique_lock<std::mutex> guard(pool.lock);
   pool.resultwaiting.wait(guard, [&pool] { return !pool.results.empty(); });
   std::size_t taken = pool.results.size();
@@ -104,9 +131,10 @@ void stoplookuppool(lookuppool& pool) {
   {
     std::lock_guard<std::mutex> guard(pool.lock);
     pool.stopping = true;
-    pool.outstanding -= pool.jobs.size();
+    pool.outstanding -= pool.jobs.size() + pool.asking.size();
     pool.jobs.clear();
   }
+  pool.asking.clear();
   pool.jobwaiting.notify_all();
   for (std::thread& worker : pool.workers) worker.join();
   pool.workers.clear();

@@ -7,6 +7,7 @@
 // they only read and ask.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,14 +37,16 @@ struct lookuppool {
   const dirlist& list;
   filesystem& files;
   unsigned mostthreads;
-  std::size_t outstanding = 0;  // asked and not yet taken back
+  std::size_t outstanding = 0;     // asked and not yet taken back
+  std::vector<lookupjob> asking;   // asked, not yet handed to the workers
 
-  std::mutex lock;  // guards jobs, results and stopping
+  std::mutex lock;  // guards jobs, results, lookupnanos and stopping
   std::condition_variable jobwaiting;     // a job is queued, or the pool stops
   std::condition_variable resultwaiting;  // a result is there to take
   std::deque<lookupjob> jobs;
   std::vector<lookupresult> results;
   std::atomic<std::size_t> ready{0};  // results.size(), for a look without the lock
+  std::uint64_t lookupnanos = 0;      // a running mean of one look-up's time
   bool stopping = false;
   std::vector<std::thread> workers;
 
@@ -59,16 +62,18 @@ struct lookuppool {
 /// number of cores is not known).
 unsigned defaultlookupthreads();
 
-/// Queues the look-up of name, as lookupsize does it, under number. Starts
-/// another worker while fewer than the pool's threads run; where none runs
-/// (none could be started, or the pool is stopped) the look-up is done
-/// here, before returning.
+/// Asks for the look-up of name, as lookupsize does it, under number. Names
+/// are handed to the workers a few at a time (waitlengths hands over the
+/// rest). Starts another worker while fewer than the pool's threads run;
+/// where none runs (none could be started, or the pool is stopped) the
+/// look-up is done here, before returning.
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
 /// Appends the results finished so far to out without waiting. Returns how
 /// many were taken (0 when none has finished).
 std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out);
-/// Waits until at least one result has finished, then takes them as
-/// takelengths does. Returns 0 at once when nothing is outstanding.
+/// Hands every name asked over to the workers, waits until at least one
+/// result has finished, then takes them as takelengths does. Returns 0 at
+/// once when nothing is outstanding.
 std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out);
 /// Drops the look-ups not yet begun, waits for those under way and ends the
 /// workers; results already finished can still be taken.

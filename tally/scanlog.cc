@@ -84,7 +84,13 @@ struct filelengths {
   std::uint32_t firstfree = endoflist;
   std::size_t waiting = 0;             // credits in the waiting lists
   std::vector<lookupresult> results;   // taken from the pool, not yet credited
+  std::uint32_t sincetaken = 0;        // counted lines since results were taken
 };
+
+// Counted lines between two looks at the finished look-ups. Each look
+// costs the scan the pool's lock when anything has finished; a line whose
+// length is not taken yet only waits in a list a little longer.
+constexpr std::uint32_t takeevery = 256;
 
 void creditline(filelengths& known, lookuppool& pool, usertable& table, std::string_view user,
                 std::string_view filename) {
@@ -134,12 +140,15 @@ void creditlengths(filelengths& known, usertable& table) {
   known.results.clear();
 }
 
-// Takes what the pool has finished; past either bound of lookups, waits
-// for more first. A waiting credit always has its look-up outstanding, so
+// Takes what the pool has finished, now and then; past either bound of
+// lookups, waits for more first. A waiting credit always has its look-up outstanding, so
 // the wait ends.
 void keepup(filelengths& known, lookuppool& pool, usertable& table,
             const lookupsettings& lookups) {
-  if (takelengths(pool, known.results) != 0) creditlengths(known, table);
+  if (++known.sincetaken >= takeevery) {
+    known.sincetaken = 0;
+    if (takelengths(pool, known.results) != 0) creditlengths(known, table);
+  }
   while (known.waiting >= lookups.mostwaitingcredits ||
          pool.outstanding >= lookups.mostoutstanding) {
     if (waitlengths(pool, known.results) == 0) break;
