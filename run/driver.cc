@@ -19,16 +19,17 @@ struct runinputs {
 };
 
 // The line counter: after every log line, the number of the line that
-// would come next.
+// would come next. It is counted here and handed to the results after the
+// scan: written beside the user table on every line, it would share a
+// cache line with what the tally thread updates on every counted one.
 struct counterprogress : scanprogress {
-  counterprogress(console& screen, std::uint64_t& linecounter)
-      : screen(screen), linecounter(linecounter) {}
+  explicit counterprogress(console& screen) : screen(screen) {}
   void linescanned() override {
     linecounter += 1;
     screen.showcounter(linecounter);
   }
   console& screen;
-  std::uint64_t& linecounter;
+  std::uint64_t linecounter = 1;
 };
 
 int stop(console& screen, std::string_view message, int status) {
@@ -84,11 +85,11 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   screen.markcounter();
   screen.write("     ]");
   screen.setcolour(consolewhite);
-  results.linecounter = 1;
-  counterprogress progress(screen, results.linecounter);
+  counterprogress progress(screen);
   bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
                          build.transfertag, inputs.directories, files, results.users, progress,
                          host.lookups);
+  results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
   screen.setcolour(consolecyan);

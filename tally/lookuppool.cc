@@ -109,6 +109,7 @@ void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
 }
 
 std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
+  handover(pool);
   // Most calls find nothing new: looking costs no lock then.
   if (pool.ready.load(std::memory_order_acquire) == 0) return 0;
   std::lock_guard<std::mutex> guard(pool.lock);

@@ -63,13 +63,14 @@ struct lookuppool {
 unsigned defaultlookupthreads();
 
 /// Asks for the look-up of name, as lookupsize does it, under number. Names
-/// are handed to the workers a few at a time (waitlengths hands over the
-/// rest). Starts another worker while fewer than the pool's threads run;
+/// are handed to the workers a few at a time (takelengths and waitlengths
+/// hand over the rest). Starts another worker while fewer than the pool's threads run;
 /// where none runs (none could be started, or the pool is stopped) the
 /// look-up is done here, before returning.
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
-/// Appends the results finished so far to out without waiting. Returns how
-/// many were taken (0 when none has finished).
+/// Hands every name asked over to the workers and appends the results
+/// finished so far to out without waiting. Returns how many were taken (0
+/// when none has finished).
 std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out);
 /// Hands every name asked over to the workers, waits until at least one
 /// result has finished, then takes them as takelengths does. Returns 0 at

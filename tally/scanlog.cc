@@ -1,11 +1,14 @@
 #include "tally/scanlog.h"
 
-#include <cstdint>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-#include "tally/lookuppool.h"
-#include "tally/nametable.h"
+#include "tally/countedlines.h"
 
 namespace {
 
@@ -58,107 +61,63 @@ bool countedline(paddedline line, std::string_view tag, const reportwindow& wind
   return true;
 }
 
-// The end of a waiting list.
-constexpr std::uint32_t endoflist = ~std::uint32_t{0};
+// Counted lines handed to the tally thread at once.
+constexpr std::size_t batchlines = 4096;
+// Batches on their way at once: the scan runs at most this far ahead of
+// the tally, so what waits between them stays small.
+constexpr std::size_t mostbatches = 4;
 
-// What the scan knows of one distinct file name.
-struct namelength {
-  std::uint32_t length = 0;
-  bool known = false;
-  std::uint32_t firstwaiting = endoflist;  // the credits waiting for this length
+// The counted lines on their way from the scan to the tally thread.
+struct handoff {
+  std::mutex lock;
+  std::condition_variable changed;   // a batch came or was credited, or the scan ended
+  std::deque<countedlines> waiting;  // in log order
+  std::vector<countedlines> spare;   // credited, to be filled again
+  bool ended = false;
 };
 
-// A counted line credited before its file's length was known.
-struct waitingcredit {
-  std::uint32_t user = 0;  // place in the user table
-  std::uint32_t next = endoflist;
-};
-
-// The file names of the counted lines so far: each is measured once, and
-// the lines that name it before its length is back wait in a list of
-// their own, to be credited with the length when it comes.
-struct filelengths {
-  nametable names;
-  std::vector<namelength> lengths;     // by the name's number
-  std::vector<waitingcredit> credits;  // the waiting lists and the free entries
-  std::uint32_t firstfree = endoflist;
-  std::size_t waiting = 0;             // credits in the waiting lists
-  std::vector<lookupresult> results;   // taken from the pool, not yet credited
-  std::uint32_t sincetaken = 0;        // counted lines since results were taken
-};
-
-// Counted lines between two looks at the finished look-ups. Each look
-// costs the scan the pool's lock when anything has finished; a line whose
-// length is not taken yet only waits in a list a little longer.
-constexpr std::uint32_t takeevery = 256;
-
-void creditline(filelengths& known, lookuppool& pool, usertable& table, std::string_view user,
-                std::string_view filename) {
-  bool added = false;
-  std::uint32_t number = addname(known.names, filename, added);
-  if (added) {
-    known.lengths.emplace_back();
-    asklength(pool, number, filename);
+// The tally thread: credits the batches in the order they came, then waits
+// for the last look-ups.
+void tallyworker(handoff& lines, linecredit& credit) {
+  std::unique_lock<std::mutex> guard(lines.lock);
+  for (;;) {
+    lines.changed.wait(guard, [&lines] { return !lines.waiting.empty() || lines.ended; });
+    if (lines.waiting.empty()) break;
+    countedlines batch = std::move(lines.waiting.front());
+    lines.waiting.pop_front();
+    guard.unlock();
+    creditcounted(credit, batch);
+    clearcounted(batch);
+    guard.lock();
+    lines.spare.push_back(std::move(batch));
+    lines.changed.notify_all();
   }
-  namelength& file = known.lengths[number];
-  if (file.known) {
-    credituser(table, user, file.length);
-    return;
-  }
-  std::uint32_t entry = known.firstfree;
-  if (entry != endoflist) {
-    known.firstfree = known.credits[entry].next;
-  } else {
-    entry = static_cast<std::uint32_t>(known.credits.size());
-    known.credits.emplace_back();
-  }
-  // The user is made now, so users keep the order the log first names them.
-  known.credits[entry] = {credituser(table, user, 0), file.firstwaiting};
-  file.firstwaiting = entry;
-  known.waiting += 1;
+  guard.unlock();
+  finishcredit(credit);
 }
 
-// Credits the lengths taken from the pool to the lines waiting for them.
-// Sums wrap modulo 2^32, so the order in which lengths come back cannot
-// change a figure.
-void creditlengths(filelengths& known, usertable& table) {
-  for (const lookupresult& result : known.results) {
-    namelength& file = known.lengths[result.number];
-    file.length = result.length;
-    file.known = true;
-    for (std::uint32_t entry = file.firstwaiting; entry != endoflist;) {
-      waitingcredit& credit = known.credits[entry];
-      addlength(table, credit.user, result.length);
-      std::uint32_t next = credit.next;
-      credit.next = known.firstfree;
-      known.firstfree = entry;
-      known.waiting -= 1;
-      entry = next;
-    }
-    file.firstwaiting = endoflist;
+// Hands batch to the tally thread, first waiting while it is mostbatches
+// behind, and leaves an empty batch in its place.
+void sendbatch(handoff& lines, countedlines& batch) {
+  std::unique_lock<std::mutex> guard(lines.lock);
+  lines.changed.wait(guard, [&lines] { return lines.waiting.size() < mostbatches; });
+  lines.waiting.push_back(std::move(batch));
+  batch = countedlines();
+  if (!lines.spare.empty()) {
+    batch = std::move(lines.spare.back());
+    lines.spare.pop_back();
   }
-  known.results.clear();
+  lines.changed.notify_all();
 }
 
-// Takes what the pool has finished, now and then; past either bound of
-// lookups, waits for more first. A waiting credit always has its look-up outstanding, so
-// the wait ends.
-void keepup(filelengths& known, lookuppool& pool, usertable& table,
-            const lookupsettings& lookups) {
-  if (++known.sincetaken >= takeevery) {
-    known.sincetaken = 0;
-    if (takelengths(pool, known.results) != 0) creditlengths(known, table);
+// Starts the tally thread. Returns false when the system refuses a thread.
+bool starttally(std::thread& tally, handoff& lines, linecredit& credit) {
+  try {
+    tally = std::thread(tallyworker, std::ref(lines), std::ref(credit));
+  } catch (const std::system_error&) {
+    return false;
   }
-  while (known.waiting >= lookups.mostwaitingcredits ||
-         pool.outstanding >= lookups.mostoutstanding) {
-    if (waitlengths(pool, known.results) == 0) break;
-    creditlengths(known, table);
-  }
-}
-
-// Waits for every look-up asked and credits its lines.
-void finishlengths(filelengths& known, lookuppool& pool, usertable& table) {
-  while (waitlengths(pool, known.results) != 0) creditlengths(known, table);
+  return true;
 }
 
 }  // namespace
@@ -167,20 +126,42 @@ bool scanlog(textfile* log, const reportwindow& window, std::string_view transfe
              const dirlist& list, filesystem& files, usertable& table, scanprogress& progress,
              const lookupsettings& lookups) {
   if (!log) return true;
-  lookuppool pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads());
-  filelengths known;
-  for (;;) {
-    linestatus status = readtextline(*log);
-    if (status != linestatus::line) {
-      // A read error keeps what was counted before it, lengths and all.
-      finishlengths(known, pool, table);
-      return status == linestatus::end;
-    }
+  // The users are credited on a thread of their own, so that the user
+  // table's memory, which at 10^5 users no cache holds, is not waited on
+  // between one line and the next; where no thread can be had, here.
+  linecredit credit(table, list, files, lookups);
+  handoff lines;
+  std::thread tally;
+  bool threaded = starttally(tally, lines, credit);
+  countedlines batch;
+  linestatus status;
+  while ((status = readtextline(*log)) == linestatus::line) {
     std::string_view name, filename;
     if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename)) {
-      creditline(known, pool, table, name, filename);
-      keepup(known, pool, table, lookups);
+      addcounted(batch, name, filename);
+      if (countedsize(batch) >= batchlines) {
+        if (threaded) {
+          sendbatch(lines, batch);
+        } else {
+          creditcounted(credit, batch);
+          clearcounted(batch);
+        }
+      }
     }
     progress.linescanned();
   }
+  // A read error keeps what was counted before it, lengths and all.
+  if (threaded) {
+    sendbatch(lines, batch);
+    {
+      std::lock_guard<std::mutex> guard(lines.lock);
+      lines.ended = true;
+    }
+    lines.changed.notify_all();
+    tally.join();
+  } else {
+    creditcounted(credit, batch);
+    finishcredit(credit);
+  }
+  return status == linestatus::end;
 }

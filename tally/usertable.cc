@@ -48,10 +48,28 @@ void addlength(usertable& table, std::uint32_t place, std::uint32_t length) {
 }
 
 void rankusers(usertable& table) {
-  // Equal bytes keep first-seen order: a stable sort makes reruns on the
-  // same log give the same bulletins.
-  std::stable_sort(table.entries.begin(), table.entries.end(),
-                   [](const userrec& a, const userrec& b) { return a.bytes > b.bytes; });
+  // Equal bytes keep first-seen order, so reruns on the same log give the
+  // same bulletins. Each user's key is its bytes, inverted so that more
+  // comes first, above its place; a stable radix sort on the bytes, a byte
+  // at a time, keeps the places of equal bytes in order. At 10^5 users
+  // this and one move of each user take a fraction of a stable sort of the
+  // users themselves.
+  std::size_t count = table.entries.size();
+  std::vector<std::uint64_t> keys(count), sorted(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    keys[place] = std::uint64_t{~table.entries[place].bytes} << 32 | place;
+  }
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::size_t starts[257] = {};
+    for (std::uint64_t key : keys) ++starts[(key >> shift & 0xFF) + 1];
+    for (int digit = 0; digit < 256; ++digit) starts[digit + 1] += starts[digit];
+    for (std::uint64_t key : keys) sorted[starts[key >> shift & 0xFF]++] = key;
+    keys.swap(sorted);
+  }
+  std::vector<userrec> ranked;
+  ranked.reserve(count);
+  for (std::uint64_t key : keys) ranked.push_back(std::move(table.entries[key & 0xFFFFFFFFu]));
+  table.entries = std::move(ranked);
   table.slots.clear();
   table.hashes.clear();
 }

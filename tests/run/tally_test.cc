@@ -173,7 +173,7 @@ void maketiedbbs(const scratchdir& dir) {
     return state >> 8;
   };
   std::string log;
-  for (int line = 0; line < 3000; ++line) {
+  for (int line = 0; line < 9000; ++line) {  // more than two batches of the tally
     log += numbered("(D),USER", next() % 200, ",03-15-1994,1,");
     log += numbered("N", next() % 150, ".ZIP\r\n");
   }
@@ -205,7 +205,7 @@ TEST(tallyrun, lookupsFinishingInAnyOrderGiveTheOneWorkerBulletin) {
   plain.workingdir = dir.root;
   const tiedrun expected = runtied(dir, plain, {1});
   ASSERT_EQ(expected.status, 0);
-  ASSERT_EQ(expected.rows, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n");
+  ASSERT_EQ(expected.rows, "Processing download.txt [9001 ]\nSorting users.\nWriting bulletin(s).\n");
   ASSERT_EQ(expected.users.size(), 200u);
   EXPECT_EQ(plain.lookups, 40u * 1 + 40u * 1 + 40u * 2 + 30u * 2);  // each name once
   int differing = 0;
@@ -214,7 +214,7 @@ TEST(tallyrun, lookupsFinishingInAnyOrderGiveTheOneWorkerBulletin) {
     real.workingdir = dir.root;
     slowfiles slow(real, 200, round);
     lookupsettings lookups{8};
-    if (round % 2 == 1) lookups = {16, 1, 1};  // the scan waits after every line
+    if (round % 2 == 1) lookups = {16, 1};  // each line waits for its length
     tiedrun got = runtied(dir, slow, lookups);
     if (got.status != expected.status || got.rows != expected.rows ||
         got.users != expected.users || got.bulletin != expected.bulletin) {

@@ -215,7 +215,8 @@ struct sharedcase {
 };
 
 // Ways to run the look-ups that must all give the same figures: one
-// worker, several, and several with the scan made to wait at once.
+// worker, several, and several with every line made to wait for its
+// length.
 struct settingscase {
   const char* what;
   lookupsettings lookups;
@@ -223,7 +224,7 @@ struct settingscase {
 const settingscase settingscases[] = {
     {"one worker", {1}},
     {"eight workers", {8}},
-    {"eight workers, the scan waiting after every line", {8, 1, 1}},
+    {"eight workers, each line waiting for its length", {8, 1}},
 };
 
 TEST(scanlog, eachDistinctNameIsMeasuredOnceAndEveryLineGetsItsLength) {
@@ -313,7 +314,8 @@ std::string mixedlog(sharedscan& s, int lines) {
 
 TEST(scanlog, lookupsFinishingInAnyOrderGiveTheOneWorkerTally) {
   sharedscan reference;
-  const std::string log = mixedlog(reference, 4000);
+  // More lines than one batch handed from the scan to the tally.
+  const std::string log = mixedlog(reference, 10000);
   ASSERT_TRUE(reference.run(log, {1}));
   const std::vector<tally> expected = tallies(reference.table);
   ASSERT_GT(expected.size(), 100u);
@@ -324,8 +326,8 @@ TEST(scanlog, lookupsFinishingInAnyOrderGiveTheOneWorkerTally) {
     s.slow.random.seed(round);
     s.slow.mostdelay = 100;
     lookupsettings lookups{8};
-    if (round % 3 == 1) lookups = {8, 1, 1};   // the scan waits after every line
-    if (round % 3 == 2) lookups = {32, 5, 3};
+    if (round % 3 == 1) lookups = {8, 1};   // each line waits for its length
+    if (round % 3 == 2) lookups = {32, 5};
     EXPECT_TRUE(s.run(log, lookups)) << round;
     if (tallies(s.table) != expected || s.table.grandtotal != reference.table.grandtotal ||
         s.progress.lines != reference.progress.lines) {
