@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run/driver.h"
-#include "run/variant.h"
+#include "run/boardmain.h"
 
 int main(int argc, char** argv) {
   char* end = nullptr;
@@ -19,5 +18,5 @@ int main(int argc, char** argv) {
   }
   lookupsettings lookups;
   lookups.threads = static_cast<unsigned>(threads);
-  return boardmain(downloadvariant, lookups);
+  return boardrun(downloadvariant, lookups);
 }

@@ -43,11 +43,11 @@ struct memoryfiles : filesystem {
   std::size_t offset = 0;
 
   std::string workingdirectory() override { return "/bbs"; }
-  int openinput(const std::string&) override {
+  int openinput(const std::string&, inputfailure&) override {
     offset = 0;
     return 3;
   }
-  long readinput(int, char* buffer, std::size_t size) override {
+  long readinput(int, char* buffer, std::size_t size, std::string&) override {
     std::size_t count = std::min(size, text.size() - offset);
     std::memcpy(buffer, text.data() + offset, count);
     offset += count;
@@ -60,7 +60,9 @@ struct memoryfiles : filesystem {
   bool measureat(int, const char*, std::uint64_t&) override { return false; }
   int beginreplace(const std::string&, std::string&) override { return -1; }
   bool writereplace(int, std::string_view, std::string&) override { return false; }
-  bool commitreplace(int, std::string&) override { return false; }
+  int lockwriting(const std::string&, bool) override { return lockunavailable; }
+  void unlockwriting(int) override {}
+  bool commitreplace(int, std::string&, ownershiplost&) override { return false; }
   void abandonreplace(int) override {}
 };
 
@@ -252,27 +254,38 @@ struct linecount : scanprogress {
 };
 
 // argument 0 the downloads (seven lines in ten) are counted; with 1 the
-// window lies a year later and no line is.
+// window lies a year later and no line is; with 2 they are counted against
+// an exclusion list of 10^5 names that holds none of the log's users, so
+// every counted line pays a look-up in it; with 3 against a list of two
+// names, as a BBS has.
 void BM_scanlog(benchmark::State& state) {
   std::string log = makelog(4 << 20);
   memoryfiles files;
   files.text = log;
   dirlist list;
-  reportwindow window = makereportwindow({state.range(0) ? 2027 : 2026, 12, 23});
+  exclusions excluded;
+  if (state.range(0) == 2) {
+    for (int i = 0; i < 100000; ++i) excluded.names.insert("GUEST" + std::to_string(i));
+  }
+  if (state.range(0) == 3) {
+    excluded.names.insert("SYSOP");
+    excluded.names.insert("GUEST");
+  }
+  reportwindow window = makereportwindow({state.range(0) == 1 ? 2027 : 2026, 12, 23});
   std::int64_t lines = 0;
   for (auto _ : state) {
     textfile file;
     opentextfile(file, files, "download.txt");
     usertable table;
     linecount count(lines);
-    scanlog(&file, window, "(D)", list, files, table, count);
+    scanlog(&file, window, "(D)", excluded, list, files, table, count);
     benchmark::DoNotOptimize(table.grandtotal);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(log.size()));
   state.SetItemsProcessed(lines);
 }
-BENCHMARK(BM_scanlog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scanlog)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // A scratch BBS of 20 download directories under /tmp, made once and made
 // the working directory: files/d01/ ... files/d20/, with HIT.ZIP (1234

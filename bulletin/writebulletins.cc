@@ -5,19 +5,84 @@
 
 #include "bulletin/percent.h"
 #include "bulletin/row.h"
+#include "text/quotepath.h"
 
 namespace {
 
 // Rows are handed to the file in pieces of about this size.
 constexpr std::size_t flushsize = 64 * 1024;
 
+// A bulletin's bytes reach the disk before it takes the old one's place, so
+// a power cut leaves the old or the new bulletin, never a torn one. Synced
+// one by one as written, a thousand bulletins take about 3.5 times as long
+// as unsynced; written a few at a time and then synced and renamed in
+// order, about 2.7 times (bench/README.md). Each waiting bulletin holds two
+// or three handles, so the batch stays small and shrinks under a low limit.
+constexpr std::size_t mostwaiting = 8;
+
+std::size_t syncbatch(filesystem& files) {
+  return std::clamp<std::size_t>(files.handlelimit() / 16, 1, mostwaiting);
+}
+
+struct openbulletin {
+  int handle;
+  std::string name;
+};
+
+// The bulletins begun and not yet committed, in their order: those written
+// in full, then the one being written. Whatever it holds when it goes (an
+// exception unwinding the run) is dropped, the old bulletins kept.
+struct openbulletins {
+  explicit openbulletins(filesystem& files) : files(files) {}
+  ~openbulletins() {
+    for (const openbulletin& bulletin : list) files.abandonreplace(bulletin.handle);
+  }
+  openbulletins(const openbulletins&) = delete;
+  openbulletins& operator=(const openbulletins&) = delete;
+  // Drops the bulletin being written.
+  void droplast() {
+    files.abandonreplace(list.back().handle);
+    list.pop_back();
+  }
+  filesystem& files;
+  std::vector<openbulletin> list;
+};
+
 struct rowfigures {
   float percent;
   std::uint32_t bar;
 };
 
+// A run that is not root could not give the new bulletin the old one's
+// owner or group: one row says which bulletin, what was lost and why.
+std::string ownershipwarning(const ownershiplost& lost, const std::string& path) {
+  std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
+  return "Warning: " + what + " of bulletin file not kept: " + quotepath(path) + ": " + lost.error;
+}
+
 bulletinoutcome failure(bulletinfault fault, std::string path, std::string error) {
-  return {fault, std::move(path), std::move(error)};
+  return {fault, std::move(path), std::move(error), {}};
+}
+
+// Commits the bulletins written in full, in their order. Returns the first
+// that fails (those after it are dropped and stay as they were), or fault
+// none.
+bulletinoutcome commitwaiting(openbulletins& waiting, std::vector<std::string>& warnings) {
+  filesystem& files = waiting.files;
+  bulletinoutcome outcome;
+  std::string error;
+  ownershiplost lost;
+  for (const openbulletin& bulletin : waiting.list) {
+    if (outcome.fault != bulletinfault::none) {
+      files.abandonreplace(bulletin.handle);
+    } else if (!files.commitreplace(bulletin.handle, error, lost)) {
+      outcome = failure(bulletinfault::cannotwrite, bulletin.name, error);
+    } else if (lost.owner || lost.group) {
+      warnings.push_back(ownershipwarning(lost, bulletin.name));
+    }
+  }
+  waiting.list.clear();
+  return outcome;
 }
 
 }  // namespace
@@ -38,13 +103,27 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
   std::string out;
   styleline style;
   std::string error;
+  std::vector<std::string> warnings;
+  openbulletins waiting(files);
+  const std::size_t batch = syncbatch(files);
+  // A fault ends the writing, but the bulletins before it still go in
+  // first, and one of them that fails is the fault reported: the order of
+  // faults is that of committing each bulletin as it is written.
+  auto stop = [&](bulletinoutcome fault) {
+    bulletinoutcome earlier = commitwaiting(waiting, warnings);
+    bulletinoutcome& outcome = earlier.fault != bulletinfault::none ? earlier : fault;
+    outcome.warnings = std::move(warnings);
+    return outcome;
+  };
   for (std::uint32_t number = 1; number <= bulletins; ++number) {
     std::string name = bulletinbase + std::to_string(number);
     int handle = files.beginreplace(name, error);
-    if (handle < 0) return failure(bulletinfault::cannotopen, name, error);
+    if (handle < 0) return stop(failure(bulletinfault::cannotopen, name, error));
+    waiting.list.push_back({handle, name});
     if (!readstyleline(config, style)) {
-      files.abandonreplace(handle);
-      return failure(bulletinfault::stylelineunreadable, name, "");
+      waiting.droplast();
+      return stop(failure(bulletinfault::stylelineunreadable, config.path,
+                          config.file.failure.error));
     }
     unsigned endindex = 0;
     out.clear();
@@ -59,29 +138,37 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
       appendrow(out, r + 1, table.entries[r], style, figures[r].percent, bar, barchars[endindex]);
       if (out.size() >= flushsize || r + 1 == rows) {
         if (!files.writereplace(handle, out, error)) {
-          files.abandonreplace(handle);
-          return failure(bulletinfault::cannotwrite, name, error);
+          waiting.droplast();
+          return stop(failure(bulletinfault::cannotwrite, name, error));
         }
         out.clear();
       }
     }
-    if (!files.commitreplace(handle, error)) {
-      return failure(bulletinfault::cannotwrite, name, error);
+    if (waiting.list.size() >= batch) {
+      bulletinoutcome outcome = commitwaiting(waiting, warnings);
+      if (outcome.fault != bulletinfault::none) return stop(std::move(outcome));
     }
   }
-  return {};
+  return stop({});
 }
 
 int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
+  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
+  // Each message is followed by the file it is about and the system's text.
+  std::string detail = detailrow(outcome.path, outcome.error);
   switch (outcome.fault) {
     case bulletinfault::none: return 0;
     case bulletinfault::cannotopen:
       screen.errorrow("Error opening bulletin file:: " + outcome.error);
+      screen.errorrow(detail);
       break;
     case bulletinfault::cannotwrite:
       screen.errorrow("Error writing bulletin file:: " + outcome.error);
+      screen.errorrow(detail);
       break;
-    case bulletinfault::stylelineunreadable: screen.write("Error reading cfgfile\r\n"); break;
+    case bulletinfault::stylelineunreadable:
+      screen.write("Error reading cfgfile\r\n" + detail + "\r\n");
+      break;
   }
   return 255;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -15,12 +16,14 @@ inline constexpr std::uint32_t mostbulletins = 32767;
 
 enum class bulletinfault { none, cannotopen, cannotwrite, stylelineunreadable };
 
-/// How writing the bulletins ended: the first fault, the bulletin it struck
-/// and the system's text for it.
+/// How writing the bulletins ended: the first fault, the file it struck (the
+/// bulletin, or the configuration for a style line) and the system's text
+/// for it; and the rows that say where a bulletin could not keep its owner.
 struct bulletinoutcome {
   bulletinfault fault = bulletinfault::none;
   std::string path;
   std::string error;
+  std::vector<std::string> warnings;
 };
 
 /// Writes the bulletins from the ranked table, taking one style line of
@@ -30,7 +33,9 @@ struct bulletinoutcome {
 bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
                                std::uint32_t bulletincount, const std::string& bulletinbase,
                                filesystem& files);
-/// Shows a fault as the run reports it: a bulletin that cannot be opened or
+/// Shows the warnings, then a fault as the run reports it, its message
+/// followed by a row with the file and the system's text: a bulletin that
+/// cannot be opened or
 /// written on the standard error stream, an unreadable style line on the
 /// console. Returns the exit status: 0 for no fault, else 255.
 int reportbulletinfault(const bulletinoutcome& outcome, console& screen);

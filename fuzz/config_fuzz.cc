@@ -60,6 +60,31 @@ void makebbs(memfiles& files) {
   files.adddirectory("files/C.ZIP");
 }
 
+// Why memfiles does not open path as an input.
+std::string openfailure(const memfiles& files, const std::string& path) {
+  const memnode* node = files.find(path);
+  if (!node) return "No such file or directory";
+  return node->type == memnode::kind::directory ? "Is a directory" : "Not a regular file";
+}
+
+// The warnings the run must give for a dlpath file of these bytes: each
+// entry whose directory part is no directory, or none at all.
+std::string dlpathwarnings(const memfiles& files, const std::string& bytes) {
+  std::vector<std::string> entries = referencelines(bytes);
+  if (entries.empty()) return "Warning: no download directories\n";
+  std::string warnings;
+  for (const std::string& line : entries) {
+    std::string prefix = aspath(line);
+    std::size_t slash = prefix.rfind('/');
+    if (slash == std::string::npos) continue;  // the working directory, always there
+    std::string directory = prefix.substr(0, slash + 1);
+    const memnode* node = files.find(directory);
+    if (node && node->type == memnode::kind::directory) continue;
+    warnings += "Warning: download directory not found: " + referencequote(directory) + "\n";
+  }
+  return warnings;
+}
+
 std::string counterrow(std::size_t loglines) {
   std::string cell = "     ]";
   if (loglines > 0) {
@@ -91,9 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // configuration may name a bulletin as its log.
   const memnode* dlpath = files.find(dlpathpath);
   bool hasdlpath = dlpath && dlpath->type == memnode::kind::regular;
+  std::string dlpathrows =
+      hasdlpath ? dlpathwarnings(files, dlpath->bytes)
+                : "Error opening dlpath file\n  " + referencequote(dlpathpath) + ": " +
+                      openfailure(files, dlpathpath) + "\n";
   const memnode* log = files.find(logpath);
   bool haslog = log && log->type == memnode::kind::regular;
   std::size_t loglines = haslog ? referencelines(log->bytes).size() : 0;
+  std::string logrows = haslog ? "" : "Error opening downtxtfile\n  " + referencequote(logpath) +
+                                          ": " + openfailure(files, logpath) + "\n";
 
   std::string rows;
   headlessconsole screen([&rows](std::string_view row) { rows += row; });
@@ -106,12 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzcheck(files.openoutputs() == 0, "no bulletin left half done");
   if (!hasdlpath) {
     fuzzcheck(status == 254, "a dlpath file that does not open gives 254");
-    fuzzcheck(rows == "Error opening dlpath file\n", "the dlpath message alone");
+    fuzzcheck(rows == dlpathrows, "the dlpath message and why, alone");
     fuzzcheck(files.written.empty(), "nothing written");
     return 0;
   }
 
-  std::string expectedrows = haslog ? "" : "Error opening downtxtfile\n";
+  std::string expectedrows = dlpathrows + logrows;
   expectedrows += counterrow(loglines) + "Sorting users.\nWriting bulletin(s).\n";
   fuzzcheck(status == 0, "the run succeeds");
   fuzzcheck(rows == expectedrows, "the console rows");

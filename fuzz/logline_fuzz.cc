@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzcheck(opentextfile(file, files, "log.txt"), "the log opens");
   usertable table;
   linecount progress;
-  fuzzcheck(scanlog(&file, window, build.transfertag, list, files, table, progress),
+  exclusions excluded;
+  fuzzcheck(scanlog(&file, window, build.transfertag, excluded, list, files, table, progress),
             "the scan reaches the end");
   fuzzcheck(progress.calls == lines.size(), "one progress report per line");
   fuzzcheck(table.grandtotal == grandtotal, "grandtotal");

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-/// The lines of bytes read as DOS text: every CR dropped, the first Ctrl-Z
-/// ends the text, pieces of at most 99 characters ending at an LF.
+/// The lines of bytes read as DOS text: a UTF-8 byte-order mark at the very
+/// start passed over, every CR dropped, the first Ctrl-Z ends the text,
+/// pieces of at most 99 characters ending at an LF.
 inline std::vector<std::string> referencelines(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   std::vector<std::string> lines;
   std::string piece;
   for (char c : bytes) {
@@ -70,4 +72,22 @@ inline std::array<std::string, 8> referencetokens(std::string_view line) {
   std::vector<std::string> pieces = referencefields(line, ' ');
   for (std::size_t i = 0; i < 8 && i < pieces.size(); ++i) tokens[i] = pieces[i];
   return tokens;
+}
+
+/// A path as the row after a message shows it: in double quotes, a byte
+/// below 32, 127, '"' and a backslash as \xNN in lower-case hex.
+inline std::string referencequote(std::string_view path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    unsigned byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127 || c == '"' || c == '\\') {
+      const char* hex = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += hex[byte / 16];
+      quoted += hex[byte % 16];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
 }

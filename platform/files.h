@@ -12,6 +12,27 @@
 /// no handle of its own.
 inline constexpr int workingdirhandle = -100;
 
+/// What lockwriting gives when it holds no lock: another run holds it (only
+/// when not asked to wait), or the directory cannot be opened or locked.
+inline constexpr int lockbusy = -1;
+inline constexpr int lockunavailable = -2;
+
+/// What a replacement could not keep of the old file's ownership: a run that
+/// is not root cannot give a file to another user, nor to a group it is not
+/// in. error is the system's text for why.
+struct ownershiplost {
+  bool owner = false;
+  bool group = false;
+  std::string error;
+};
+
+/// Why an input did not open: the system's text for it, and whether there
+/// is nothing at all under that name (an optional file is then absent).
+struct inputfailure {
+  std::string error;
+  bool missing = false;
+};
+
 struct filesystem {
   virtual ~filesystem() = default;
 
@@ -19,17 +40,18 @@ struct filesystem {
   virtual std::string workingdirectory() = 0;
 
   /// Opens an input file for reading without blocking. Returns a handle >= 0,
-  /// or -1 when the path is missing, refused, or not a regular file once
-  /// links are followed (directory, FIFO, socket, device).
-  virtual int openinput(const std::string& path) = 0;
+  /// or -1 with failure set when the path is missing, refused, or not a
+  /// regular file once links are followed ("Is a directory" for a
+  /// directory, "Not a regular file" for a FIFO, socket or device).
+  virtual int openinput(const std::string& path, inputfailure& failure) = 0;
   /// Reads up to size bytes. Returns the count read, 0 at the end of the file,
-  /// -1 when the read fails.
-  virtual long readinput(int handle, char* buffer, std::size_t size) = 0;
+  /// -1 with error set to the system's text when the read fails.
+  virtual long readinput(int handle, char* buffer, std::size_t size, std::string& error) = 0;
   /// Closes an input handle.
   virtual void closeinput(int handle) = 0;
 
   /// Opens a directory once as a base for measureat. Returns a handle >= 0,
-  /// or -1 when it cannot be opened.
+  /// or -1 when it is missing, not a directory, or may not be searched.
   virtual int opendirectory(const std::string& path) = 0;
   /// Closes a directory handle.
   virtual void closedirectory(int handle) = 0;
@@ -42,16 +64,33 @@ struct filesystem {
   /// closed.
   virtual bool measureat(int dirhandle, const char* name, std::uint64_t& length) = 0;
 
+  /// Takes the lock that lets one run at a time write the bulletins of
+  /// directory, waiting for it when wait is true, and then removes the
+  /// temporary files that runs killed part way left there. Returns a handle
+  /// >= 0 for unlockwriting, lockbusy, or lockunavailable (the run goes on
+  /// unlocked; its bulletins meet the same problem and report it).
+  virtual int lockwriting(const std::string& directory, bool wait) = 0;
+  /// Lets the next run write.
+  virtual void unlockwriting(int handle) = 0;
+
   /// Starts writing the file at path (a bulletin): creates a temporary file
-  /// beside where path leads. Returns a handle >= 0, or -1 with error set to
-  /// the system's text when it cannot be created or path may not be written.
+  /// beside where path leads. A link at path's last name, and every link its
+  /// chain meets, is followed only when it belongs to the running user or to
+  /// root, at most 40 in all, so nobody else's link can send a root run's
+  /// bytes elsewhere; the directory path names is followed as the system
+  /// follows it. Returns a handle >= 0, or -1 with error set to the system's
+  /// text when it cannot be created, a link is refused ("Permission denied")
+  /// or path may not be written.
   virtual int beginreplace(const std::string& path, std::string& error) = 0;
   /// Writes all of data. Returns false with error set when it fails.
   virtual bool writereplace(int handle, std::string_view data, std::string& error) = 0;
-  /// Closes the temporary file and renames it over the target. Returns false
-  /// with error set when closing or renaming fails; the target is unchanged
-  /// then and the temporary file is gone.
-  virtual bool commitreplace(int handle, std::string& error) = 0;
+  /// Gives the new file the old one's owner and mode, makes its bytes reach
+  /// the disk, and only then puts it in the target's place. Returns false with
+  /// error set when any of that fails; the target is unchanged then and the
+  /// temporary file is gone. Returns true with lost saying what of the old
+  /// file's owner and group could not be kept (the file then belongs to the
+  /// running user, in the old group where it may); nothing lost otherwise.
+  virtual bool commitreplace(int handle, std::string& error, ownershiplost& lost) = 0;
   /// Drops a replacement begun with beginreplace; the target is unchanged.
   virtual void abandonreplace(int handle) = 0;
 };

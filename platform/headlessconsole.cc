@@ -1,17 +1,13 @@
 #include "platform/headlessconsole.h"
 
 #include <charconv>
-#include <unistd.h>
+
+#include "platform/writeall.h"
 
 namespace {
 
-void writestderr(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(2, text.data(), text.size());
-    if (put <= 0) return;  // nowhere left to report to
-    text.remove_prefix(static_cast<size_t>(put));
-  }
-}
+// A stderr that fails has nowhere left to report to.
+void writestderr(std::string_view text) { writeall(2, text); }
 
 }  // namespace
 

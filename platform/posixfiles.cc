@@ -1,87 +1,349 @@
 #include "platform/posixfiles.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "platform/signals.h"
 
 namespace {
 
+// The kernel's own limit on the links one path may pass through.
+constexpr int mostlinkhops = 40;
+// A bulletin's temporary file: a fixed-length name, so that a target whose
+// own name is near the system's 255-byte limit can still be replaced.
+constexpr char tempprefix[] = ".bulletin.";
+constexpr std::size_t templetters = 8;
+constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Tries at a fresh name before giving up on a directory full of them.
+constexpr int tempattempts = 100;
+// The process file system, whose links ("magic links" such as
+// /proc/self/fd/1) name open files rather than paths.
+constexpr long procfsmagic = 0x9fa0;
+
 bool hasnul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 std::string errortext(int code) { return std::strerror(code); }
 
-std::string directoryof(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// Closes handle, if it is one, and marks it closed.
+void release(int& handle) {
+  if (handle >= 0) close(handle);
+  handle = -1;
 }
 
-std::string basenameof(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// Replaces the directory handle dir by the directory name in it.
+int enter(int& dir, const char* name) {
+  int next = openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (next < 0) return errno;
+  close(dir);
+  dir = next;
+  return 0;
 }
 
-// Follows symbolic links from path to the file they finally name, which may
-// not exist yet (a dangling link creates its target). Returns 0, or an errno.
-int followlinks(std::string& path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    ssize_t length = readlink(path.c_str(), link.data(), link.size());
+int readlinktext(int dir, const char* name, off_t size, std::string& text) {
+  // The link may change while it is read: a text that fills the buffer may
+  // have been cut, so the buffer grows until it does not.
+  std::size_t room = static_cast<std::size_t>(size > 0 ? size : 255) + 1;
+  for (;;) {
+    text.assign(room, '\0');
+    ssize_t length = readlinkat(dir, name, text.data(), text.size());
     if (length < 0) return errno;
-    link.resize(static_cast<size_t>(length));
-    path = link.starts_with('/') ? link : directoryof(path) + "/" + link;
+    if (static_cast<std::size_t>(length) < room) {
+      text.resize(static_cast<std::size_t>(length));
+      return 0;
+    }
+    room *= 2;
   }
-  return ELOOP;
+}
+
+bool onprocfs(int dir) {
+  struct statfs fs {};
+  return fstatfs(dir, &fs) == 0 && static_cast<long>(fs.f_type) == procfsmagic;
+}
+
+// Follows the links at name in the directory handle dir to where they
+// finally lead, which may not exist yet (a dangling link creates its
+// target). dir and name then say where that is. The kernel would follow any
+// link; a root run must not, or whoever may write the bulletins' directory
+// could plant a link that makes it write any file on the system. So each
+// link is followed only when it belongs to the running user or to root, and
+// the walk is done here, one name at a time through directory handles, so
+// the kernel never follows a link unchecked. Magic links in /proc are
+// refused as the kernel's own refusing walk refuses them (ELOOP): their
+// text is no path. Returns 0, or an errno.
+int followbulletinlinks(int& dir, std::string& name) {
+  const uid_t self = geteuid();
+  int hops = 0;
+  std::deque<std::string> ahead{name};
+  while (!ahead.empty()) {
+    std::string part = std::move(ahead.front());
+    ahead.pop_front();
+    const bool last = ahead.empty();
+    if (part.empty() || part == "." || part == "..") {
+      // A chain that ends in a directory's own name ("../", ".") names a
+      // directory: no bulletin can be written there.
+      if (last) return EISDIR;
+      if (part == "..") {
+        if (int code = enter(dir, "..")) return code;
+      }
+      continue;
+    }
+    struct stat st {};
+    if (fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT && last) {
+        name = part;
+        return 0;
+      }
+      return errno;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++hops > mostlinkhops || onprocfs(dir)) return ELOOP;
+      if (st.st_uid != self && st.st_uid != 0) return EACCES;
+      std::string text;
+      if (int code = readlinktext(dir, part.c_str(), st.st_size, text)) return code;
+      if (text.empty()) return ENOENT;
+      if (text.front() == '/') {
+        int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root < 0) return errno;
+        close(dir);
+        dir = root;
+      }
+      // The link's names come next, before the rest of the walk.
+      std::deque<std::string> parts;
+      for (std::size_t start = 0;;) {
+        std::size_t slash = text.find('/', start);
+        parts.push_back(text.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+      }
+      if (text.front() == '/') parts.pop_front();
+      ahead.insert(ahead.begin(), parts.begin(), parts.end());
+      continue;
+    }
+    if (last) {
+      name = part;
+      return 0;
+    }
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (int code = enter(dir, part.c_str())) return code;
+  }
+  return EISDIR;  // not reached: the last name always returns above
+}
+
+void randomletters(char* out, std::size_t count) {
+  unsigned char bytes[templetters];
+  if (getrandom(bytes, count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
+    // No entropy yet (early boot): any spread of names will do, as the
+    // create refuses a name that exists.
+    auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    unsigned long long mix = static_cast<unsigned long long>(now) ^
+                             (static_cast<unsigned long long>(getpid()) << 32);
+    for (std::size_t i = 0; i < count; ++i) {
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+      bytes[i] = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = letters[bytes[i] % (sizeof letters - 1)];
+}
+
+// Makes a temporary file in dir and registers it for removal on a signal,
+// with signals held in between so none can leave it behind. The file is
+// locked while it lives, so a run that cleans up stale temporary files
+// leaves it alone. Returns 0, or an errno.
+int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
+  std::string name = tempprefix;
+  name.append(templetters, 'x');
+  for (int attempt = 0; attempt < tempattempts; ++attempt) {
+    randomletters(name.data() + sizeof tempprefix - 1, templetters);
+    heldsignals held;
+    int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    into.signalslot = registersignaltemp(dir, name.c_str());
+    flock(fd, LOCK_EX | LOCK_NB);
+    into.handle = fd;
+    into.temp = std::move(name);  // takes the bytes over: nothing to allocate now
+    return 0;
+  }
+  return EEXIST;
+}
+
+// Removes the temporary file of r, if it still has one.
+void droptemp(posixfiles::replacement& r) {
+  if (r.temp.empty()) return;
+  heldsignals held;
+  unlinkat(r.dir, r.temp.c_str(), 0);
+  forgetsignaltemp(r.signalslot);
+  r.signalslot = -1;
+  r.temp.clear();
+}
+
+// The owner, group and mode of the old file, given to the new one. Returns
+// 0, or the errno of a mode that could not be set; lost says what of the
+// owner and group could not be kept.
+int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, ownershiplost& lost) {
+  const struct stat& old = r.old;
+  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+    // Root keeps the owner. Anyone else becomes the owner, as a rewrite by
+    // that user would make them, and keeps the group where it may.
+    bool ownerkept = old.st_uid == geteuid();
+    uid_t owner = ownerkept ? static_cast<uid_t>(-1) : old.st_uid;
+    if (calls.changeowner(r.handle, owner, old.st_gid) != 0) {
+      lost.error = errortext(errno);
+      lost.owner = !ownerkept;
+      lost.group = ownerkept ||
+                   calls.changeowner(r.handle, static_cast<uid_t>(-1), old.st_gid) != 0;
+    }
+  }
+  // A change of owner clears the set-id bits, so the mode comes after it.
+  // It is set only where it differs, as some file systems (FAT) refuse any
+  // change while already giving every file the mode it must have.
+  struct stat now {};
+  if (fstat(r.handle, &now) != 0) return errno;
+  if ((now.st_mode & 07777) != (old.st_mode & 07777) &&
+      calls.changemode(r.handle, old.st_mode & 07777) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+// The bytes reach the disk. An empty file has none to lose: after a power
+// cut the old bulletin or the empty one stands, either of them whole, so
+// thousands of empty bulletins cost no sync each. A file system that cannot
+// sync at all is taken as it is.
+int syncdata(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size == 0) return 0;
+  if (fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
+  return errno;
+}
+
+// The new bytes of a hard-linked target, copied over its old ones from the
+// temporary file, the rest cut off. Returns 0, or an errno.
+int copyintotarget(posixfiles::replacement& r, writecall writer) {
+  std::string buffer(64 * 1024, '\0');
+  off_t total = 0;
+  for (;;) {
+    ssize_t got = pread(r.handle, buffer.data(), buffer.size(), total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    if (int code = writeall(r.linked, std::string_view(buffer.data(), static_cast<std::size_t>(got)),
+                            writer)) {
+      return code;
+    }
+    total += got;
+  }
+  if (ftruncate(r.linked, total) != 0) return errno;
+  return syncdata(r.linked);
 }
 
 }  // namespace
 
-posixfiles::posixfiles() {
+bool istempname(const std::string& name) {
+  constexpr std::size_t prefixlength = sizeof tempprefix - 1;
+  if (name.size() != prefixlength + templetters || name.compare(0, prefixlength, tempprefix) != 0)
+    return false;
+  for (std::size_t i = prefixlength; i < name.size(); ++i) {
+    if (!std::memchr(letters, name[i], sizeof letters - 1)) return false;
+  }
+  return true;
+}
+
+posixfiles::posixfiles() : posixfiles(std::string()) {}
+
+posixfiles::posixfiles(const std::string& path) {
   // A new bulletin gets the permission an ordinary create would give it.
   mode_t mask = umask(0);
   umask(mask);
   newfilemode = 0666 & ~mask;
-}
 
-std::string posixfiles::workingdirectory() {
-  std::string path(256, '\0');
-  for (;;) {
-    if (getcwd(path.data(), path.size())) {
-      path.resize(std::strlen(path.c_str()));
-      return path;
+  if (path.empty()) {
+    // The name is read in full: a long path is normal here. Where it cannot
+    // be read at all, paths are composed against ".".
+    std::string name(256, '\0');
+    for (;;) {
+      if (getcwd(name.data(), name.size())) {
+        name.resize(std::strlen(name.c_str()));
+        break;
+      }
+      if (errno != ERANGE) {
+        name.assign(1, '.');  // not = ".": GCC 12 warns wrongly of an overlap
+        break;
+      }
+      name.resize(name.size() * 2);
     }
-    if (errno != ERANGE) return ".";
-    path.resize(path.size() * 2);
+    dirname = name;
+    dirhandle = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } else {
+    dirname = path;
+    dirhandle = hasnul(path) ? -1 : open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   }
+  prefix = dirname;
+  prefix += '/';
 }
 
-int posixfiles::openinput(const std::string& path) {
-  if (path.empty() || hasnul(path)) return -1;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return -1;
+posixfiles::~posixfiles() {
+  while (!pending.empty()) abandonreplace(pending.back().handle);
+  release(dirhandle);
+}
+
+// A path the run composed from the working directory's name, taken from the
+// handle on it; any other path as it stands (a relative one from the handle
+// too). Without a handle (the directory could not be opened), the process's
+// own working directory serves.
+const char* posixfiles::fromworkingdir(const std::string& path) const {
+  if (dirhandle >= 0 && path.size() > prefix.size() &&
+      path.compare(0, prefix.size(), prefix) == 0) {
+    return path.c_str() + prefix.size();
+  }
+  return path.c_str();
+}
+
+std::string posixfiles::workingdirectory() { return dirname; }
+
+int posixfiles::openinput(const std::string& path, inputfailure& failure) {
+  // No file name holds a NUL, and the kernel would read an empty one as
+  // missing too.
+  if (path.empty() || hasnul(path)) {
+    failure = {errortext(ENOENT), true};
+    return -1;
+  }
+  int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
+  int fd = openat(base, fromworkingdir(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    failure = {errortext(errno), errno == ENOENT};
+    return -1;
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
     close(fd);
     return -1;
   }
   return fd;
 }
 
-long posixfiles::readinput(int handle, char* buffer, std::size_t size) {
+long posixfiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   for (;;) {
     ssize_t got = read(handle, buffer, size);
     if (got >= 0) return static_cast<long>(got);
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      error = errortext(errno);
+      return -1;
+    }
   }
 }
 
@@ -89,10 +351,13 @@ void posixfiles::closeinput(int handle) { close(handle); }
 
 int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
+  int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
+  // A handle on a directory the run may not search would find nothing.
+  if (faccessat(base, fromworkingdir(path), X_OK, AT_EACCESS) != 0) return -1;
 #ifdef O_PATH
-  return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return openat(base, fromworkingdir(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
-  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return openat(base, fromworkingdir(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
 }
 
@@ -104,8 +369,10 @@ std::size_t posixfiles::handlelimit() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-bool posixfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
-  int base = dirhandle == workingdirhandle ? AT_FDCWD : dirhandle;
+bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& length) {
+  int base = dirhandleof != workingdirhandle ? dirhandleof
+             : dirhandle >= 0               ? dirhandle
+                                            : AT_FDCWD;
   struct stat st {};
   // The stat is the existence test; only a regular file is worth an open,
   // and most look-ups miss here.
@@ -119,100 +386,192 @@ bool posixfiles::measureat(int dirhandle, const char* name, std::uint64_t& lengt
   return true;
 }
 
-int posixfiles::beginreplace(const std::string& path, std::string& error) {
-  if (hasnul(path)) {
-    error = errortext(ENOENT);
-    return -1;
+int posixfiles::lockwriting(const std::string& directory, bool wait) {
+  if (directory.empty() || hasnul(directory)) return lockunavailable;
+  int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
+  // The directory itself is the lock: no file of its own sits beside the
+  // bulletins, and BBSes whose graph directories are links to one directory
+  // share it.
+  int fd = openat(base, fromworkingdir(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return lockunavailable;
+  while (flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int code = errno;
+    close(fd);
+    return code == EWOULDBLOCK ? lockbusy : lockunavailable;
   }
-  std::string target = path;
-  if (int code = followlinks(target)) {
-    error = errortext(code);
-    return -1;
-  }
-  struct stat st {};
-  bool exists = stat(target.c_str(), &st) == 0;
-  if (exists) {
-    // Refuse what an open for writing would refuse: a read-only file, a
-    // directory. The rename must not get round the file's own permission.
-    int probe = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (probe < 0) {
-      error = errortext(errno);
-      return -1;
+  // With the lock held no other run writes here, so a temporary file of the
+  // bulletins' form is left over from a run that was killed (SIGKILL, a
+  // power cut); one still locked by its writer belongs to a run that writes
+  // here through a link from another BBS, and stays.
+  int listhandle = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* list = listhandle >= 0 ? fdopendir(listhandle) : nullptr;
+  if (!list && listhandle >= 0) close(listhandle);
+  while (list) {
+    dirent* entry = readdir(list);
+    if (!entry) break;
+    if (!istempname(entry->d_name)) continue;
+    int stale = openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (stale < 0) continue;
+    struct stat st {};
+    if (fstat(stale, &st) == 0 && S_ISREG(st.st_mode) && flock(stale, LOCK_EX | LOCK_NB) == 0) {
+      unlinkat(fd, entry->d_name, 0);
     }
-    if (!S_ISREG(st.st_mode)) {
-      // A device or FIFO the sysop pointed the bulletin at: write in place,
-      // waiting for it like any writer would.
-      fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
-      pending.push_back({probe, std::string(), target});
-      return probe;
-    }
-    close(probe);
+    close(stale);
   }
-  std::string temp = directoryof(target) + "/." + basenameof(target) + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = errortext(errno);
-    return -1;
-  }
-  setsignaltempfile(temp.c_str());
-  if (exists) {
-    fchmod(fd, st.st_mode & 07777);
-    if (st.st_uid != geteuid() || st.st_gid != getegid()) {
-      // Keeps the owner where the run may (as root); otherwise the file
-      // becomes the running user's, as a rewrite by that user would.
-      // A user who is not root can still keep a group it belongs to.
-      if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-        int ignored = fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-        (void)ignored;
-      }
-      fchmod(fd, st.st_mode & 07777);
-    }
-  } else {
-    fchmod(fd, newfilemode);
-  }
-  pending.push_back({fd, temp, target});
+  if (list) closedir(list);
   return fd;
 }
 
-bool posixfiles::writereplace(int handle, std::string_view data, std::string& error) {
-  while (!data.empty()) {
-    ssize_t put = write(handle, data.data(), data.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      error = errortext(errno);
-      return false;
+void posixfiles::unlockwriting(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+int posixfiles::beginreplace(const std::string& path, std::string& error) {
+  replacement r;
+  // Until the replacement is recorded in pending, whatever it holds is let
+  // go on every way out: a refusal, or an allocation that fails.
+  struct unrecorded {
+    replacement& r;
+    bool recorded = false;
+    ~unrecorded() {
+      if (recorded) return;
+      release(r.handle);
+      droptemp(r);
+      release(r.linked);
+      release(r.dir);
     }
-    data.remove_prefix(static_cast<size_t>(put));
+  } guard{r};
+  auto fail = [&](int code) {
+    error = errortext(code);
+    return -1;
+  };
+  auto record = [&] {
+    int handle = r.handle;
+    pending.push_back(std::move(r));  // with the room reserved, this cannot fail
+    guard.recorded = true;
+    return handle;
+  };
+  if (path.empty() || hasnul(path)) return fail(ENOENT);
+  // Room for the record first, so that recording it cannot fail.
+  pending.reserve(pending.size() + 1);
+
+  // The directory the path names is the sysop's: followed as the system
+  // follows it, a link of any owner included. The name in it is checked.
+  std::string relative = fromworkingdir(path);
+  std::size_t slash = relative.rfind('/');
+  std::string directory = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : relative.substr(0, slash);
+  r.target = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  if (r.target.empty()) return fail(EISDIR);
+  int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
+  r.dir = openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (r.dir < 0) return fail(errno);
+  if (int code = followbulletinlinks(r.dir, r.target)) return fail(code);
+
+  // Refuse what an open for writing would refuse: a read-only file, a
+  // directory. The rename must not get round the file's own permission.
+  int probe = openat(r.dir, r.target.c_str(),
+                     O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (probe < 0 && errno != ENOENT) return fail(errno);
+  if (probe >= 0) {
+    r.existed = true;
+    r.linked = probe;
+    if (fstat(probe, &r.old) != 0) return fail(errno);
+    if (!S_ISREG(r.old.st_mode)) {
+      // A device or FIFO the sysop pointed the bulletin at: written in place,
+      // waiting for it like any writer would.
+      fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
+      r.handle = probe;
+      r.linked = -1;
+      return record();
+    }
+    // Only a target with other names is written through this handle.
+    if (r.old.st_nlink <= 1) release(r.linked);
+  }
+  // A new file gets the mode of an ordinary create, umask and all; one that
+  // replaces another stays private until it takes the old file's mode.
+  if (int code = maketemp(r.dir, r.existed ? 0600 : 0666, r)) return fail(code);
+  return record();
+}
+
+bool posixfiles::writereplace(int handle, std::string_view data, std::string& error) {
+  if (int code = writeall(handle, data, writer)) {
+    error = errortext(code);
+    return false;
   }
   return true;
 }
 
-bool posixfiles::commitreplace(int handle, std::string& error) {
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (pending[i].handle != handle) continue;
-    replacement done = pending[i];
-    pending.erase(pending.begin() + static_cast<long>(i));
-    bool ok = close(handle) == 0;
-    if (!ok) error = errortext(errno);
-    if (ok && !done.temp.empty() && rename(done.temp.c_str(), done.target.c_str()) != 0) {
-      ok = false;
-      error = errortext(errno);
-    }
-    if (!ok && !done.temp.empty()) unlink(done.temp.c_str());
-    setsignaltempfile(nullptr);
-    return ok;
+namespace {
+
+// Closes a handle the commit still holds; an error of its close is the
+// commit's error unless an earlier step failed first.
+void closechecked(int& handle, int& code) {
+  if (handle >= 0 && close(handle) != 0 && !code) code = errno;
+  handle = -1;
+}
+
+}  // namespace
+
+bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
+  lost = {};
+  std::size_t i = 0;
+  while (i < pending.size() && pending[i].handle != handle) ++i;
+  if (i == pending.size()) {
+    error = errortext(EBADF);
+    return false;
   }
-  error = errortext(EBADF);
-  return false;
+  replacement r = std::move(pending[i]);
+  pending.erase(pending.begin() + static_cast<long>(i));
+  // Whatever is still held at the end goes, on every way out.
+  struct finished {
+    replacement& r;
+    ~finished() {
+      release(r.handle);
+      droptemp(r);
+      release(r.linked);
+      release(r.dir);
+    }
+  } cleanup{r};
+
+  int code = 0;
+  if (r.linked >= 0) {
+    code = copyintotarget(r, writer);
+  } else if (!r.temp.empty()) {
+    if (r.existed) code = keepownerandmode(r, *this, lost);
+    if (!code) code = syncdata(r.handle);
+  }
+  closechecked(r.handle, code);
+  if (!code && r.linked < 0 && !r.temp.empty()) {
+    heldsignals held;
+    if (renameat(r.dir, r.temp.c_str(), r.dir, r.target.c_str()) != 0) {
+      code = errno;
+    } else {
+      forgetsignaltemp(r.signalslot);
+      r.signalslot = -1;
+      r.temp.clear();
+    }
+  }
+  closechecked(r.linked, code);
+  if (code) {
+    lost = {};
+    error = errortext(code);
+    return false;
+  }
+  return true;
 }
 
 void posixfiles::abandonreplace(int handle) {
-  for (size_t i = 0; i < pending.size(); ++i) {
-    if (pending[i].handle != handle) continue;
-    close(handle);
-    if (!pending[i].temp.empty()) unlink(pending[i].temp.c_str());
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    replacement& r = pending[i];
+    if (r.handle != handle) continue;
+    release(r.handle);
+    droptemp(r);
+    release(r.linked);
+    release(r.dir);
     pending.erase(pending.begin() + static_cast<long>(i));
-    setsignaltempfile(nullptr);
     return;
   }
 }

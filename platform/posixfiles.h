@@ -1,35 +1,77 @@
 #pragma once
-// The file system of a POSIX host.
+// The file system of a POSIX host. Every file is opened relative to a
+// handle on the working directory taken when the value is made: a path the
+// run composed from that directory's name (name + "/" + rest) is opened as
+// rest from the handle, so a directory whose name is too long to open whole,
+// lies below a directory the user may not search, or is renamed during the
+// run still gives its own files. The composed path stays the name shown in
+// messages.
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/writeall.h"
 
 struct posixfiles : filesystem {
+  /// Files of the process's working directory.
   posixfiles();
+  /// Files of the directory at path, taken as the working directory (its
+  /// name is path as given).
+  explicit posixfiles(const std::string& path);
+  /// Abandons every replacement still pending; closes the directory handle.
+  ~posixfiles() override;
+  posixfiles(const posixfiles&) = delete;
+  posixfiles& operator=(const posixfiles&) = delete;
+
   std::string workingdirectory() override;
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  int lockwriting(const std::string& directory, bool wait) override;
+  void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error) override;
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
 
-  /// A replacement in progress: the temporary file and where it goes. A
-  /// target that exists but is not a regular file (a device, say) is written
-  /// in place, as renaming over it would destroy it: temp is then empty.
+  /// A replacement in progress. The new bulletin is written to a temporary
+  /// file beside the target and renamed over it; a target with other hard
+  /// links gets the temporary file's bytes copied into it instead, so its
+  /// other names see them; a target that is not a regular file (a device, a
+  /// FIFO) is written in place, as renaming over it would destroy it.
   struct replacement {
-    int handle = -1;
-    std::string temp;
-    std::string target;
+    int handle = -1;      // where the bulletin's bytes go: the temporary file or the device
+    int dir = -1;         // the directory the target is in
+    std::string temp;     // the temporary file's name in dir; empty when written in place
+    std::string target;   // the target's name in dir
+    int linked = -1;      // a hard-linked target open for writing, or -1
+    int signalslot = -1;  // where a signal finds the temporary file
+    bool existed = false;
+    struct stat old {};   // the target as it was, when it existed
   };
   std::vector<replacement> pending;
-  mode_t newfilemode = 0644;
+  mode_t newfilemode = 0644;  // what an ordinary create gives under the umask
+  /// The write that every bulletin byte goes through, and the calls that give
+  /// a new bulletin the old one's mode and owner; tests make them misbehave.
+  writecall writer = systemwrite;
+  int (*changemode)(int fd, mode_t mode) = ::fchmod;
+  int (*changeowner)(int fd, uid_t owner, gid_t group) = ::fchown;
+
+ private:
+  const char* fromworkingdir(const std::string& path) const;
+  std::string dirname;  // as workingdirectory() gives it
+  std::string prefix;   // dirname + "/": what composed paths begin with
+  int dirhandle = -1;
 };
+
+/// True when name has the form of a temporary bulletin file
+/// (".bulletin." and eight letters or digits).
+bool istempname(const std::string& name);

@@ -1,16 +1,42 @@
 #pragma once
-// What must be undone when SIGINT, SIGTERM or SIGHUP ends a run: the
-// terminal's colour, and a bulletin's temporary file. Signal handlers can
-// only reach process-wide storage, so this is the one place that keeps some.
+// What must be undone when a signal ends a run: the terminal's colour, and
+// the bulletins' temporary files. Signal handlers can only reach
+// process-wide storage, so this is the one place that keeps some.
 
-/// Installs the handlers once; each undoes what is registered, then ends the
-/// process with the signal's usual status. SIGXFSZ and SIGPIPE are ignored,
-/// so a write past a file-size limit or into a closed pipe fails instead of
-/// killing the run.
+#include <csignal>
+
+/// Installs the handlers once, for every signal that would end the run and
+/// can be caught (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1,
+/// SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR and the real-time
+/// signals); one the caller chose to ignore stays ignored. Each handler
+/// undoes what is registered, then ends the process with the signal's usual
+/// status. SIGXFSZ and SIGPIPE are ignored, so a write past a file-size limit
+/// or into a closed pipe fails instead of killing the run.
 void installsignalcleanup();
+
+/// While a value lives, the signals the handlers catch (and SIGTSTP) wait:
+/// a step that must not be cut in two runs under one (a temporary file made
+/// and registered for removal, the terminal out of its usual modes). They
+/// arrive as soon as it goes.
+struct heldsignals {
+  heldsignals();
+  ~heldsignals();
+  heldsignals(const heldsignals&) = delete;
+  heldsignals& operator=(const heldsignals&) = delete;
+
+ private:
+  sigset_t before;
+};
+
 /// Bytes written to handle fd on a signal (a terminal's colour reset); fd -1
 /// for none. The text is copied (at most 63 bytes).
 void setsignalrestore(int fd, const char* text);
-/// The temporary file to remove on a signal; nullptr for none. The path is
-/// copied (paths of 4096 bytes or more are not kept).
-void setsignaltempfile(const char* path);
+
+/// Registers the file name in the directory handle dir for removal on a
+/// signal; call it while signals are held, right after making the file.
+/// Returns the slot to pass to forgetsignaltemp, or -1 when the name is
+/// longer than 63 bytes or every slot is taken (more than 32 at once).
+int registersignaltemp(int dir, const char* name);
+/// Stops removing the file of a slot (it was renamed or removed); -1 is
+/// ignored.
+void forgetsignaltemp(int slot);

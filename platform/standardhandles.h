@@ -3,5 +3,7 @@
 
 /// Opens /dev/null on whichever of handles 0, 1 and 2 the run was started
 /// without, so that no file the run opens later takes their place and
-/// receives console rows. Returns false when one could not be opened.
+/// receives console rows. Returns true when all three are open; false when
+/// one could not be opened (no /dev/null in a chroot or container), after
+/// saying why on stderr where stderr itself is open.
 bool openstandardhandles();

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/signals.h"
+#include "platform/writeall.h"
 
 namespace {
 
@@ -27,15 +27,6 @@ std::int64_t monotonicns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-void writeall(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // the terminal is gone; nothing left to show on
-    bytes.remove_prefix(static_cast<size_t>(put));
-  }
 }
 
 void appendnumber(std::string& to, std::uint64_t value) {
@@ -88,36 +79,34 @@ int querycursorcolumn(int fd, int timeoutms) {
     ::close(in);
     return -1;
   }
-  // A signal in the raw moment is held until the modes are back, so the
-  // terminal is never left without echo.
-  sigset_t held, before;
-  sigemptyset(&held);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&held, signo);
-  sigprocmask(SIG_BLOCK, &held, &before);
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
   std::string reply;
-  if (tcsetattr(in, TCSANOW, &raw) == 0) {
-    writeall(fd, "\x1b[6n");
-    std::int64_t deadline = monotonicns() + std::int64_t{timeoutms} * 1'000'000;
-    while (reply.find('R') == std::string::npos && reply.size() < 256) {
-      std::int64_t left = (deadline - monotonicns()) / 1'000'000;
-      if (left <= 0) break;
-      pollfd wait{in, POLLIN, 0};
-      int ready = poll(&wait, 1, static_cast<int>(left));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) break;
-      char bytes[64];
-      ssize_t got = ::read(in, bytes, sizeof bytes);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (got <= 0) break;
-      reply.append(bytes, static_cast<size_t>(got));
+  {
+    // Any signal that would end or stop the run waits until the modes are
+    // back, so the terminal is never left without echo or line editing.
+    heldsignals held;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(in, TCSANOW, &raw) == 0) {
+      writeall(fd, "\x1b[6n");
+      std::int64_t deadline = monotonicns() + std::int64_t{timeoutms} * 1'000'000;
+      while (reply.find('R') == std::string::npos && reply.size() < 256) {
+        std::int64_t left = (deadline - monotonicns()) / 1'000'000;
+        if (left <= 0) break;
+        pollfd wait{in, POLLIN, 0};
+        int ready = poll(&wait, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char bytes[64];
+        ssize_t got = ::read(in, bytes, sizeof bytes);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) break;
+        reply.append(bytes, static_cast<size_t>(got));
+      }
+      tcsetattr(in, TCSANOW, &saved);
     }
-    tcsetattr(in, TCSANOW, &saved);
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   ::close(in);
   return replycolumn(reply);
 }

@@ -1,5 +1,6 @@
-// dlboard: ranks the users of the BBS by bytes downloaded. Arguments are
-// ignored; the run works from the working directory.
-#include "run/driver.h"
+// dlboard: ranks the users of the BBS by bytes downloaded. It works from the
+// working directory; arguments other than --help, -h and --version first
+// are ignored.
+#include "run/boardmain.h"
 
-int main() { return boardmain(downloadvariant); }
+int main(int argc, char** argv) { return boardmain(downloadvariant, argc, argv); }

@@ -1,10 +1,14 @@
 #include "run/driver.h"
 
+#include <new>
+
 #include "bulletin/writebulletins.h"
 #include "tally/dirlist.h"
+#include "tally/exclusions.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "text/config.h"
+#include "text/quotepath.h"
 #include "text/textfile.h"
 
 namespace {
@@ -14,6 +18,7 @@ namespace {
 struct runinputs {
   configfile config;
   dirlist directories;
+  exclusions excluded;
   textfile log;
   bool haslog = false;
 };
@@ -32,34 +37,97 @@ struct counterprogress : scanprogress {
   std::uint64_t linecounter = 1;
 };
 
-int stop(console& screen, std::string_view message, int status) {
-  screen.write(message);
-  screen.write("\r\n");
+// One run at a time writes the bulletins of a BBS, so a set of bulletins
+// always comes from one run (ten runs started together each wait their
+// turn). Held from before the final message to the end of the run.
+struct writinglock {
+  writinglock(filesystem& files, const std::string& bulletinbase, console& screen)
+      : files(files) {
+    std::string directory = bulletinbase.substr(0, bulletinbase.rfind('/'));
+    handle = files.lockwriting(directory, false);
+    if (handle == lockbusy) {
+      screen.write("Waiting for another run to finish writing.\r\n");
+      handle = files.lockwriting(directory, true);
+    }
+  }
+  ~writinglock() {
+    if (handle >= 0) files.unlockwriting(handle);
+  }
+  writinglock(const writinglock&) = delete;
+  writinglock& operator=(const writinglock&) = delete;
+  filesystem& files;
+  int handle;
+};
+
+// A message, then the row that says which file it is about and why.
+void report(console& screen, std::string_view message, const std::string& path,
+            const std::string& error) {
+  screen.write(std::string(message) + "\r\n" + detailrow(path, error) + "\r\n");
+}
+
+int stop(console& screen, std::string_view message, const std::string& path,
+         const std::string& error, int status) {
+  report(screen, message, path, error);
   return status;
+}
+
+// After the dlpath file: every entry whose directory is not there to be
+// searched, in dlpath order, and a file that lists none, since each leaves
+// every length 0 without a word.
+void warndirectories(const dirlist& list, const std::string& workingdir, console& screen) {
+  if (list.entries.empty()) screen.write("Warning: no download directories\r\n");
+  for (const direntry& entry : list.entries) {
+    if (entry.found) continue;
+    std::string directory = directorypart(entry);
+    screen.write("Warning: download directory not found: " +
+                 quotepath(directory.empty() ? workingdir : directory) + "\r\n");
+  }
 }
 
 // The configuration header: lines 1 to 3, the download directories right
 // after line 3, then lines 4 and 5.
 int readheader(runsettings& settings, runinputs& inputs, filesystem& files, console& screen) {
-  constexpr std::string_view readerror = "Error reading cfgfile";
   configfile& config = inputs.config;
-  if (!readnumberline(config, settings.toplimit)) return stop(screen, readerror, 255);
-  if (!readpathline(config, settings.logpath)) return stop(screen, readerror, 255);
-  if (!readpathline(config, settings.dlpathpath)) return stop(screen, readerror, 255);
-  switch (loaddirlist(inputs.directories, files, settings.dlpathpath)) {
-    case dirliststatus::cannotopen: return stop(screen, "Error opening dlpath file", 254);
-    case dirliststatus::readerror: return stop(screen, "Error reading dlpath file", 254);
+  auto readfailed = [&] {
+    return stop(screen, "Error reading cfgfile", settings.configpath, config.file.failure.error,
+                255);
+  };
+  if (!readnumberline(config, settings.toplimit)) return readfailed();
+  if (!readpathline(config, settings.logpath)) return readfailed();
+  if (!readpathline(config, settings.dlpathpath)) return readfailed();
+  dirlist& directories = inputs.directories;
+  switch (loaddirlist(directories, files, settings.dlpathpath)) {
+    case dirliststatus::cannotopen:
+      return stop(screen, "Error opening dlpath file", settings.dlpathpath, directories.error, 254);
+    case dirliststatus::readerror:
+      return stop(screen, "Error reading dlpath file", settings.dlpathpath, directories.error, 254);
     case dirliststatus::loaded: break;
   }
+  warndirectories(directories, settings.workingdir, screen);
   std::uint32_t ignored = 0;  // line 4 has no effect
-  if (!readnumberline(config, ignored)) return stop(screen, readerror, 255);
-  if (!readnumberline(config, settings.bulletincount)) return stop(screen, readerror, 255);
+  if (!readnumberline(config, ignored)) return readfailed();
+  if (!readnumberline(config, settings.bulletincount)) return readfailed();
   return 0;
 }
 
-}  // namespace
+// The users left out, read right after the header. No file: none is.
+int readexclusions(const runsettings& settings, runinputs& inputs, filesystem& files,
+                   console& screen) {
+  exclusions& excluded = inputs.excluded;
+  const std::string& path = settings.exclusionpath;
+  switch (loadexclusions(excluded, files, path)) {
+    case exclusionstatus::cannotopen:
+      return stop(screen, "Error opening exclusion file", path, excluded.error, 255);
+    case exclusionstatus::readerror:
+      return stop(screen, "Error reading exclusion file", path, excluded.error, 255);
+    case exclusionstatus::absent:
+    case exclusionstatus::loaded: break;
+  }
+  return 0;
+}
 
-int runboard(const variant& build, runhost& host, runstate& state) {
+// The run itself; rowopen says while the progress row stands unfinished.
+int runphases(const variant& build, runhost& host, runstate& state, bool& rowopen) {
   console& screen = host.screen;
   filesystem& files = host.files;
   runsettings& settings = state.settings;
@@ -71,40 +139,68 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   settings.workingdir = files.workingdirectory();
   settings.configpath = settings.workingdir + std::string(build.configname);
   settings.bulletinbase = settings.workingdir + std::string(build.bulletinname);
+  settings.exclusionpath = settings.workingdir + std::string(build.exclusionname);
 
   if (!openconfig(inputs.config, files, settings.configpath)) {
-    return stop(screen, "Error opening cfgfile", 255);
+    return stop(screen, "Error opening cfgfile", settings.configpath,
+                inputs.config.file.failure.error, 255);
   }
   if (int status = readheader(settings, inputs, files, screen)) return status;
+  if (int status = readexclusions(settings, inputs, files, screen)) return status;
 
   results.users = usertable();
   inputs.haslog = opentextfile(inputs.log, files, settings.logpath);
-  if (!inputs.haslog) screen.write("Error opening downtxtfile\r\n");
+  if (!inputs.haslog) {
+    report(screen, "Error opening downtxtfile", settings.logpath, inputs.log.failure.error);
+  }
 
   screen.write("Processing download.txt [");
+  rowopen = true;
   screen.markcounter();
   screen.write("     ]");
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
   bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
-                         build.transfertag, inputs.directories, files, results.users, progress,
-                         host.lookups);
+                         build.transfertag, inputs.excluded, inputs.directories, files,
+                         results.users, progress, host.lookups);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
   screen.setcolour(consolecyan);
   screen.write("\r\n");
-  if (!scanned) return stop(screen, "Error reading downtxtfile", 255);
+  rowopen = false;
+  if (!scanned) {
+    return stop(screen, "Error reading downtxtfile", settings.logpath, inputs.log.failure.error,
+                255);
+  }
   screen.write("Sorting users.\r\n");
 
   rankusers(results.users);
 
+  writinglock lock(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
   bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
                                            settings.bulletincount, settings.bulletinbase, files);
   closeconfig(inputs.config);
   return reportbulletinfault(outcome, screen);
+}
+
+}  // namespace
+
+int runboard(const variant& build, runhost& host, runstate& state) {
+  bool rowopen = false;
+  try {
+    return runphases(build, host, state, rowopen);
+  } catch (const std::bad_alloc&) {
+    // The unwinding has closed the run's files and dropped its unfinished
+    // bulletins; the users go too, so the message has room to be shown.
+    state.results.users = usertable();
+    host.screen.setcolour(consolecyan);
+    if (rowopen) host.screen.write("\r\n");
+    host.screen.write("Out of memory\r\n");
+    return 255;
+  }
 }
 
 int runboard(const variant& build, runhost& host) {

@@ -28,6 +28,7 @@ struct runsettings {
   std::string workingdir;
   std::string configpath;
   std::string bulletinbase;
+  std::string exclusionpath;
   std::uint32_t toplimit = 0;
   std::string logpath;
   std::string dlpathpath;
@@ -52,10 +53,6 @@ struct runstate {
 /// test can look at the tally afterwards. Returns the exit status.
 int runboard(const variant& build, runhost& host, runstate& state);
 /// Runs the whole program for one variant. Returns the exit status: 0, 255
-/// (configuration or bulletin problem, log read error) or 254 (dlpath file).
+/// (configuration, exclusion file or bulletin problem, log read error) or
+/// 254 (dlpath file).
 int runboard(const variant& build, runhost& host);
-
-/// The process entry of a program: the real console, files and clock, and
-/// the look-ups as lookups asks (the programs take the default). Returns
-/// the exit status.
-int boardmain(const variant& build, const lookupsettings& lookups = {});

@@ -1,5 +1,6 @@
-// ulboard: ranks the users of the BBS by bytes uploaded. Arguments are
-// ignored; the run works from the working directory.
-#include "run/driver.h"
+// ulboard: ranks the users of the BBS by bytes uploaded. It works from the
+// working directory; arguments other than --help, -h and --version first
+// are ignored.
+#include "run/boardmain.h"
 
-int main() { return boardmain(uploadvariant); }
+int main(int argc, char** argv) { return boardmain(uploadvariant, argc, argv); }

@@ -19,27 +19,53 @@ void closedirlist(dirlist& list) {
   }
 }
 
+namespace {
+
+// Whether a directory (empty: the working directory) is there to be
+// searched, for one that keeps no handle: opened only to find out.
+bool searchable(filesystem& files, const std::string& directory) {
+  int handle = files.opendirectory(directory.empty() ? "." : directory);
+  if (handle < 0) return false;
+  files.closedirectory(handle);
+  return true;
+}
+
+}  // namespace
+
 void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   list.files = &files;
   if (list.mosthandles == 0) list.mosthandles = std::max<std::size_t>(files.handlelimit() / 4, 1);
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
+  std::size_t slash = entry.prefix.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : entry.prefix.substr(0, slash + 1);
+  if (directory.empty()) {
+    // A dlpath file of many such prefixes asks about the directory once.
+    if (list.workingdirfound < 0) list.workingdirfound = searchable(files, "") ? 1 : 0;
+    entry.found = list.workingdirfound == 1;
+  }
   if (entry.prefix.find('\0') != std::string::npos) {
     entry.usable = false;  // no file name on this host can hold a NUL
+    // Whether the directory part is there is what the sysop is told.
+    if (!directory.empty()) {
+      entry.found = directory.find('\0') == std::string::npos && searchable(files, directory);
+    }
     return;
   }
-  std::size_t slash = entry.prefix.rfind('/');
-  if (slash == std::string::npos) return;
+  if (directory.empty()) return;
   // Many prefixes in one directory share one handle.
-  std::string directory = entry.prefix.substr(0, slash + 1);
   auto known = list.opened.find(directory);
   int handle = -1;
   if (known != list.opened.end()) {
     handle = known->second;
+    entry.found = handle >= 0;
   } else if (list.opened.size() < list.mosthandles) {
     handle = files.opendirectory(directory);
     list.opened.emplace(directory, handle);
+    entry.found = handle >= 0;
+  } else {
+    entry.found = searchable(files, directory);
   }
   // A directory that does not open now is still asked about by its whole
   // path on every look-up, as though it had no handle.
@@ -51,7 +77,11 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
 
 dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& path) {
   textfile file;
-  if (!opentextfile(file, files, path)) return dirliststatus::cannotopen;
+  list.error.clear();
+  if (!opentextfile(file, files, path)) {
+    list.error = file.failure.error;
+    return dirliststatus::cannotopen;
+  }
   closedirlist(list);
   list.entries.clear();
   linestatus status;
@@ -60,5 +90,12 @@ dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& p
     dospath(prefix);
     adddirentry(list, files, std::move(prefix));
   }
-  return status == linestatus::error ? dirliststatus::readerror : dirliststatus::loaded;
+  if (status != linestatus::error) return dirliststatus::loaded;
+  list.error = file.failure.error;
+  return dirliststatus::readerror;
+}
+
+std::string directorypart(const direntry& entry) {
+  std::size_t slash = entry.prefix.rfind('/');
+  return slash == std::string::npos ? std::string() : entry.prefix.substr(0, slash + 1);
 }

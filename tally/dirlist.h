@@ -15,7 +15,14 @@ struct direntry {
   int dirhandle = workingdirhandle;  // the directory part, opened once
   std::string stem;         // what follows the last '/', joined to each name
   bool usable = true;       // false when no file can ever be found (a NUL)
+  bool found = true;        // false when the directory part (the working
+                            // directory when there is none) is missing, not
+                            // a directory, or may not be searched
 };
+
+/// The directory an entry's look-ups search, as the sysop wrote it: the
+/// prefix up to and with its last '/'; empty for the working directory.
+std::string directorypart(const direntry& entry);
 
 /// The directory list owns the directory handles it opened and closes them
 /// when it goes, so no path out of a run leaves one open.
@@ -33,12 +40,18 @@ struct dirlist {
   /// its bulletins and its look-ups. Directories beyond it are asked about
   /// by their whole path. 0 until the first entry is added.
   std::size_t mosthandles = 0;
+  /// Whether the working directory can be searched: -1 until an entry
+  /// without a '/' asks.
+  int workingdirfound = -1;
+  /// Why loaddirlist failed: the system's text.
+  std::string error;
 };
 
 enum class dirliststatus { loaded, cannotopen, readerror };
 
 /// Reads the dlpath file at path into list. Returns cannotopen when it
-/// cannot be opened, readerror when reading fails part way.
+/// cannot be opened, readerror when reading fails part way, with
+/// list.error saying why.
 dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& path);
 /// Adds the entry for one prefix (already in '/' form) at the end of list.
 void adddirentry(dirlist& list, filesystem& files, std::string prefix);

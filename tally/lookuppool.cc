@@ -43,7 +43,7 @@ void takeresults(lookuppool& pool, std::vector<lookupresult>& out) {
   pool.ready.store(0, std::memory_order_relaxed);
 }
 
-void lookupworker(lookuppool& pool) {
+void lookups(lookuppool& pool) {
   std::string path;  // lookupsize's scratch, one per worker
   std::unique_lock<std::mutex> guard(pool.lock);
   for (;;) {
@@ -65,6 +65,19 @@ void lookupworker(lookuppool& pool) {
     guard.lock();
     pool.lookupnanos = (pool.lookupnanos * 7 + static_cast<std::uint64_t>(took.count())) / 8;
     addresult(pool, {job.number, length});
+  }
+}
+
+// A worker that runs out of memory leaves that for the asker, whose own
+// thread meets it at the next look at the results (the run then ends with
+// its message), and stops.
+void lookupworker(lookuppool& pool) {
+  try {
+    lookups(pool);
+  } catch (...) {
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.failure = std::current_exception();
+    pool.resultwaiting.notify_all();
   }
 }
 
@@ -113,6 +126,7 @@ std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
   // Most calls find nothing new: looking costs no lock then.
   if (pool.ready.load(std::memory_order_acquire) == 0) return 0;
   std::lock_guard<std::mutex> guard(pool.lock);
+  if (pool.failure) std::rethrow_exception(pool.failure);
   std::size_t taken = pool.results.size();
   takeresults(pool, out);
   return taken;
@@ -122,7 +136,8 @@ std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out) {
   if (pool.outstanding == 0) return 0;
   handover(pool);
   std::unique_lock<std::mutex> guard(pool.lock);
-  pool.resultwaiting.wait(guard, [&pool] { return !pool.results.empty(); });
+  pool.resultwaiting.wait(guard, [&pool] { return !pool.results.empty() || pool.failure; });
+  if (pool.failure) std::rethrow_exception(pool.failure);
   std::size_t taken = pool.results.size();
   takeresults(pool, out);
   return taken;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -40,13 +41,14 @@ struct lookuppool {
   std::size_t outstanding = 0;     // asked and not yet taken back
   std::vector<lookupjob> asking;   // asked, not yet handed to the workers
 
-  std::mutex lock;  // guards jobs, results, lookupnanos and stopping
+  std::mutex lock;  // guards jobs, results, lookupnanos, failure and stopping
   std::condition_variable jobwaiting;     // a job is queued, or the pool stops
   std::condition_variable resultwaiting;  // a result is there to take
   std::deque<lookupjob> jobs;
   std::vector<lookupresult> results;
   std::atomic<std::size_t> ready{0};  // results.size(), for a look without the lock
   std::uint64_t lookupnanos = 0;      // a running mean of one look-up's time
+  std::exception_ptr failure;         // what ended a worker (memory ran out)
   bool stopping = false;
   std::vector<std::thread> workers;
 
@@ -70,7 +72,8 @@ unsigned defaultlookupthreads();
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
 /// Hands every name asked over to the workers and appends the results
 /// finished so far to out without waiting. Returns how many were taken (0
-/// when none has finished).
+/// when none has finished). What ended a worker (memory that ran out) is
+/// thrown again here, on the asker's thread, by this and by waitlengths.
 std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out);
 /// Hands every name asked over to the workers, waits until at least one
 /// result has finished, then takes them as takelengths does. Returns 0 at

@@ -18,6 +18,7 @@ bool nextline(configfile& config, std::string_view& line) {
 }  // namespace
 
 bool openconfig(configfile& config, filesystem& files, const std::string& path) {
+  config.path = path;
   return opentextfile(config.file, files, path);
 }
 

@@ -12,9 +12,11 @@
 
 struct configfile {
   textfile file;
+  std::string path;  // as opened: the name its messages show
 };
 
-/// Opens the configuration file. Returns false when it cannot be opened.
+/// Opens the configuration file. Returns false when it cannot be opened,
+/// with config.file.failure saying why.
 bool openconfig(configfile& config, filesystem& files, const std::string& path);
 /// Reads a number line with parsenumber. Returns false when the read fails.
 bool readnumberline(configfile& config, std::uint32_t& value);

@@ -7,15 +7,20 @@ namespace {
 
 constexpr std::size_t buffersize = 64 * 1024;
 constexpr char ctrlz = 26;
+// The UTF-8 byte-order mark that editors on Windows put at the start of a
+// file: no part of the text.
+constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 bool opentextfile(textfile& file, filesystem& files, const std::string& path) {
   closetextfile(file);
   file.files = &files;
-  file.handle = files.openinput(path);
+  file.failure = {};
+  file.handle = files.openinput(path, file.failure);
   file.position = file.filled = 0;
   file.ended = file.failed = false;
+  file.atstart = true;
   file.linelength = 0;
   if (file.handle < 0) return false;
   file.buffer.resize(buffersize + scanslack);
@@ -25,13 +30,40 @@ bool opentextfile(textfile& file, filesystem& files, const std::string& path) {
 
 namespace {
 
-// Fills the buffer anew. A Ctrl-Z ends the file, so nothing after it is
-// kept. Returns false when the read fails.
+// Reads into the buffer from offset from on. Returns the count read, 0 at
+// the end of the file, -1 when the read fails.
+long readat(textfile& file, std::size_t from) {
+  return file.files->readinput(file.handle, file.buffer.data() + from, buffersize - from,
+                               file.failure.error);
+}
+
+// Whether the first filled bytes of the buffer could still be, or begin, a
+// byte-order mark.
+bool mayholdmark(const textfile& file, std::size_t filled) {
+  std::size_t size = std::min(filled, byteordermark.size());
+  return std::string_view(file.buffer.data(), size) == byteordermark.substr(0, size);
+}
+
+// Fills the buffer anew. A byte-order mark at the start of the file is
+// passed over, and a Ctrl-Z ends the file, so nothing after it is kept.
+// Returns false when the read fails.
 bool refill(textfile& file) {
-  long got = file.files->readinput(file.handle, file.buffer.data(), buffersize);
+  long got = readat(file, 0);
   if (got < 0) return false;
-  file.position = 0;
-  file.filled = static_cast<std::size_t>(got);
+  std::size_t filled = static_cast<std::size_t>(got);
+  std::size_t start = 0;
+  if (file.atstart) {
+    file.atstart = false;
+    // Short reads may bring the mark in parts.
+    while (got > 0 && filled < byteordermark.size() && mayholdmark(file, filled)) {
+      got = readat(file, filled);
+      if (got < 0) return false;
+      filled += static_cast<std::size_t>(got);
+    }
+    if (filled >= byteordermark.size() && mayholdmark(file, filled)) start = byteordermark.size();
+  }
+  file.position = start;
+  file.filled = filled;
   if (got == 0) file.ended = true;
   if (const void* z = std::memchr(file.buffer.data(), ctrlz, file.filled)) {
     file.filled = static_cast<std::size_t>(static_cast<const char*>(z) - file.buffer.data());

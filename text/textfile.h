@@ -3,6 +3,8 @@
 // dropped wherever it stands, the first Ctrl-Z ends the file, and a read
 // takes at most 99 characters, the LF included, so a longer line arrives in
 // pieces, each a line of its own. Any other byte, NUL included, is ordinary.
+// A UTF-8 byte-order mark (EF BB BF) at the very start of the file is
+// passed over, as editors on Windows write one.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,8 @@ struct textfile {
   std::size_t filled = 0;
   bool ended = false;   // end of file or Ctrl-Z reached
   bool failed = false;  // a read failed
+  bool atstart = true;  // nothing read yet: a byte-order mark may come
+  inputfailure failure; // why the file did not open, or why a read failed
   char line[linepiece + 1 + scanslack] = {};  // a line put together piece by piece
   const char* linestart = line;   // the line last read: in line, or in buffer,
   std::size_t linelength = 0;     // either way followed by scanslack bytes
@@ -40,11 +44,12 @@ struct textfile {
 
 enum class linestatus { line, end, error };
 
-/// Opens path for reading. Returns false when it cannot be opened (missing,
-/// refused, not a regular file).
+/// Opens path for reading. Returns false, with file.failure saying why,
+/// when it cannot be opened (missing, refused, not a regular file).
 bool opentextfile(textfile& file, filesystem& files, const std::string& path);
 /// Reads the next line (see textline). Returns line, end at the end of the
-/// file (or after a Ctrl-Z), or error when reading failed.
+/// file (or after a Ctrl-Z), or error when reading failed (file.failure.error
+/// says why).
 linestatus readtextline(textfile& file);
 /// The line last read, its LF included where it had one, with the room
 /// after it that the byte searches need.

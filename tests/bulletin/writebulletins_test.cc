@@ -4,55 +4,43 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
-#include "support/fakefiles.h"
-#include "support/scratch.h"
+#include "support/inprocess.h"
+#include "support/memfiles.h"
 
 namespace {
 
-// The five header lines; the writer finds the file positioned after them.
-const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
-
-std::string blocks(std::size_t n) { return std::string(n, '\xDB'); }
-
 // A graph directory, a configuration read up to its style lines, and a
-// ranked table built by hand.
+// ranked table built by hand, all in memory: the replace itself is the real
+// disk's, tested with it.
 struct writer {
-  scratchdir dir;
-  fakefiles files;
+  memfiles files;
   fakeconsole screen;
   configfile config;
   usertable table;
 
-  writer() { dir.mkdir("graph"); }
+  writer() { files.adddirectory("graph"); }
 
   void styles(std::string_view lines) {
-    dir.write("dlboard.cfg", header + std::string(lines));
-    ASSERT_TRUE(openconfig(config, files, dir.path("dlboard.cfg")));
-    std::uint32_t number = 0;
-    std::string path;
-    ASSERT_TRUE(readnumberline(config, number));
-    ASSERT_TRUE(readpathline(config, path));
-    ASSERT_TRUE(readpathline(config, path));
-    ASSERT_TRUE(readnumberline(config, number));
-    ASSERT_TRUE(readnumberline(config, number));
+    files.addfile("dlboard.cfg", configheader + std::string(lines));
+    EXPECT_TRUE(openatstylelines(config, files, "dlboard.cfg"));
   }
   void user(std::string name, std::uint32_t bytes, std::uint32_t count) {
     table.entries.push_back({count, bytes, std::move(name)});
   }
   int write(std::uint32_t toplimit, std::uint32_t bulletincount) {
-    bulletinoutcome outcome = writebulletins(config, table, toplimit, bulletincount,
-                                             dir.path("graph/dndat"), files);
-    closeconfig(config);
-    return reportbulletinfault(outcome, screen);
+    int status = writeandreport(config, table, toplimit, bulletincount, "graph/dndat", files,
+                                screen);
+    EXPECT_EQ(files.openoutputs(), 0u) << "a bulletin is neither committed nor abandoned";
+    return status;
   }
-  bool configclosed() const { return config.file.handle < 0; }
-  // The names in the graph directory; a temporary file would show.
-  std::vector<std::string> graph() const { return listing(dir.path("graph")); }
+  bool configclosed() const { return config.file.handle < 0 && files.openinputs() == 0; }
+  std::string read(const std::string& name) const { return files.contents(name); }
+  std::vector<std::string> graph() const { return files.listing("graph"); }
 };
 
 struct rankrow {
@@ -111,7 +99,7 @@ TEST(writebulletins, endCharactersRunOnWithEqualBarsAndRestartOnANewOne) {
   }
   w.table.grandtotal = 100000;
   EXPECT_EQ(w.write(9, 1), 0);
-  EXPECT_EQ(w.dir.read("graph/dndat1"), expected);
+  EXPECT_EQ(w.read("graph/dndat1"), expected);
   EXPECT_EQ(w.screen.screen(), "");
   EXPECT_EQ(w.screen.errors, "");
   EXPECT_TRUE(w.configclosed());
@@ -129,7 +117,7 @@ TEST(writebulletins, aGrandtotalOfZeroShowsNoBlocksAndShadesDownInEveryBulletin)
   w.user("Zero E", 0, 2);
   w.table.grandtotal = 0;
   EXPECT_EQ(w.write(10, 2), 0);
-  EXPECT_EQ(w.dir.read("graph/dndat1"),
+  EXPECT_EQ(w.read("graph/dndat1"),
             "R  1. NBig A               @POS:21@F[B2147483648F] @POS:32@F[C         1F] "
             "F[P 0.00F]@POS:60@G\xB2\r\n"
             "R  2. NBig B               @POS:21@F[B2147483648F] @POS:32@F[C         1F] "
@@ -141,7 +129,7 @@ TEST(writebulletins, aGrandtotalOfZeroShowsNoBlocksAndShadesDownInEveryBulletin)
             "R  5. NZero E              @POS:21@F[B         0F] @POS:32@F[C         2F] "
             "F[P 0.00F]@POS:60@G\xB0\r\n");
   // The first row compares with the last bar of bulletin 1, also 0.
-  EXPECT_EQ(w.dir.read("graph/dndat2"),
+  EXPECT_EQ(w.read("graph/dndat2"),
             "r  1. nBig A               @POS:21@f[b2147483648f] @POS:32@f[c         1f] "
             "f[p 0.00f]@POS:60@g\xB2\r\n"
             "r  2. nBig B               @POS:21@f[b2147483648f] @POS:32@f[c         1f] "
@@ -186,7 +174,7 @@ TEST(writebulletins, theTopSharesFillTheBarAndNoMore) {
     }
     w.table.grandtotal = c.grandtotal;
     EXPECT_EQ(w.write(10, 1), 0) << c.what;
-    EXPECT_EQ(w.dir.read("graph/dndat1"), expected) << c.what;
+    EXPECT_EQ(w.read("graph/dndat1"), expected) << c.what;
   }
 }
 
@@ -198,13 +186,13 @@ TEST(writebulletins, thePreviousBarCarriesIntoTheNextBulletin) {
   w.user("Next", 5000, 1);
   w.table.grandtotal = 100000;
   EXPECT_EQ(w.write(1, 3), 0);
-  EXPECT_EQ(w.dir.read("graph/dndat1"),
+  EXPECT_EQ(w.read("graph/dndat1"),
             "R1~  1. N1~Top                 @POS:21@F1~[B1~     15000F1~] @POS:32@"
             "F1~[C1~         5F1~] F1~[P1~15.00F1~]@POS:60@G1~\xDB\xDB\xDBG1~\xDB\r\n");
-  EXPECT_EQ(w.dir.read("graph/dndat2"),
+  EXPECT_EQ(w.read("graph/dndat2"),
             "R2~  1. N2~Top                 @POS:21@F2~[B2~     15000F2~] @POS:32@"
             "F2~[C2~         5F2~] F2~[P2~15.00F2~]@POS:60@G2~\xDB\xDB\xDBG2~\xB2\r\n");
-  EXPECT_EQ(w.dir.read("graph/dndat3"),
+  EXPECT_EQ(w.read("graph/dndat3"),
             "R3~  1. N3~Top                 @POS:21@F3~[B3~     15000F3~] @POS:32@"
             "F3~[C3~         5F3~] F3~[P3~15.00F3~]@POS:60@G3~\xDB\xDB\xDBG3~\xB2\r\n");
   EXPECT_EQ(w.graph(), (std::vector<std::string>{"dndat1", "dndat2", "dndat3"}));
@@ -235,7 +223,7 @@ TEST(writebulletins, toplimitCutsTheListAndAnyLargerLimitListsEveryUser) {
     EXPECT_EQ(w.write(c.toplimit, 1), 0) << c.toplimit;
     std::string expected;
     for (std::size_t r = 0; r < c.rows; ++r) expected += rows[r];
-    EXPECT_EQ(w.dir.read("graph/dndat1"), expected) << c.toplimit;
+    EXPECT_EQ(w.read("graph/dndat1"), expected) << c.toplimit;
   }
 }
 
@@ -244,19 +232,18 @@ TEST(writebulletins, moreThan65535RowsAreAllWritten) {
   writer w;
   w.styles("\r\n");
   std::string expected;
-  const char* shades[] = {"\xB2", "\xB1", "\xB0"};
+  const unsigned char shades[] = {darkshade, mediumshade, lightshade};
+  const styleline linebreak = styletokens("\n");
   for (int r = 0; r < 70000; ++r) {
     char name[16];
     std::snprintf(name, sizeof name, "U%05d", r);
     w.user(name, 0, 1);
-    char row[128];
-    std::snprintf(row, sizeof row,
-                  "\r\n%3d. %-19s @POS:21@[         0] @POS:32@[         1] [ 0.00]@POS:60@%s\r\n",
-                  r + 1, name, shades[std::min(r, 2)]);
-    expected += row;
+    expected += expectedrow({static_cast<std::uint64_t>(r) + 1, name, 0, 1, " 0.00", 0,
+                             shades[std::min(r, 2)]},
+                            linebreak);
   }
   EXPECT_EQ(w.write(4294967295u, 1), 0);
-  std::string got = w.dir.read("graph/dndat1");
+  std::string got = w.read("graph/dndat1");
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected) << "the 70000 rows differ";
 }
@@ -273,20 +260,24 @@ TEST(writebulletins, bulletinsWithoutRowsAreCutToNothing) {
   for (const emptycase& c : cases) {
     writer w;
     w.styles("R N B C P G F X\r\nR N B C P G F X\r\n");
-    w.dir.write("graph/dndat1", "an old row\r\n");
-    w.dir.write("graph/dndat2", "another old row\r\n");
+    w.files.addfile("graph/dndat1", "an old row\r\n");
+    w.files.addfile("graph/dndat2", "another old row\r\n");
     if (c.users) {
       w.user("A", 10, 1);
       w.table.grandtotal = 10;
     }
     EXPECT_EQ(w.write(c.toplimit, 3), 0) << c.what;
-    EXPECT_EQ(w.dir.read("graph/dndat1"), "") << c.what;
-    EXPECT_EQ(w.dir.read("graph/dndat2"), "") << c.what;
-    EXPECT_EQ(w.dir.read("graph/dndat3"), "") << c.what;
+    EXPECT_EQ(w.read("graph/dndat1"), "") << c.what;
+    EXPECT_EQ(w.read("graph/dndat2"), "") << c.what;
+    EXPECT_EQ(w.read("graph/dndat3"), "") << c.what;
     EXPECT_TRUE(w.configclosed()) << c.what;
     EXPECT_EQ(w.graph(), (std::vector<std::string>{"dndat1", "dndat2", "dndat3"})) << c.what;
   }
 }
+
+// A style line that cannot be read, and the row that says where and why.
+const std::string cfgreaderror =
+    "Error reading cfgfile\n  \"dlboard.cfg\": Input/output error\n";
 
 struct consumecase {
   std::size_t readable;  // style lines that can be read before a read fails
@@ -300,24 +291,24 @@ struct consumecase {
 TEST(writebulletins, everyBulletinReadsOneStyleLineEvenWithoutRows) {
   const std::string line = "R N B C P G F X\r\n";
   const consumecase cases[] = {
-      {0, 255, "Error reading cfgfile\n", {"old 1", "old 2", "old 3"}},
-      {1, 255, "Error reading cfgfile\n", {"", "old 2", "old 3"}},
-      {2, 255, "Error reading cfgfile\n", {"", "", "old 3"}},
+      {0, 255, cfgreaderror, {"old 1", "old 2", "old 3"}},
+      {1, 255, cfgreaderror, {"", "old 2", "old 3"}},
+      {2, 255, cfgreaderror, {"", "", "old 3"}},
       {3, 0, "", {"", "", ""}},
   };
   for (const consumecase& c : cases) {
     writer w;
-    w.files.failreadsuffix = "dlboard.cfg";
-    w.files.failreadafter = header.size() + c.readable * line.size();
+    w.files.failreadpath = w.files.absolute("dlboard.cfg");
+    w.files.failreadat = configheader.size() + c.readable * line.size();
     w.styles(line + line + line + line);
     for (int k = 1; k <= 3; ++k) {
-      w.dir.write("graph/dndat" + std::to_string(k), "old " + std::to_string(k));
+      w.files.addfile("graph/dndat" + std::to_string(k), "old " + std::to_string(k));
     }
     EXPECT_EQ(w.write(0, 3), c.status) << c.readable;
     EXPECT_EQ(w.screen.screen(), c.screen) << c.readable;
     EXPECT_EQ(w.screen.errors, "") << c.readable;
     for (int k = 1; k <= 3; ++k) {
-      EXPECT_EQ(w.dir.read("graph/dndat" + std::to_string(k)), c.contents[k - 1])
+      EXPECT_EQ(w.read("graph/dndat" + std::to_string(k)), c.contents[k - 1])
           << c.readable << " lines, bulletin " << k;
     }
     EXPECT_TRUE(w.configclosed()) << c.readable;
@@ -328,26 +319,26 @@ TEST(writebulletins, everyBulletinReadsOneStyleLineEvenWithoutRows) {
 TEST(writebulletins, aReadErrorOnAStyleLineKeepsTheBulletinsBeforeIt) {
   const std::string lines = "R1~ N1~ B1~ C1~ P1~ G1~ F1~ X\r\nR2~ N2~ B2~ C2~ P2~ G2~ F2~ X\r\n";
   writer w;
-  w.files.failreadsuffix = "dlboard.cfg";
-  w.files.failreadafter = header.size() + lines.size();
+  w.files.failreadpath = w.files.absolute("dlboard.cfg");
+  w.files.failreadat = configheader.size() + lines.size();
   w.styles(lines + "R3~ N3~ B3~ C3~ P3~ G3~ F3~ X\r\n");
-  w.dir.write("graph/dndat3", "the old third bulletin\r\n");
+  w.files.addfile("graph/dndat3", "the old third bulletin\r\n");
   w.user("Ann", 700, 2);
   w.user("Bob", 300, 1);
   w.table.grandtotal = 1000;
   EXPECT_EQ(w.write(10, 3), 255);
-  EXPECT_EQ(w.dir.read("graph/dndat1"),
+  EXPECT_EQ(w.read("graph/dndat1"),
             "R1~  1. N1~Ann                 @POS:21@F1~[B1~       700F1~] @POS:32@"
             "F1~[C1~         2F1~] F1~[P1~70.00F1~]@POS:60@G1~" + blocks(14) + "G1~\xDB\r\n"
             "R1~  2. N1~Bob                 @POS:21@F1~[B1~       300F1~] @POS:32@"
             "F1~[C1~         1F1~] F1~[P1~30.00F1~]@POS:60@G1~" + blocks(6) + "G1~\xDB\r\n");
-  EXPECT_EQ(w.dir.read("graph/dndat2"),
+  EXPECT_EQ(w.read("graph/dndat2"),
             "R2~  1. N2~Ann                 @POS:21@F2~[B2~       700F2~] @POS:32@"
             "F2~[C2~         2F2~] F2~[P2~70.00F2~]@POS:60@G2~" + blocks(14) + "G2~\xDB\r\n"
             "R2~  2. N2~Bob                 @POS:21@F2~[B2~       300F2~] @POS:32@"
             "F2~[C2~         1F2~] F2~[P2~30.00F2~]@POS:60@G2~" + blocks(6) + "G2~\xDB\r\n");
-  EXPECT_EQ(w.dir.read("graph/dndat3"), "the old third bulletin\r\n");
-  EXPECT_EQ(w.screen.screen(), "Error reading cfgfile\n");
+  EXPECT_EQ(w.read("graph/dndat3"), "the old third bulletin\r\n");
+  EXPECT_EQ(w.screen.screen(), cfgreaderror);
   EXPECT_EQ(w.screen.errors, "");
   EXPECT_TRUE(w.configclosed());
   EXPECT_EQ(w.graph(), (std::vector<std::string>{"dndat1", "dndat2", "dndat3"}));
@@ -359,24 +350,24 @@ TEST(writebulletins, missingStyleLinesReadAsEightEmptyTokens) {
   w.user("Ann", 10, 1);
   w.table.grandtotal = 10;
   EXPECT_EQ(w.write(10, 3), 0);
-  EXPECT_EQ(w.dir.read("graph/dndat1"),
+  EXPECT_EQ(w.read("graph/dndat1"),
             "R  1. NAnn                 @POS:21@F[B        10F] @POS:32@F[C         1F] "
             "F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n");
   const std::string unstyled = "  1. Ann                 @POS:21@[        10] @POS:32@[         1] "
                                "[100.00]@POS:60@" + blocks(20) + "\xB2\r\n";
-  EXPECT_EQ(w.dir.read("graph/dndat2"), unstyled);
-  EXPECT_EQ(w.dir.read("graph/dndat3"), unstyled);
+  EXPECT_EQ(w.read("graph/dndat2"), unstyled);
+  EXPECT_EQ(w.read("graph/dndat3"), unstyled);
   EXPECT_EQ(w.screen.screen(), "");
 }
 
 TEST(writebulletins, noBulletinsCreateNothingAndStillCloseTheConfiguration) {
   writer w;
   w.styles("R N B C P G F X\r\n");
-  w.dir.write("graph/dndat1", "kept\r\n");
+  w.files.addfile("graph/dndat1", "kept\r\n");
   w.user("Ann", 10, 1);
   w.table.grandtotal = 10;
   EXPECT_EQ(w.write(10, 0), 0);
-  EXPECT_EQ(w.dir.read("graph/dndat1"), "kept\r\n");
+  EXPECT_EQ(w.read("graph/dndat1"), "kept\r\n");
   EXPECT_EQ(w.graph(), std::vector<std::string>{"dndat1"});
   EXPECT_TRUE(w.configclosed());
   EXPECT_EQ(w.screen.screen(), "");
@@ -388,8 +379,8 @@ TEST(writebulletins, aBulletincountAbove32767StopsAt32767) {
     writer w;
     w.styles("");
     EXPECT_EQ(w.write(0, count), 0) << count;
-    EXPECT_TRUE(w.dir.exists("graph/dndat32767")) << count;
-    EXPECT_FALSE(w.dir.exists("graph/dndat32768")) << count;
+    EXPECT_EQ(w.read("graph/dndat32767"), "") << count;
+    EXPECT_EQ(w.files.find("graph/dndat32768"), nullptr) << count;
     EXPECT_EQ(w.graph().size(), 32767u) << count;
     EXPECT_TRUE(w.configclosed()) << count;
   }

@@ -1,11 +1,13 @@
 // Faults of the built program that only a real process shows: a graph
-// directory on a disk that fills up, and a file-size limit. Each gives its
-// exact message and status, and no bulletin is left torn or changed.
+// directory on a disk that fills up, a file-size limit, a memory limit. Each
+// gives its exact message and status, and no bulletin is left torn or
+// changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <vector>
 
 #include "support/childrun.h"
@@ -40,7 +42,7 @@ void makelongbbs(const scratchdir& dir) {
 
 const std::string oldlong = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
 
-TEST(faults, aGraphDirectoryOnAFullDisk) {
+TEST(faults, aFullDiskUnderGraphLeavesTheOldBulletinWhole) {
   scratchdir dir;
   tinydisk disk(dir.path("graph"));
   if (!disk.mounted) {
@@ -52,13 +54,15 @@ TEST(faults, aGraphDirectoryOnAFullDisk) {
   makelongbbs(dir);
   childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
-                     "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(run.err, dir.rooted("Processing download.txt [3001 ]\nSorting users.\n"
+                                "Writing bulletin(s).\n"
+                                "Error writing bulletin file:: No space left on device\n"
+                                "  \"<root>/graph/dndat1\": No space left on device\n"));
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "filler"}));
 }
 
-TEST(faults, aBulletinPastTheFileSizeLimit) {
+TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
   // ulimit -f: the write past the limit fails like any other instead of the
   // signal killing the run with its temporary file left behind.
   scratchdir dir;
@@ -67,8 +71,48 @@ TEST(faults, aBulletinPastTheFileSizeLimit) {
   childresult run = runchild("/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\"", DLBOARD_BIN},
                              dir.root, nullptr, 60);
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.err, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
-                     "Error writing bulletin file:: File too large\n");
+  EXPECT_EQ(run.err, dir.rooted("Processing download.txt [3001 ]\nSorting users.\n"
+                                "Writing bulletin(s).\n"
+                                "Error writing bulletin file:: File too large\n"
+                                "  \"<root>/graph/dndat1\": File too large\n"));
+  EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
+  EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(faults, aRunOutOfMemory) {
+  // ulimit -v: a log of more users than the memory allowed holds ends the
+  // run with a message instead of an abort, and changes no bulletin.
+  if (sanitized) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
+  scratchdir dir;
+  dir.write("graph/dndat1", oldlong);
+  dir.write("files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write("dlpath.txt", "files/\r\n");
+  const std::string d = todaylogdate();
+  std::string log;
+  for (int u = 0; u < 100000; ++u) {
+    log += "(D),A USER NAME THAT TAKES ROOM " + std::to_string(u) + "," + d + ",1,GAME.ZIP\r\n";
+  }
+  dir.write("log.txt", log);
+  dir.write("dlboard.cfg", "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  startedchild child = startchild(DLBOARD_BIN, {}, dir.root, nullptr, [] {
+    rlimit memory{16 << 20, 16 << 20};
+    return setrlimit(RLIMIT_AS, &memory) == 0;
+  });
+  childresult run = waitchild(child, 60);
+  EXPECT_EQ(run.status, 255);
+  const std::string start = "Processing download.txt [";
+  const std::string end = "\nOut of memory\n";
+  EXPECT_TRUE(run.err.starts_with(start) && run.err.ends_with(end) &&
+              run.err.find('\n') == run.err.size() - end.size())
+      << run.err;
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
 }

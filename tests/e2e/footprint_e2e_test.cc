@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/childrun.h"
 #include "support/scratch.h"
@@ -105,7 +106,37 @@ struct footprintcase {
   int status;
   std::set<std::string> changed;
   std::map<std::string, std::string> contents;  // of the changed files
+  std::vector<std::string> args = {};
+  std::string out = "";  // on stdout
+  bool rows = true;      // whether a run's rows are on stderr
 };
+
+const std::string dlboardusage =
+    "Usage: dlboard [--help | --version]\n"
+    "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
+    "window and writes the bulletins graph/dndat1, graph/dndat2, ...\n"
+    "\n"
+    "Run it in the BBS directory: it reads its configuration from dlboard.cfg\n"
+    "there, and the users to leave out from dlboard.exc when there is one.\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The manual: man dlboard\n";
+const std::string ulboardusage =
+    "Usage: ulboard [--help | --version]\n"
+    "Ranks the users of a BBS by the bytes they uploaded in the reporting\n"
+    "window and writes the bulletins graph/updat1, graph/updat2, ...\n"
+    "\n"
+    "Run it in the BBS directory: it reads its configuration from ulboard.cfg\n"
+    "there, and the users to leave out from ulboard.exc when there is one.\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The manual: man ulboard\n";
 
 TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
   const footprintcase cases[] = {
@@ -120,17 +151,31 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
        {"bbs/graph", "bbs/graph/dndat1"}, {{"bbs/graph/dndat1", annrow}}},
       {"the dlpath file cannot be opened: nothing changes", DLBOARD_BIN, "2", "no dlpath", 254,
        {}, {}},
+      {"dlboard --help: the usage on stdout, nothing read or written", DLBOARD_BIN, "2", "", 0,
+       {}, {}, {"--help", "more", "arguments"}, dlboardusage, false},
+      {"ulboard -h", ULBOARD_BIN, "2", "", 0, {}, {}, {"-h"}, ulboardusage, false},
+      {"dlboard --version", DLBOARD_BIN, "2", "", 0, {}, {}, {"--version"},
+       "dlboard " DLBOARD_VERSION "\n", false},
+      {"ulboard --version, even with no configuration to read", ULBOARD_BIN, "2",
+       "no configuration", 0, {}, {}, {"--version", "--help"}, "ulboard " DLBOARD_VERSION "\n",
+       false},
+      {"--help after another argument is ignored like it", DLBOARD_BIN, "2", "", 0,
+       {"bbs/graph", "bbs/graph/dndat1", "bbs/graph/dndat2"},
+       {{"bbs/graph/dndat1", annrow}, {"bbs/graph/dndat2", annrow2}}, {"-x", "--help"}},
   };
   for (const footprintcase& c : cases) {
     scratchdir dir;
     makebbs(dir, c.count);
     if (c.change == "dndat2 is a directory") dir.mkdir("bbs/graph/dndat2");
     if (c.change == "no dlpath") std::filesystem::remove(dir.path("shared/dlpath.txt"));
+    if (c.change == "no configuration") std::filesystem::remove(dir.path("bbs/ulboard.cfg"));
     auto before = listing(dir);
     // Modification times must be able to show a change.
     usleep(20000);
-    childresult run = runchild(c.program, {}, dir.path("bbs"), nullptr, 60);
+    childresult run = runchild(c.program, c.args, dir.path("bbs"), nullptr, 60);
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err.empty(), !c.rows) << c.what << ": " << run.err;
     auto after = listing(dir);
     EXPECT_EQ(changed(before, after), c.changed) << c.what;
     for (const auto& [name, bytes] : c.contents) EXPECT_EQ(dir.read(name), bytes) << c.what;

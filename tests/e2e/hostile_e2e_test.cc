@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,29 +17,20 @@
 #include <vector>
 
 #include "support/childrun.h"
+#include "support/expectedrow.h"
 #include "support/scratch.h"
 
 namespace {
 
-std::string padded(std::uint64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return std::string(width - std::min(width, digits.size()), ' ') + digits;
-}
-
-constexpr unsigned char full = 0xDB, dark = 0xB2, medium = 0xB1, light = 0xB0;
+constexpr unsigned char full = fullblock, dark = darkshade, medium = mediumshade,
+                        light = lightshade;
 
 // One bulletin row under the style line "R N B C P G F X".
-std::string row(std::uint64_t rank, std::string name, std::uint32_t bytes, std::uint32_t count,
-                const std::string& percent, int bar, unsigned char end) {
-  name = name.substr(0, 19);
-  name.append(19 - name.size(), ' ');
-  std::string text = "R";
-  text.append(padded(rank, 3)).append(". N").append(name).append(" @POS:21@F[B");
-  text.append(padded(bytes, 10)).append("F] @POS:32@F[C").append(padded(count, 10));
-  text.append("F] F[P").append(percent).append("F]@POS:60@");
-  if (bar) text.append("G").append(static_cast<std::size_t>(bar), '\xDB');
-  text.append("G").append(1, static_cast<char>(end)).append("\r\n");
-  return text;
+std::string row(std::uint64_t rank, std::string_view name, std::uint32_t bytes,
+                std::uint32_t count, std::string_view percent, std::uint32_t bar,
+                unsigned char end) {
+  return expectedrow({rank, name, bytes, count, percent, bar, end},
+                     styletokens("R N B C P G F X"));
 }
 
 std::string config(const std::string& toplimit, const std::string& count) {
@@ -120,7 +112,7 @@ struct hostilecase {
   files bulletins;  // everything in graph/ afterwards
 };
 
-TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
+TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
   const std::string d = todaylogdate();
   const std::string tenmegabytes(10'000'000, 'x');  // 101011 pieces of 99 (the last of 10)
   const std::string anncounted = row(1, "ANN", 1000, 1, "100.00", 20, full);
@@ -132,7 +124,8 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
        0, progress("101012"), {{"graph/dndat1", ""}}},
       {"a 10 MB configuration line with no LF: both paths are pieces of it",
        [&](const scratchdir& dir) { dir.write("dlboard.cfg", tenmegabytes); },
-       254, "Error opening dlpath file\n", {}},
+       254, "Error opening dlpath file\n  \"" + std::string(99, 'x') + "\": No such file or directory\n",
+       {}},
       {"a 10 MB dlpath line with no LF: 101011 prefixes, none leading to the file",
        [&](const scratchdir& dir) { dir.write("dlpath.txt", tenmegabytes); },
        0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
@@ -155,13 +148,13 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
        0, progress("2    ]"), {{"graph/dndat1", row(1, std::string("A\0B", 3), 1000, 1, "100.00", 20, full)}}},
       {"a Ctrl-Z first in the configuration",
        [&](const scratchdir& dir) { dir.write("dlboard.cfg", config("10", "1").insert(0, 1, '\x1a')); },
-       254, "Error opening dlpath file\n", {}},
+       254, "Error opening dlpath file\n  \"\": No such file or directory\n", {}},
       {"a Ctrl-Z first in the log",
        [&](const scratchdir& dir) { dir.write("log.txt", "\x1a(D),ANN," + d + ",1,GAME.ZIP\r\n"); },
        0, progress("     ]"), {{"graph/dndat1", ""}}},
       {"a Ctrl-Z first in the dlpath file",
        [&](const scratchdir& dir) { dir.write("dlpath.txt", "\x1a" "files/\r\n"); },
-       0, progress("2    ]"), {{"graph/dndat1", annnothing}}},
+       0, "Warning: no download directories\n" + progress("2    ]"), {{"graph/dndat1", annnothing}}},
       {"toplimit 4294967295 lists every user",
        [&](const scratchdir& dir) {
          dir.write("dlboard.cfg", config("4294967295", "1"));
@@ -252,28 +245,31 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
          std::filesystem::remove(dir.path("dlboard.cfg"));
          dir.mkdir("dlboard.cfg");
        },
-       255, "Error opening cfgfile\n", {}},
+       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Is a directory\n", {}},
       {"a configuration that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "dlboard.cfg"); },
-       255, "Error opening cfgfile\n", {}},
+       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Not a regular file\n", {}},
       {"a log that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "log.txt"); },
-       0, "Error opening downtxtfile\n" + progress("     ]"), {{"graph/dndat1", ""}}},
+       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
+       {{"graph/dndat1", ""}}},
       {"a log that is a link to /dev/zero",
        [&](const scratchdir& dir) {
          std::filesystem::remove(dir.path("log.txt"));
          std::filesystem::create_symlink("/dev/zero", dir.path("log.txt"));
        },
-       0, "Error opening downtxtfile\n" + progress("     ]"), {{"graph/dndat1", ""}}},
+       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
+       {{"graph/dndat1", ""}}},
       {"a dlpath file that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "dlpath.txt"); },
-       254, "Error opening dlpath file\n", {}},
+       254, "Error opening dlpath file\n  \"dlpath.txt\": Not a regular file\n", {}},
       {"a graph directory that is a file",
        [&](const scratchdir& dir) {
          std::filesystem::remove(dir.path("graph"));
          dir.write("graph", "not a directory\r\n");
        },
-       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n", {}},
+       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n"
+                                 "  \"<root>/graph/dndat1\": Not a directory\n", {}},
       {"a log that is the bulletin the run replaces: it is read as it was before "
        "(its first row of 117 bytes in two pieces)",
        [&](const scratchdir& dir) {
@@ -283,11 +279,13 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
        0, progress("4    ]"), {{"graph/dndat1", ""}}},
       {"a bulletin that is a link to itself",
        [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
-       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n",
+       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n"
+                                 "  \"<root>/graph/dndat1\": Too many levels of symbolic links\n",
        {{"graph/dndat1", "<link>"}}},
       {"a bulletin that is a FIFO with no reader",
        [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
-       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n",
+       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n"
+                                 "  \"<root>/graph/dndat1\": No such device or address\n",
        {{"graph/dndat1", "<other>"}}},
   };
 
@@ -304,9 +302,9 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
   std::string manyusers;
   std::string ranked;
   for (std::uint32_t u = 1; u <= 150000; ++u) {
-    std::string name = padded(u, 6);
-    std::replace(name.begin(), name.end(), ' ', '0');
-    name.insert(0, 1, 'U');
+    char number[16];
+    std::snprintf(number, sizeof number, "U%06u", static_cast<unsigned>(u));
+    const std::string name = number;
     manyusers += "(D)," + name + "," + d + ",1,GAME.ZIP\r\n";
     // All equal: first-seen order; a share of 0.0007% each, no bar, so the
     // end characters shade down from the first row on.
@@ -327,9 +325,10 @@ TEST(hostile, inputsThatMustNotCrashHangOrMislead) {
     EXPECT_FALSE(run.timedout) << c.what;
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
     files found = graphfiles(dir);
-    ASSERT_EQ(found.size(), c.bulletins.size()) << c.what;
+    EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
+    if (found.size() != c.bulletins.size()) continue;
     for (std::size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
       EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;

@@ -34,7 +34,7 @@ TEST(programs, runHeadlessWithTheirOwnMessageAndIgnoreArguments) {
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n"},
       {ULBOARD_BIN, "ulboard.cfg", {}, "dumb",
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s)\n"},
-      {DLBOARD_BIN, "dlboard.cfg", {"--help", "-v", "extra"}, "",
+      {DLBOARD_BIN, "dlboard.cfg", {"-v", "--help", "extra"}, "",
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n"},
       {ULBOARD_BIN, "ulboard.cfg", {"/etc/passwd"}, "xterm",
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s)\n"},
@@ -57,13 +57,16 @@ TEST(programs, failuresGiveTheirStatus) {
     int status;
     std::string err;
   } const cases[] = {
-      {"no configuration", DLBOARD_BIN, "", 255, "Error opening cfgfile\n"},
+      {"no configuration", DLBOARD_BIN, "", 255,
+       "Error opening cfgfile\n  \"<root>/dlboard.cfg\": No such file or directory\n"},
       {"the other program's configuration only", ULBOARD_BIN, "dlboard.cfg", 255,
-       "Error opening cfgfile\n"},
-      {"no dlpath file", DLBOARD_BIN, "dlboard.cfg:nodlpath", 254, "Error opening dlpath file\n"},
+       "Error opening cfgfile\n  \"<root>/ulboard.cfg\": No such file or directory\n"},
+      {"no dlpath file", DLBOARD_BIN, "dlboard.cfg:nodlpath", 254,
+       "Error opening dlpath file\n  \"dlpath.txt\": No such file or directory\n"},
       {"no graph directory", DLBOARD_BIN, "dlboard.cfg:nograph", 255,
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n"
-       "Error opening bulletin file:: No such file or directory\n"},
+       "Error opening bulletin file:: No such file or directory\n"
+       "  \"<root>/graph/dndat1\": No such file or directory\n"},
   };
   for (const failcase& c : cases) {
     scratchdir dir;
@@ -74,7 +77,7 @@ TEST(programs, failuresGiveTheirStatus) {
     childresult run = runchild(c.program, {}, dir.root);
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, c.err) << c.what;
+    EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
     EXPECT_FALSE(dir.exists("graph/dndat1")) << c.what;
   }
 }

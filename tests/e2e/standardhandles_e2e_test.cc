@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +80,43 @@ TEST(standardhandles, missingOrBrokenHandlesChangeNoBulletin) {
     EXPECT_EQ(dir.read("graph/dndat1"), bulletin) << c.what;
     EXPECT_EQ(dir.read("log.txt").find("Processing"), std::string::npos) << c.what;
   }
+}
+
+// In a chroot or container without /dev/null, a run started with stdin
+// closed cannot fill its place: it says why on stderr and writes nothing.
+TEST(standardhandles, noDevNullToFillAClosedHandleIsReported) {
+  scratchdir dir;
+  makebbs(dir);
+  std::string errpath = dir.path("../err." + std::to_string(getpid()));
+  pid_t pid = fork();
+  if (pid == 0) {
+    // A /dev of its own, empty: a tmpfs over /dev in a mount namespace.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/dev", "tmpfs", 0, "size=16k") != 0) {
+      _exit(124);
+    }
+    int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0 || chdir(dir.root.c_str()) != 0) _exit(125);
+    dup2(err, 2);
+    close(err);
+    close(0);
+    setsid();
+    unsetenv("TERM");
+    execl(DLBOARD_BIN, DLBOARD_BIN, static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  if (WEXITSTATUS(wstatus) == 124) {
+    GTEST_SKIP() << "cannot mount an empty /dev in a mount namespace (needs CAP_SYS_ADMIN)";
+  }
+  std::ifstream in(errpath, std::ios::binary);
+  std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unlink(errpath.c_str());
+  EXPECT_EQ(WEXITSTATUS(wstatus), 255);
+  EXPECT_EQ(errors, "Error opening /dev/null:: No such file or directory\n");
+  EXPECT_FALSE(dir.exists("graph/dndat1"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/headlessconsole.h"
 #include "run/driver.h"
 #include "support/childrun.h"
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/scratch.h"
@@ -16,8 +17,6 @@
 #include "support/tallies.h"
 
 namespace {
-
-std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
 
 TEST(tallyprograms, eachProgramCountsItsOwnKind) {
   scratchdir dir;
@@ -44,8 +43,8 @@ TEST(tallyprograms, aLogThatCannotBeOpenedListsNoUsers) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-            "Writing bulletin(s).\n");
+            "Error opening downtxtfile\n  \"log.txt\": No such file or directory\n"
+            "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n");
   EXPECT_EQ(dir.read("graph/dndat1"), "");
 }
 

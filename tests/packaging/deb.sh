@@ -28,10 +28,12 @@ field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' || fail "Maintainer: $
 field Description | head -1 | grep -q 'BBS' || fail "Description: $(field Description)"
 [ "$(field Description | wc -l)" -ge 3 ] || fail "the Description has no long text"
 
-# Depends: the C and C++ runtime and nothing else (and the sanitizers' runtime
-# for a sanitizer build), each with a version that this machine, which runs
-# the programs below, satisfies.
+# Depends: the C and C++ runtime, libansilove where boardview draws pictures,
+# and nothing else (and the sanitizers' runtime for a sanitizer build), each
+# with a version that this machine, which runs the programs below, satisfies.
 sanitized=$(sed -n 's/^DLBOARD_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+ansilove=$(sed -n 's/^ANSILOVE_LIBRARY:FILEPATH=//p' "$build/CMakeCache.txt")
+case "$ansilove" in '' | *NOTFOUND) pictures=no ;; *) pictures=yes ;; esac
 depends=$(field Depends)
 [ -n "$depends" ] || fail "no Depends"
 seen=""
@@ -41,6 +43,7 @@ for item in "${items[@]}"; do
   name=${item%% *}
   case "$name" in
     libc6 | libstdc++6 | libgcc-s1) ;;
+    libansilove1) [ "$pictures" = yes ] || fail "Depends names $name in a build without pictures: $depends" ;;
     libasan* | libubsan*) [ "$sanitized" = ON ] || fail "Depends names $name: $depends" ;;
     *) fail "Depends names $name: $depends" ;;
   esac
@@ -54,7 +57,9 @@ for item in "${items[@]}"; do
     fail "Depends item without a minimum version: $item"
   fi
 done
-for name in libc6 libstdc++6; do
+wanted="libc6 libstdc++6"
+[ "$pictures" = yes ] && wanted="$wanted libansilove1"
+for name in $wanted; do
   [[ " $seen " == *" $name "* ]] || fail "Depends lacks $name: $depends"
 done
 
@@ -66,7 +71,9 @@ awk '$2 != "root/root" { bad = 1; print } END { exit bad }' "$scratch/contents" 
 for entry in \
   '-rwxr-xr-x ./usr/bin/dlboard' \
   '-rwxr-xr-x ./usr/bin/ulboard' \
+  '-rwxr-xr-x ./usr/bin/boardview' \
   '-rw-r--r-- ./usr/share/man/man1/dlboard.1' \
+  '-rw-r--r-- ./usr/share/man/man1/boardview.1' \
   'lrwxrwxrwx ./usr/share/man/man1/ulboard.1 -> dlboard.1' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/dlboard.service' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/dlboard.timer' \
@@ -75,14 +82,16 @@ for entry in \
     line == want { found = 1 } END { exit !found }' "$scratch/contents" ||
     fail "package lacks: $entry"
 done
-[ "$(grep -vc '/$' "$scratch/contents")" = 7 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
+[ "$(grep -vc '/$' "$scratch/contents")" = 9 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
-cmp "$source/man/dlboard.1" "$root/usr/share/man/man1/dlboard.1" || fail "packaged dlboard.1 differs"
+for page in dlboard.1 boardview.1; do
+  cmp "$source/man/$page" "$root/usr/share/man/man1/$page" || fail "packaged $page differs"
+done
 # The packaged programs are stripped of their symbol tables.
 needtool readelf binutils
-for program in dlboard ulboard; do
+for program in dlboard ulboard boardview; do
   ! readelf -S "$root/usr/bin/$program" | grep -q '\.symtab' || fail "$program is not stripped"
 done
 checkprograms "$root/usr/bin"

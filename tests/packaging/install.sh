@@ -10,18 +10,22 @@ cmake --install "$build" --prefix "$stage/usr" >"$scratch/install.log" 2>&1 ||
 # Every installed file and link, no more and no less.
 (cd "$stage" && find . ! -type d | LC_ALL=C sort) >"$scratch/files"
 cat >"$scratch/files.expected" <<'LIST'
+./usr/bin/boardview
 ./usr/bin/dlboard
 ./usr/bin/ulboard
 ./usr/share/doc/dlboard/examples/crontab.example
 ./usr/share/doc/dlboard/examples/dlboard.service
 ./usr/share/doc/dlboard/examples/dlboard.timer
+./usr/share/man/man1/boardview.1
 ./usr/share/man/man1/dlboard.1
 ./usr/share/man/man1/ulboard.1
 LIST
 diff "$scratch/files.expected" "$scratch/files" >&2 || fail "installed files differ"
 [ "$(readlink "$stage/usr/share/man/man1/ulboard.1")" = dlboard.1 ] ||
   fail "ulboard.1 is not a link to dlboard.1"
-cmp "$source/man/dlboard.1" "$stage/usr/share/man/man1/dlboard.1" || fail "dlboard.1 differs"
+for page in dlboard.1 boardview.1; do
+  cmp "$source/man/$page" "$stage/usr/share/man/man1/$page" || fail "$page differs"
+done
 for f in dlboard.service dlboard.timer crontab.example; do
   cmp "$source/contrib/$f" "$stage/usr/share/doc/dlboard/examples/$f" || fail "$f differs"
 done
@@ -34,6 +38,10 @@ for name in dlboard ulboard; do
   [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1")" ] ||
     fail "man finds $name at $page"
 done
+page=$(MANPATH="$stage/usr/share/man" man -w boardview 2>/dev/null) ||
+  fail "man does not find boardview in the staged install"
+[ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/boardview.1")" ] ||
+  fail "man finds boardview at $page"
 
 checkprograms "$stage/usr/bin"
 echo "staged install: ok"

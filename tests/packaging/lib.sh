@@ -6,6 +6,7 @@ set -eu
 build=$(cd "${1:?build directory}" && pwd)
 source=$(cd "${2:?source directory}" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-packaging.XXXXXX")
+scratch=$(cd "$scratch" && pwd -P)  # as the programs name it in their messages
 manifest="$build/install_manifest.txt"
 
 cleanup() {
@@ -82,11 +83,27 @@ runboard() {  # runboard <program> <dir> <status> <expected stderr>
     { diff "$scratch/stderr.expected" "$scratch/stderr" >&2 || true; fail "$1: console rows differ"; }
 }
 
+# Shows the DOS BBS's download bulletin with boardview as a caller sees it:
+# the display codes gone, the style tokens (plain letters here) pushing the
+# bar past column 80, where it wraps.
+checkboardview() {  # checkboardview <boardview> <bulletin>
+  [ -x "$1" ] || fail "no boardview at $1"
+  local status=0
+  blocks() { printf '\xe2\x96\x88%.0s' $(seq "$1"); }
+  { printf 'R  1. NJOHN DOE            F[B      1234F] F[C         1F] F[P100.00F]G'; blocks 9; echo
+    blocks 11; printf 'G'; blocks 1; echo; } >"$scratch/view.expected"
+  "$1" --plain "$2" >"$scratch/view.out" 2>"$scratch/view.err" || status=$?
+  [ "$status" = 0 ] || { cat "$scratch/view.err" >&2; fail "boardview exited $status"; }
+  [ ! -s "$scratch/view.err" ] || { cat "$scratch/view.err" >&2; fail "boardview wrote to stderr"; }
+  cmp -s "$scratch/view.expected" "$scratch/view.out" ||
+    { diff "$scratch/view.expected" "$scratch/view.out" >&2 || true; fail "boardview shows the bulletin otherwise"; }
+}
+
 # Runs both programs of bindir $1 on a DOS BBS and on an empty directory and
 # compares their bulletins byte for byte; then the demo BBS, where present.
 checkprograms() {  # checkprograms <bindir>
   local bin="$1" bbs
-  [ -x "$bin/dlboard" ] && [ -x "$bin/ulboard" ] || fail "no programs in $bin"
+  [ -x "$bin/dlboard" ] && [ -x "$bin/ulboard" ] && [ -x "$bin/boardview" ] || fail "no programs in $bin"
   bbs=$(makedosbbs "$scratch/bbs")
 
   runboard "$bin/dlboard" "$bbs" 0 $'Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n'
@@ -95,11 +112,14 @@ checkprograms() {  # checkprograms <bindir>
   fullrow 'JANE ROE           ' >"$scratch/updat1"
   cmp "$scratch/dndat1" "$bbs/graph/dndat1" || fail "dlboard's bulletin differs"
   cmp "$scratch/updat1" "$bbs/graph/updat1" || fail "ulboard's bulletin differs"
+  checkboardview "$bin/boardview" "$bbs/graph/dndat1"
   [ "$(ls -A "$bbs/graph")" = "$(printf 'dndat1\nupdat1')" ] || fail "stray files in graph/: $(ls -A "$bbs/graph")"
 
   mkdir "$scratch/empty"
-  runboard "$bin/dlboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
-  runboard "$bin/ulboard" "$scratch/empty" 255 $'Error opening cfgfile\n'
+  runboard "$bin/dlboard" "$scratch/empty" 255 \
+    "Error opening cfgfile"$'\n'"  \"$scratch/empty/dlboard.cfg\": No such file or directory"$'\n'
+  runboard "$bin/ulboard" "$scratch/empty" 255 \
+    "Error opening cfgfile"$'\n'"  \"$scratch/empty/ulboard.cfg\": No such file or directory"$'\n'
 
   if [ -f "$source/demo/run" ]; then
     TERM=dumb bash "$source/demo/run" --bindir "$bin" </dev/null >"$scratch/demo.out" 2>&1 ||

@@ -10,7 +10,8 @@ needtool wc coreutils
 page="$source/man/dlboard.1"
 [ "$(readlink "$source/man/ulboard.1")" = dlboard.1 ] || fail "man/ulboard.1 is not a link to dlboard.1"
 
-for file in "$page" "$source/man/ulboard.1"; do
+viewpage="$source/man/boardview.1"
+for file in "$page" "$source/man/ulboard.1" "$viewpage"; do
   for locale in C C.UTF-8; do
     LC_ALL=$locale MANWIDTH=80 man --warnings -l "$file" >"$scratch/page.txt" 2>"$scratch/warnings" ||
       { cat "$scratch/warnings" >&2; fail "man -l $file failed ($locale)"; }
@@ -23,8 +24,10 @@ for file in "$page" "$source/man/ulboard.1"; do
   done
 done
 # Every warning groff knows, not only those man asks for.
-groff -man -ww -z "$page" 2>"$scratch/warnings" && [ ! -s "$scratch/warnings" ] ||
-  { cat "$scratch/warnings" >&2; fail "groff -ww warns on $page"; }
+for file in "$page" "$viewpage"; do
+  groff -man -ww -z "$file" 2>"$scratch/warnings" && [ ! -s "$scratch/warnings" ] ||
+    { cat "$scratch/warnings" >&2; fail "groff -ww warns on $file"; }
+done
 
 LC_ALL=C MANWIDTH=80 man -l "$page" >"$scratch/page.txt" 2>/dev/null
 for section in NAME SYNOPSIS DESCRIPTION FILES 'EXIT STATUS' DIAGNOSTICS ENVIRONMENT \
@@ -54,4 +57,22 @@ for key in OnCalendar WorkingDirectory ReadWritePaths User; do
   unit=$(grep -h "^$key=" "$source/contrib/dlboard.service" "$source/contrib/dlboard.timer")
   sed 's/\\-/-/g' "$page" | grep -qxF "$unit" || fail "the page's $key is not that of contrib/: $unit"
 done
-echo "manual pages: ok ($(wc -l <"$scratch/messages") messages)"
+# boardview's page: its sections, every option of its usage text and every
+# message of its sources, as the page shows them rendered on one line.
+LC_ALL=C MANWIDTH=400 man -l "$viewpage" >"$scratch/view.txt" 2>/dev/null
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS 'EXIT STATUS' DIAGNOSTICS ENVIRONMENT EXAMPLES 'SEE ALSO'; do
+  grep -qx "$section" "$scratch/view.txt" || fail "boardview.1 has no $section section"
+done
+grep -ohE -- '"  (-h, )?--[a-z-]+' "$source/view/options.cc" | sed 's/^" *//; s/^-h, //' |
+  LC_ALL=C sort -u >"$scratch/viewoptions"
+[ "$(wc -l <"$scratch/viewoptions")" -ge 6 ] || { cat "$scratch/viewoptions" >&2; fail "found too few options"; }
+grep -ohE '(complain\(|error = )"[^"]+' "$source/view/"*.cc | sed 's/^[^"]*"//; s/ *$//' |
+  LC_ALL=C sort -u >"$scratch/viewmessages"
+[ "$(wc -l <"$scratch/viewmessages")" -ge 6 ] || { cat "$scratch/viewmessages" >&2; fail "found too few messages"; }
+while IFS= read -r text; do
+  grep -qF -- "$text" "$scratch/view.txt" || fail "boardview.1 lacks \"$text\""
+done < <(cat "$scratch/viewoptions" "$scratch/viewmessages")
+grep -qF "more than 2000 rows; only the first 2000 are shown" "$scratch/view.txt" ||
+  fail "boardview.1 does not name the rows kept"
+grep -q 'screenrowlimit = 2000;' "$source/view/screen.h" || fail "the rows kept are no longer 2000"
+echo "manual pages: ok ($(wc -l <"$scratch/messages") messages; boardview $(cat "$scratch/viewoptions" "$scratch/viewmessages" | wc -l))"

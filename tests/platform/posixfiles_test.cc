@@ -1,4 +1,5 @@
-// Bulletins are replaced whole: written beside the old file and renamed over
+// The real disk: an input opens only when it is a regular file, and
+// bulletins are replaced whole: written beside the old file and renamed over
 // it, so a failed run leaves every bulletin as it was.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,23 +18,19 @@
 
 #include "bulletin/writebulletins.h"
 #include "platform/posixfiles.h"
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 
 namespace {
 
-const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
 const std::string style = "R N B C P G F X\r\n";
 
-std::string blocks(std::size_t n) { return std::string(n, '\xDB'); }
-
 // The one row of a user holding every byte.
-std::string onlyrow(std::string_view name, std::uint32_t bytes) {
-  std::string figure = std::to_string(bytes);
-  return "R  1. N" + std::string(name) + std::string(19 - name.size(), ' ') + " @POS:21@F[B" +
-         std::string(10 - figure.size(), ' ') + figure +
-         "F] @POS:32@F[C         1F] F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n";
+std::string onlyrow(std::string_view name, std::uint32_t bytes, unsigned char end = fullblock) {
+  return expectedrow({1, name, bytes, 1, "100.00", 20, end}, styletokens("R N B C P G F X"));
 }
 
 using names = std::vector<std::string>;
@@ -63,25 +61,21 @@ struct board {
 
   board() {
     dir.mkdir("graph");
-    dir.write("dlboard.cfg", header + style + style + style);
+    dir.write("dlboard.cfg", configheader + style + style + style);
   }
   std::string graph(std::string_view name = "") const {
     return name.empty() ? dir.path("graph") : dir.path("graph/" + std::string(name));
   }
   int run(const usertable& table, std::uint32_t bulletincount = 1, std::uint32_t toplimit = 10) {
     screen = fakeconsole();
-    if (!openconfig(config, files, dir.path("dlboard.cfg"))) return -1;
-    std::uint32_t number = 0;
-    std::string path;
-    readnumberline(config, number);
-    readpathline(config, path);
-    readpathline(config, path);
-    readnumberline(config, number);
-    readnumberline(config, number);
-    bulletinoutcome outcome =
-        writebulletins(config, table, toplimit, bulletincount, graph("dndat"), files);
-    closeconfig(config);
-    return reportbulletinfault(outcome, screen);
+    if (!openatstylelines(config, files, dir.path("dlboard.cfg"))) return -1;
+    return writeandreport(config, table, toplimit, bulletincount, graph("dndat"), files, screen);
+  }
+  // A bulletin message as stderr shows it, with the row after it that names
+  // the bulletin and repeats the system's text.
+  std::string errorrows(const std::string& message, std::string_view bulletin = "dndat1") const {
+    std::string text = message.substr(message.find(":: ") + 3);
+    return message + "  \"" + graph(bulletin) + "\": " + text;
   }
   int runone(std::string name, std::uint32_t bytes, std::uint32_t bulletincount = 1) {
     usertable table;
@@ -90,6 +84,63 @@ struct board {
     return run(table, bulletincount);
   }
 };
+
+struct inputrefusal {
+  std::string path;
+  std::string error;  // the reason a message shows
+  bool missing;       // nothing there at all
+};
+
+TEST(openinput, opensOnlyRegularFilesAndSaysWhyNot) {
+  scratchdir dir;
+  dir.mkdir("adirectory");
+  dir.write("plain.txt", "text\r\n");
+  ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("plain.txt", dir.path("link").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere.txt", dir.path("dangling").c_str()), 0);
+  posixfiles files;
+  const inputrefusal refusals[] = {
+      {dir.path("adirectory"), "Is a directory", false},
+      {dir.path("missing"), "No such file or directory", true},
+      {dir.path("nowhere/plain.txt"), "No such file or directory", true},
+      {dir.path("plain.txt/more"), "Not a directory", false},
+      {dir.path("dangling"), "No such file or directory", true},
+      {std::string(), "No such file or directory", true},
+      {std::string("a\0b", 3), "No such file or directory", true},
+      {"/dev/null", "Not a regular file", false},
+      {dir.path("fifo"), "Not a regular file", false},
+  };
+  for (const inputrefusal& r : refusals) {
+    inputfailure failure;
+    EXPECT_LT(files.openinput(r.path, failure), 0) << r.path;
+    EXPECT_EQ(failure.error, r.error) << r.path;
+    EXPECT_EQ(failure.missing, r.missing) << r.path;
+  }
+  for (const std::string& path : {dir.path("plain.txt"), dir.path("link")}) {
+    inputfailure failure;
+    int handle = files.openinput(path, failure);
+    EXPECT_GE(handle, 0) << path;
+    if (handle >= 0) files.closeinput(handle);
+  }
+}
+
+TEST(opendirectory, aDirectoryTheRunMayNotSearchGivesNoHandle) {
+  scratchdir dir;
+  dir.mkdir("open");
+  dir.mkdir("shut");
+  dir.write("plain.txt", "text\r\n");
+  ASSERT_EQ(chmod(dir.path("shut").c_str(), 0600), 0);
+  posixfiles files;
+  int handle = files.opendirectory(dir.path("open") + "/");
+  EXPECT_GE(handle, 0);
+  if (handle >= 0) files.closedirectory(handle);
+  EXPECT_LT(files.opendirectory(dir.path("missing/")), 0);
+  EXPECT_LT(files.opendirectory(dir.path("plain.txt/")), 0);
+  // Root may search any directory; anyone else may not search this one.
+  if (geteuid() != 0) {
+    EXPECT_LT(files.opendirectory(dir.path("shut/")), 0);
+  }
+}
 
 TEST(replace, aRerunWithFewerUsersLeavesNoOldRow) {
   board b;
@@ -142,7 +193,7 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
     c.prepare(b);
     std::string before = b.dir.read("graph");
     EXPECT_EQ(b.runone("Ann", 10, 2), 255) << c.what;
-    EXPECT_EQ(b.screen.errors, c.error) << c.what;
+    EXPECT_EQ(b.screen.errors, b.errorrows(c.error)) << c.what;
     EXPECT_EQ(b.screen.screen(), "") << c.what;
     EXPECT_TRUE(b.config.file.handle < 0) << c.what;
     EXPECT_EQ(listing(b.dir.root), c.rootafter) << c.what;
@@ -160,7 +211,7 @@ TEST(replace, theBulletinsBeforeOneThatCannotBeCreatedAreComplete) {
   board b;
   b.dir.mkdir("graph/dndat2");
   EXPECT_EQ(b.runone("Ann", 10, 3), 255);
-  EXPECT_EQ(b.screen.errors, "Error opening bulletin file:: Is a directory\n");
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Is a directory\n", "dndat2"));
   EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10));
   EXPECT_EQ(listing(b.graph()), (names{"dndat1", "dndat2"}));
 }
@@ -199,7 +250,9 @@ TEST(replace, aFailingWriteOrCommitLeavesTheOldBulletinWhole) {
       table.grandtotal += static_cast<std::uint32_t>(c.users - u);
     }
     EXPECT_EQ(b.run(table, 3, 4294967295u), 255) << c.what;
-    EXPECT_EQ(b.screen.errors, "Error writing bulletin file:: No space left on device\n") << c.what;
+    EXPECT_EQ(b.screen.errors,
+              b.errorrows("Error writing bulletin file:: No space left on device\n", c.suffix))
+        << c.what;
     EXPECT_TRUE(b.config.file.handle < 0) << c.what;
     if (c.suffix == "dndat2") {
       EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("U0", 1)) << c.what;
@@ -216,39 +269,47 @@ TEST(replace, aNewBulletinThatFailsLeavesNoFile) {
   b.files.failwritesuffix = "dndat1";
   b.files.failwriteafter = 20;
   EXPECT_EQ(b.runone("Ann", 10), 255);
-  EXPECT_EQ(b.screen.errors, "Error writing bulletin file:: No space left on device\n");
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error writing bulletin file:: No space left on device\n"));
   EXPECT_EQ(listing(b.graph()), names{});
 }
 
-TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
+// A bulletin "old" whose replacement by "new" is written but not committed.
+struct halfreplaced {
   scratchdir dir;
-  dir.write("dndat1", "old\r\n");
   posixfiles files;
   std::string error;
-  int handle = files.beginreplace(dir.path("dndat1"), error);
-  ASSERT_GE(handle, 0) << error;
-  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
+  int handle = -1;
+
+  halfreplaced() {
+    dir.write("dndat1", "old\r\n");
+    handle = files.beginreplace(dir.path("dndat1"), error);
+    if (handle >= 0 && !files.writereplace(handle, "new\r\n", error)) {
+      files.abandonreplace(handle);
+      handle = -1;
+    }
+  }
+};
+
+TEST(replace, aRenameThatFailsRemovesTheTemporaryFile) {
+  halfreplaced r;
+  ASSERT_GE(r.handle, 0) << r.error;
   // The bulletin turns into a directory before the rename: the rename fails.
-  std::filesystem::remove(dir.path("dndat1"));
-  dir.write("dndat1/inside", "x");
-  EXPECT_FALSE(files.commitreplace(handle, error));
-  EXPECT_EQ(error, "Is a directory");
-  EXPECT_EQ(listing(dir.root), names{"dndat1"});
-  EXPECT_EQ(dir.read("dndat1/inside"), "x");
+  std::filesystem::remove(r.dir.path("dndat1"));
+  r.dir.write("dndat1/inside", "x");
+  ownershiplost lost;
+  EXPECT_FALSE(r.files.commitreplace(r.handle, r.error, lost));
+  EXPECT_EQ(r.error, "Is a directory");
+  EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
+  EXPECT_EQ(r.dir.read("dndat1/inside"), "x");
 }
 
 TEST(replace, anAbandonedReplacementLeavesTheTargetAndNoTemporaryFile) {
-  scratchdir dir;
-  dir.write("dndat1", "old\r\n");
-  posixfiles files;
-  std::string error;
-  int handle = files.beginreplace(dir.path("dndat1"), error);
-  ASSERT_GE(handle, 0) << error;
-  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
-  EXPECT_EQ(listing(dir.root).size(), 2u);  // the temporary file beside it
-  files.abandonreplace(handle);
-  EXPECT_EQ(dir.read("dndat1"), "old\r\n");
-  EXPECT_EQ(listing(dir.root), names{"dndat1"});
+  halfreplaced r;
+  ASSERT_GE(r.handle, 0) << r.error;
+  EXPECT_EQ(listing(r.dir.root).size(), 2u);  // the temporary file beside it
+  r.files.abandonreplace(r.handle);
+  EXPECT_EQ(r.dir.read("dndat1"), "old\r\n");
+  EXPECT_EQ(listing(r.dir.root), names{"dndat1"});
 }
 
 TEST(replace, aLinkedBulletinIsReplacedWhereItPointsAndTheLinkStays) {
@@ -266,7 +327,7 @@ TEST(replace, aLinkedBulletinIsReplacedWhereItPointsAndTheLinkStays) {
   EXPECT_EQ(b.screen.errors, "");
   const std::string row = onlyrow("Ann", 10);
   // The first row of later bulletins repeats the bar of 20: 0xB2.
-  const std::string later = row.substr(0, row.size() - 3) + "\xB2\r\n";
+  const std::string later = onlyrow("Ann", 10, darkshade);
   EXPECT_EQ(b.dir.read("boards/one"), row);
   EXPECT_EQ(b.dir.read("boards/two"), later);
   EXPECT_EQ(b.dir.read("boards/three"), later);
@@ -315,7 +376,10 @@ TEST(replace, anExistingBulletinKeepsItsPermissionBits) {
   for (mode_t mode : {0640, 0600, 0604, 0660, 0755}) {
     board b;
     b.dir.write("graph/dndat1", "old\r\n");
-    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), mode), 0);
+    if (chmod(b.graph("dndat1").c_str(), mode) != 0) {
+      ADD_FAILURE() << "cannot chmod to " << std::oct << mode;
+      continue;
+    }
     EXPECT_EQ(b.runone("Ann", 10), 0) << std::oct << mode;
     EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << std::oct << mode;
     EXPECT_EQ(modeof(b.graph("dndat1")), mode) << std::oct << mode;
@@ -340,16 +404,18 @@ TEST(replace, aNewBulletinGetsTheModeOfAnOrdinaryCreate) {
   }
 }
 
-// Runs one bulletin in a child process as the user nobody; returns the exit
-// status, or -1 when the child could not become nobody. The child's stderr
-// row comes back in errors.
-int runasnobody(board& b, std::string& errors) {
+constexpr uid_t nobody = 65534;
+
+// Runs one bulletin in a child process as the user uid (and its group of
+// the same number); returns the exit status, or -1 when the child could not
+// become that user. The child's stderr rows come back in errors.
+int runas(board& b, uid_t uid, std::string& errors) {
   int pipefd[2];
   if (pipe(pipefd) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     close(pipefd[0]);
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(99);
     int status = b.runone("Ann", 10);
     ssize_t ignored = write(pipefd[1], b.screen.errors.data(), b.screen.errors.size());
     (void)ignored;
@@ -365,6 +431,8 @@ int runasnobody(board& b, std::string& errors) {
   if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return -1;
   return WEXITSTATUS(wstatus) == 99 ? -1 : WEXITSTATUS(wstatus);
 }
+
+int runasnobody(board& b, std::string& errors) { return runas(b, nobody, errors); }
 
 struct refusecase {
   const char* what;
@@ -383,15 +451,20 @@ TEST(replace, aBulletinTheRunMayNotWriteIsRefused) {
     board b;
     const std::string old = "the old bulletin\r\n";
     b.dir.write("graph/dndat1", old);
-    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), c.mode), 0);
+    if (chmod(b.graph("dndat1").c_str(), c.mode) != 0) {
+      ADD_FAILURE() << c.what << ": cannot chmod the bulletin";
+      continue;
+    }
     int status = 0;
     std::string errors;
     if (root) {
       // The run must not get round the file's permission by renaming over
       // it, so the directory is open to everyone.
-      ASSERT_EQ(chmod(b.dir.root.c_str(), 0755), 0);
-      ASSERT_EQ(chmod(b.graph().c_str(), 0777), 0);
-      ASSERT_EQ(chown(b.graph("dndat1").c_str(), c.owner, c.owner), 0);
+      if (chmod(b.dir.root.c_str(), 0755) != 0 || chmod(b.graph().c_str(), 0777) != 0 ||
+          chown(b.graph("dndat1").c_str(), c.owner, c.owner) != 0) {
+        ADD_FAILURE() << c.what << ": cannot open the directories or give the bulletin away";
+        continue;
+      }
       status = runasnobody(b, errors);
       if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody (65534)";
     } else {
@@ -399,7 +472,7 @@ TEST(replace, aBulletinTheRunMayNotWriteIsRefused) {
       errors = b.screen.errors;
     }
     EXPECT_EQ(status, 255) << c.what;
-    EXPECT_EQ(errors, "Error opening bulletin file:: Permission denied\n") << c.what;
+    EXPECT_EQ(errors, b.errorrows("Error opening bulletin file:: Permission denied\n")) << c.what;
     EXPECT_EQ(b.dir.read("graph/dndat1"), old) << c.what;
     EXPECT_EQ(modeof(b.graph("dndat1")), c.mode) << c.what;
     EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;
@@ -420,6 +493,427 @@ TEST(replace, rootReplacesAReadOnlyBulletinAndKeepsItsOwnerAndMode) {
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(listing(b.graph()), names{"dndat1"});
+}
+
+
+// A user that is neither the run's nor root.
+constexpr uid_t stranger = 4242;
+
+// Makes a symbolic link at (inside the board) holding text, owned by owner.
+void makelink(const board& b, const std::string& text, const std::string& at, uid_t owner) {
+  std::filesystem::create_symlink(text, b.dir.path(at));
+  ASSERT_EQ(lchown(b.dir.path(at).c_str(), owner, owner), 0) << at;
+}
+
+// Hands the board's whole tree to uid, links themselves included.
+void giveall(const board& b, uid_t uid) {
+  ASSERT_EQ(lchown(b.dir.root.c_str(), uid, uid), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(b.dir.root)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), uid, uid), 0) << entry.path();
+  }
+}
+
+struct linkcase {
+  const char* what;
+  void (*prepare)(board& b, uid_t self);  // self: the user the run runs as
+  bool refused;
+  const char* reached;  // the file the bulletin lands in when not refused
+};
+
+// A link in the bulletins' directory is followed only when the running user
+// or root owns it, at every hop; the bulletins' directory itself may be
+// anyone's link.
+TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
+  const linkcase cases[] = {
+      {"the running user's link",
+       [](board& b, uid_t self) { makelink(b, "../boards/one", "graph/dndat1", self); }, false,
+       "boards/one"},
+      {"root's link",
+       [](board& b, uid_t) { makelink(b, "../boards/one", "graph/dndat1", 0); }, false,
+       "boards/one"},
+      {"another user's link",
+       [](board& b, uid_t) { makelink(b, "../boards/one", "graph/dndat1", stranger); }, true, ""},
+      {"another user's link at the second hop",
+       [](board& b, uid_t self) {
+         makelink(b, "hop", "graph/dndat1", self);
+         makelink(b, "../boards/one", "graph/hop", stranger);
+       },
+       true, ""},
+      {"another user's link as a directory on the way",
+       [](board& b, uid_t self) {
+         makelink(b, "via/one", "graph/dndat1", self);
+         makelink(b, "../boards", "graph/via", stranger);
+       },
+       true, ""},
+      {"another user's link whose target does not exist",
+       [](board& b, uid_t) { makelink(b, "../boards/new", "graph/dndat1", stranger); }, true, ""},
+      {"graph itself another user's link",
+       [](board& b, uid_t) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", stranger);
+       },
+       false, "GRAPH/dndat1"},
+      {"the running user's link inside another user's graph link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", stranger);
+         makelink(b, "../boards/one", "GRAPH/dndat1", self);
+       },
+       false, "boards/one"},
+      {"another user's link inside another user's graph link",
+       [](board& b, uid_t) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", stranger);
+         makelink(b, "../boards/one", "GRAPH/dndat1", stranger);
+       },
+       true, ""},
+  };
+  for (uid_t self : {uid_t{0}, nobody}) {
+    for (const linkcase& c : cases) {
+      board b;
+      const std::string old = "the old bulletin\r\n";
+      b.dir.write("boards/one", old);
+      giveall(b, self);
+      c.prepare(b, self);
+      const names before = listing(b.dir.path("boards"));
+      std::string errors;
+      int status = 0;
+      if (self == 0) {
+        status = b.runone("Ann", 10);
+        errors = b.screen.errors;
+      } else {
+        status = runas(b, self, errors);
+        if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody";
+      }
+      std::string label = std::string(c.what) + (self == 0 ? ", run as root" : ", run as nobody");
+      if (c.refused) {
+        EXPECT_EQ(status, 255) << label;
+        EXPECT_EQ(errors, b.errorrows("Error opening bulletin file:: Permission denied\n")) << label;
+        EXPECT_EQ(b.dir.read("boards/one"), old) << label;
+        EXPECT_EQ(listing(b.dir.path("boards")), before) << label;
+      } else {
+        EXPECT_EQ(status, 0) << label;
+        EXPECT_EQ(errors, "") << label;
+        EXPECT_EQ(b.dir.read(c.reached), onlyrow("Ann", 10)) << label;
+        EXPECT_EQ(listing(b.dir.path("boards")), names{"one"}) << label;
+      }
+      EXPECT_TRUE(islink(b.dir.path("graph/dndat1")) || !c.refused) << label;
+      for (const std::string& name : listing(b.dir.path("graph/"))) {
+        EXPECT_FALSE(istempname(name)) << label << ": " << name;
+      }
+    }
+  }
+}
+
+// Links are followed as the kernel follows them: at most 40 in a row.
+TEST(replace, aChainOfFortyLinksIsFollowedAndOneOfFortyOneIsRefused) {
+  const struct {
+    int links;
+    int status;
+    std::string errors;
+  } cases[] = {
+      {1, 0, ""},
+      {40, 0, ""},
+      {41, 255, "Error opening bulletin file:: Too many levels of symbolic links\n"},
+  };
+  for (const auto& c : cases) {
+    board b;
+    const std::string old = "the old bulletin\r\n";
+    b.dir.write("boards/end", old);
+    // dndat1 -> l1 -> l2 ... -> ../boards/end: c.links links in all.
+    std::string next = "dndat1";
+    for (int i = 1; i < c.links; ++i) {
+      std::string name = std::to_string(i);
+      name.insert(name.begin(), 'l');
+      std::filesystem::create_symlink(name, b.graph(next));
+      next = name;
+    }
+    std::filesystem::create_symlink("../boards/end", b.graph(next));
+    EXPECT_EQ(b.runone("Ann", 10), c.status) << c.links;
+    EXPECT_EQ(b.screen.errors, c.errors.empty() ? "" : b.errorrows(c.errors)) << c.links;
+    EXPECT_EQ(b.dir.read("boards/end"), c.status == 0 ? onlyrow("Ann", 10) : old) << c.links;
+    EXPECT_EQ(listing(b.graph()).size(), static_cast<std::size_t>(c.links)) << c.links;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{"end"}) << c.links;
+  }
+}
+
+// A link in /proc names an open file, not a path: it is refused rather than
+// read as text.
+TEST(replace, aMagicLinkIsRefused) {
+  board b;
+  const std::string old = "the old bulletin\r\n";
+  b.dir.write("boards/victim", old);
+  int fd = open(b.dir.path("boards/victim").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const std::string texts[] = {
+      "/proc/self/fd/" + std::to_string(fd),
+      "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd),
+      "/proc/self/root" + b.dir.path("boards/victim"),
+      "/proc/self/cwd",
+  };
+  for (const std::string& text : texts) {
+    std::filesystem::remove(b.graph("dndat1"));
+    std::filesystem::create_symlink(text, b.graph("dndat1"));
+    EXPECT_EQ(b.runone("Ann", 10), 255) << text;
+    EXPECT_EQ(b.screen.errors,
+              b.errorrows("Error opening bulletin file:: Too many levels of symbolic links\n"))
+        << text;
+    EXPECT_EQ(b.dir.read("boards/victim"), old) << text;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{"victim"}) << text;
+  }
+  close(fd);
+}
+
+// The temporary file's name does not grow with the target's, so a target
+// whose name is near the 255-byte limit is still replaced.
+TEST(replace, aTargetWithA250ByteNameIsReplaced) {
+  for (std::size_t length : {250u, 255u}) {
+    board b;
+    const std::string name(length, 'n');
+    b.dir.write("boards/" + name, "the old bulletin\r\n");
+    std::filesystem::create_symlink("../boards/" + name, b.graph("dndat1"));
+    EXPECT_EQ(b.runone("Ann", 10), 0) << length;
+    EXPECT_EQ(b.screen.errors, "") << length;
+    EXPECT_EQ(b.dir.read("boards/" + name), onlyrow("Ann", 10)) << length;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{name}) << length;
+  }
+}
+
+// A bulletin with another hard link gets its new bytes in place, so every
+// name of it shows the new bulletin; a write that fails leaves both names
+// with the old one.
+TEST(replace, aHardLinkedBulletinIsRewrittenInPlace) {
+  for (bool failing : {false, true}) {
+    board b;
+    std::string old = "the old bulletin, longer than the new one\r\n";
+    old.append(400, '\xB0');
+    b.dir.write("graph/dndat1", old);
+    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), 0640), 0);
+    b.dir.mkdir("boards");
+    std::filesystem::create_hard_link(b.graph("dndat1"), b.dir.path("boards/copy"));
+    struct stat before {};
+    ASSERT_EQ(stat(b.graph("dndat1").c_str(), &before), 0);
+    if (failing) {
+      b.files.failwritesuffix = "dndat1";
+      b.files.failwriteafter = 20;
+    }
+    EXPECT_EQ(b.runone("Ann", 10), failing ? 255 : 0) << failing;
+    const std::string expected = failing ? old : onlyrow("Ann", 10);
+    EXPECT_EQ(b.dir.read("graph/dndat1"), expected) << failing;
+    EXPECT_EQ(b.dir.read("boards/copy"), expected) << failing;
+    struct stat after {};
+    ASSERT_EQ(stat(b.graph("dndat1").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << failing;
+    EXPECT_EQ(after.st_nlink, 2u) << failing;
+    EXPECT_EQ(after.st_mode & 07777, 0640u) << failing;
+    EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << failing;
+    EXPECT_EQ(listing(b.dir.path("boards")), names{"copy"}) << failing;
+  }
+}
+
+struct systemfault {
+  const char* what;
+  void (*prepare)(board& b);
+  bool oldbulletin;  // a bulletin stands there before the run
+  int status;
+  std::string errors;
+};
+
+// The system calls of a replacement failing where a disk or a file system
+// can make them fail: the run reports it, and the bulletin stays as it was.
+TEST(replace, aFailingSystemCallLeavesTheOldBulletin) {
+  const systemfault cases[] = {
+      {"write() takes nothing",
+       [](board& b) { b.files.writer = [](int, const void*, std::size_t) -> long { return 0; }; },
+       true, 255, "Error writing bulletin file:: No space left on device\n"},
+      {"write() fails",
+       [](board& b) {
+         b.files.writer = [](int, const void*, std::size_t) -> long {
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"write() is interrupted, then takes a byte at a time",
+       [](board& b) {
+         b.files.writer = [](int fd, const void* data, std::size_t) -> long {
+           static int calls = 0;
+           if (++calls % 3 == 0) {
+             errno = EINTR;
+             return -1;
+           }
+           return ::write(fd, data, 1);
+         };
+       },
+       true, 0, ""},
+      {"fchmod() fails",
+       [](board& b) {
+         b.files.changemode = [](int, mode_t) -> int {
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"fchmod() would fail, but a new bulletin needs none",
+       [](board& b) {
+         b.files.changemode = [](int, mode_t) -> int {
+           errno = EIO;
+           return -1;
+         };
+       },
+       false, 0, ""},
+  };
+  for (const systemfault& c : cases) {
+    board b;
+    const std::string old = "the old bulletin\r\n";
+    if (c.oldbulletin) {
+      b.dir.write("graph/dndat1", old);
+      ASSERT_EQ(chmod(b.graph("dndat1").c_str(), 0640), 0);
+    }
+    c.prepare(b);
+    EXPECT_EQ(b.runone("Ann", 10), c.status) << c.what;
+    EXPECT_EQ(b.screen.errors, c.errors.empty() ? "" : b.errorrows(c.errors)) << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << c.what;
+    } else {
+      EXPECT_EQ(b.dir.read("graph/dndat1"), old) << c.what;
+      EXPECT_EQ(modeof(b.graph("dndat1")), 0640u) << c.what;
+    }
+    EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;
+  }
+}
+
+struct ownercase {
+  const char* what;
+  uid_t owner;
+  gid_t group;
+  std::string lost;  // what the warning says was not kept; empty for no warning
+  gid_t groupafter;
+};
+
+// A run that is not root cannot give the new file another user's
+// ownership: it says so in one row, keeps the group where it may, and
+// still writes the bulletin.
+TEST(replace, anOwnerThatCannotBeKeptIsReported) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's bulletin";
+  const ownercase cases[] = {
+      {"another user's bulletin in the run's group", stranger, nobody, "owner", nobody},
+      {"another user's bulletin in another group", stranger, stranger, "owner and group", nobody},
+      {"the run's own bulletin in another group", nobody, stranger, "group", nobody},
+      {"the run's own bulletin", nobody, nobody, "", nobody},
+  };
+  for (const ownercase& c : cases) {
+    board b;
+    b.dir.write("graph/dndat1", "the old bulletin\r\n");
+    giveall(b, nobody);
+    ASSERT_EQ(chown(b.graph("dndat1").c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(b.graph("dndat1").c_str(), 0666), 0);
+    std::string errors;
+    int status = runas(b, nobody, errors);
+    if (status == -1) GTEST_SKIP() << "cannot run a child process as the user nobody";
+    EXPECT_EQ(status, 0) << c.what;
+    std::string warning = "Warning: " + c.lost + " of bulletin file not kept: \"" +
+                          b.graph("dndat1") + "\": Operation not permitted\n";
+    EXPECT_EQ(errors, c.lost.empty() ? "" : warning) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10)) << c.what;
+    struct stat st {};
+    ASSERT_EQ(stat(b.graph("dndat1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody) << c.what;
+    EXPECT_EQ(st.st_gid, c.groupafter) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, 0666u) << c.what;
+    EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << c.what;
+  }
+}
+
+// One run at a time: the lock is the bulletins' directory itself.
+TEST(lockwriting, aHeldLockIsBusyUntilReleased) {
+  scratchdir dir;
+  dir.mkdir("graph");
+  posixfiles files;
+  int other = open(dir.path("graph").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  EXPECT_EQ(files.lockwriting(dir.path("graph"), false), lockbusy);
+  close(other);
+  int handle = files.lockwriting(dir.path("graph"), false);
+  EXPECT_GE(handle, 0);
+  // Another run now finds it busy.
+  posixfiles another;
+  EXPECT_EQ(another.lockwriting(dir.path("graph"), false), lockbusy);
+  files.unlockwriting(handle);
+  handle = another.lockwriting(dir.path("graph"), true);
+  EXPECT_GE(handle, 0);
+  another.unlockwriting(handle);
+  EXPECT_EQ(files.lockwriting(dir.path("nowhere"), true), lockunavailable);
+}
+
+// Under the lock, temporary files that killed runs left are removed; one
+// still locked by a live writer, and anything not of their form, stays.
+TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
+  scratchdir dir;
+  dir.write("graph/dndat1", "a bulletin\r\n");
+  dir.write("graph/.bulletin.AbCd1234", "left by a killed run");
+  dir.write("graph/.bulletin.zzzzzzzz", "left by another");
+  dir.write("graph/.bulletin.Live0000", "being written");
+  dir.write("graph/.bulletin.short", "not of the form");
+  dir.write("graph/.bulletin.AbCd12345", "not of the form");
+  dir.write("graph/bulletin.AbCd1234", "not of the form");
+  dir.mkdir("graph/.bulletin.Direct00");
+  std::filesystem::create_symlink("dndat1", dir.path("graph/.bulletin.Linked00"));
+  int live = open(dir.path("graph/.bulletin.Live0000").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  posixfiles files;
+  int handle = files.lockwriting(dir.path("graph"), false);
+  EXPECT_GE(handle, 0);
+  files.unlockwriting(handle);
+  close(live);
+  EXPECT_EQ(listing(dir.path("graph")),
+            (names{".bulletin.AbCd12345", ".bulletin.Direct00", ".bulletin.Linked00",
+                   ".bulletin.Live0000", ".bulletin.short", "bulletin.AbCd1234", "dndat1"}));
+  EXPECT_EQ(dir.read("graph/dndat1"), "a bulletin\r\n");
+}
+
+TEST(replace, theTemporaryFileHasTheFormThatCleaningRemoves) {
+  scratchdir dir;
+  posixfiles files;
+  std::string error;
+  int handle = files.beginreplace(dir.path("dndat1"), error);
+  ASSERT_GE(handle, 0) << error;
+  names during = listing(dir.root);
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_TRUE(istempname(during[0])) << during[0];
+  files.abandonreplace(handle);
+  EXPECT_EQ(listing(dir.root), names{});
+}
+
+// Files are opened from the directory the value was made in, whatever now
+// stands at its old name.
+TEST(workingdirectory, pathsComposedFromItsNameStayInTheDirectoryWhenItIsRenamed) {
+  scratchdir dir;
+  dir.write("bbs/dlboard.cfg", "the first\r\n");
+  posixfiles files(dir.path("bbs"));
+  EXPECT_EQ(files.workingdirectory(), dir.path("bbs"));
+  std::filesystem::rename(dir.path("bbs"), dir.path("moved"));
+  dir.write("bbs/dlboard.cfg", "an impostor\r\n");
+  dir.mkdir("bbs/graph");
+  dir.mkdir("moved/graph");
+  inputfailure failure;
+  int input = files.openinput(dir.path("bbs/dlboard.cfg"), failure);
+  ASSERT_GE(input, 0) << failure.error;
+  char bytes[32] = {};
+  std::string error;
+  EXPECT_EQ(files.readinput(input, bytes, sizeof bytes, error), 11);
+  EXPECT_EQ(std::string(bytes), "the first\r\n");
+  files.closeinput(input);
+  ownershiplost lost;
+  int handle = files.beginreplace(dir.path("bbs/graph/dndat1"), error);
+  ASSERT_GE(handle, 0) << error;
+  ASSERT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
+  ASSERT_TRUE(files.commitreplace(handle, error, lost)) << error;
+  EXPECT_EQ(dir.read("moved/graph/dndat1"), "new\r\n");
+  EXPECT_EQ(listing(dir.path("bbs/graph")), names{});
 }
 
 }  // namespace

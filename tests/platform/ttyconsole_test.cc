@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(termtakescontrols, onlyarealterminaltype) {
+TEST(termtakescontrols, onlyARealTerminalTypeTakesControls) {
   struct row {
     const char* term;
     bool expected;
@@ -23,7 +23,7 @@ TEST(termtakescontrols, onlyarealterminaltype) {
   }
 }
 
-TEST(sgrofcolour, dospalettetoansiforegrounds) {
+TEST(sgrofcolour, mapsTheDosPaletteToAnsiForegrounds) {
   struct row {
     int colour;
     int sgr;
@@ -144,7 +144,7 @@ std::string progressbytes(int width, const std::string& before, long lines) {
   return bytes;
 }
 
-TEST(ttyconsole, progressrowwhereverthecounterlands) {
+TEST(ttyconsole, showsTheProgressRowWhereverTheCounterLands) {
   struct row {
     const char* what;
     int width;

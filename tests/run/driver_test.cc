@@ -9,6 +9,8 @@
 #include "platform/headlessconsole.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
+#include "support/memfiles.h"
 #include "support/scratch.h"
 #include "support/tallies.h"
 
@@ -16,39 +18,92 @@ namespace {
 
 const calendardate today{1994, 3, 15};
 
-// A BBS in a scratch directory, run with the fake files as its working
-// directory; the headless console's rows are captured.
+// A BBS in memory, its working directory /bbs; the headless console's rows
+// are captured.
 struct board {
-  scratchdir dir;
-  fakefiles files;
+  memfiles files;
   fixedclock clock{today};
   std::string rows;
   headlessconsole screen{[this](std::string_view row) { rows += row; }};
   runstate state;
 
   board() {
+    files.adddirectory("graph");
+    files.adddirectory("files");
+    files.addfile("dlpath.txt", "files/\r\n");
+  }
+  // A configuration naming the log and the dlpath file by full path.
+  void config(std::string_view name, std::string_view rest, std::string_view head = "10") {
+    write(std::string(name), std::string(head) + "\r\n" + files.absolute("log.txt") + "\r\n" +
+                                 files.absolute("dlpath.txt") + "\r\n" + std::string(rest));
+  }
+  void mkdir(const std::string& name) { files.adddirectory(name); }
+  void write(const std::string& name, std::string bytes) { files.addfile(name, std::move(bytes)); }
+  std::string read(const std::string& name) const { return files.contents(name); }
+  // Removes a file, or a directory with everything in it.
+  void remove(const std::string& name) {
+    std::string path = files.absolute(name);
+    std::erase_if(files.nodes, [&path](const auto& node) {
+      return node.first == path || node.first.starts_with(path + "/");
+    });
+  }
+  void failread(const std::string& name, std::size_t at) {
+    files.failreadpath = files.absolute(name);
+    files.failreadat = at;
+  }
+  void failwrite(const std::string& name, std::size_t at, bool commit) {
+    files.failwritepath = files.absolute(name);
+    files.failwriteat = at;
+    files.failcommit = commit;
+  }
+  int run(const variant& build = downloadvariant) {
+    return runinprocess(build, screen, files, clock, state);
+  }
+};
+
+// The same BBS on the real disk, in a scratch directory, for what only the
+// process's own file handles show.
+struct diskboard {
+  scratchdir dir;
+  fakefiles files;
+  fixedclock clock{today};
+  std::string rows;
+  headlessconsole screen{[this](std::string_view row) { rows += row; }};
+
+  diskboard() {
     files.workingdir = dir.root;
     dir.mkdir("graph");
     dir.mkdir("files");
-    dir.write("dlpath.txt", "files/\r\n");
+    dir.write("dlpath.txt", dir.path("files") + "/\r\n");
   }
   // A configuration naming the scratch log and dlpath file by full path.
   void config(std::string_view name, std::string_view rest, std::string_view head = "10") {
     dir.write(name, std::string(head) + "\r\n" + dir.path("log.txt") + "\r\n" +
                         dir.path("dlpath.txt") + "\r\n" + std::string(rest));
   }
+  void mkdir(const std::string& name) { dir.mkdir(name); }
+  void write(const std::string& name, std::string bytes) { dir.write(name, bytes); }
+  std::string read(const std::string& name) const { return dir.read(name); }
+  void remove(const std::string& name) { std::filesystem::remove_all(dir.path(name)); }
+  void failread(const std::string& name, std::size_t at) {
+    files.failreadsuffix = name;
+    files.failreadafter = at;
+  }
+  void failwrite(const std::string& name, std::size_t at, bool commit) {
+    files.failwritesuffix = name;
+    files.failwriteafter = at;
+    files.failcommit = commit;
+  }
   int run(const variant& build = downloadvariant) {
-    runhost host{screen, files, clock};
-    int status = runboard(build, host, state);
-    screen.finish();
-    return status;
+    runstate state;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
 
 TEST(driver, anOrdinaryRunShowsTheThreeRows) {
   board b;
   b.config("dlboard.cfg", "0\r\n0\r\n");
-  b.dir.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n(U),BOB,03-15-1994,1,A.ZIP\r\nnoise\r\n");
+  b.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n(U),BOB,03-15-1994,1,A.ZIP\r\nnoise\r\n");
   EXPECT_EQ(b.run(), 0);
   EXPECT_EQ(b.rows, "Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n");
   ASSERT_EQ(b.state.results.users.entries.size(), 1u);
@@ -58,7 +113,7 @@ TEST(driver, anOrdinaryRunShowsTheThreeRows) {
 TEST(driver, ulboardHasNoFullStopButTheSameHeader) {
   board b;
   b.config("ulboard.cfg", "0\r\n0\r\n");
-  b.dir.write("log.txt", "(U),BOB,03-15-1994,1,A.ZIP\r\n");
+  b.write("log.txt", "(U),BOB,03-15-1994,1,A.ZIP\r\n");
   EXPECT_EQ(b.run(uploadvariant), 0);
   EXPECT_EQ(b.rows, "Processing download.txt [2    ]\nSorting users.\nWriting bulletin(s)\n");
   ASSERT_EQ(b.state.results.users.entries.size(), 1u);
@@ -75,38 +130,40 @@ struct outcome {
 
 TEST(driver, failuresEndTheRunWithTheirMessageAndStatus) {
   const outcome cases[] = {
-      {"missing configuration", "", false, 255, "Error opening cfgfile\n"},
-      {"empty configuration", "", true, 254, "Error opening dlpath file\n"},
+      {"missing configuration", "", false, 255,
+       "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n"},
+      {"empty configuration", "", true, 254,
+       "Error opening dlpath file\n  \"\": No such file or directory\n"},
       {"missing dlpath file", "10\r\nlog.txt\r\nnowhere.txt\r\n0\r\n1\r\n", true, 254,
-       "Error opening dlpath file\n"},
+       "Error opening dlpath file\n  \"nowhere.txt\": No such file or directory\n"},
       {"configuration ending after line 3", "10\r\nnolog.txt\r\n<dlpath>\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"bulletincount 0 without a log", "10\r\nnolog.txt\r\n<dlpath>\r\n0\r\n0\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"a Ctrl-Z after line 3", "10\r\nnolog.txt\r\n<dlpath>\r\n\x1a" "0\r\n2\r\n", true, 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"nolog.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
   };
   for (const outcome& c : cases) {
     board b;
     std::string cfg = c.cfg;
     if (auto at = cfg.find("<dlpath>"); at != std::string::npos) {
-      cfg = cfg.substr(0, at) + b.dir.path("dlpath.txt") + cfg.substr(at + 8);
+      cfg = cfg.substr(0, at) + b.files.absolute("dlpath.txt") + cfg.substr(at + 8);
     }
-    if (c.writecfg) b.dir.write("dlboard.cfg", cfg);
+    if (c.writecfg) b.write("dlboard.cfg", cfg);
     EXPECT_EQ(b.run(), c.status) << c.what;
     EXPECT_EQ(b.rows, c.rows) << c.what;
-    EXPECT_EQ(b.dir.read("graph/dndat1"), "<missing>") << c.what;
+    EXPECT_EQ(b.read("graph/dndat1"), "<missing>") << c.what;
   }
 }
 
 TEST(driver, aMissingConfigurationOpensNothingElse) {
   board b;
   EXPECT_EQ(b.run(), 255);
-  EXPECT_EQ(b.files.openedinputs, 1u);
-  EXPECT_EQ(b.rows, "Error opening cfgfile\n");
+  EXPECT_EQ(b.files.opens, 1u);
+  EXPECT_EQ(b.rows, "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n");
 }
 
 TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
@@ -114,21 +171,21 @@ TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
   // Line 2 is 120 characters: its first 99 are the log path, the other 21
   // are read as line 3, the dlpath path, and every later line moves down.
   std::string longpath(120, 'x');
-  b.dir.write("dlboard.cfg", "10\r\n" + longpath + "\r\n" + b.dir.path("dlpath.txt") +
-                                 "\r\n7\r\n0\r\n");
+  b.write("dlboard.cfg", "10\r\n" + longpath + "\r\n" + b.files.absolute("dlpath.txt") +
+                             "\r\n7\r\n0\r\n");
   EXPECT_EQ(b.run(), 254);
-  EXPECT_EQ(b.rows, "Error opening dlpath file\n");
+  EXPECT_EQ(b.rows, "Error opening dlpath file\n"
+                    "  \"xxxxxxxxxxxxxxxxxxxxx\": No such file or directory\n");
 
   board c;
-  c.dir.write(std::string(21, 'x'), "files/\n");
+  c.write(std::string(21, 'x'), "files/\n");
   // With a dlpath file under the name of the tail, the shift reaches line 5:
   // the real dlpath line becomes line 4 and line 4's "2" becomes
   // bulletincount.
-  c.files.workingdir = c.dir.root;
-  std::string tail = c.dir.path(std::string(21, 'x'));
+  std::string tail = c.files.absolute(std::string(21, 'x'));
   std::string line2 = std::string(99, 'y') + tail;
-  c.dir.write("dlboard.cfg", "10\r\n" + line2 + "\r\n" + c.dir.path("dlpath.txt") +
-                                 "\r\n2\r\nR N B C P G F X\r\n");
+  c.write("dlboard.cfg", "10\r\n" + line2 + "\r\n" + c.files.absolute("dlpath.txt") +
+                             "\r\n2\r\nR N B C P G F X\r\n");
   EXPECT_EQ(c.run(), 0);
   EXPECT_EQ(c.state.settings.dlpathpath, tail);
   EXPECT_EQ(c.state.settings.bulletincount, 2u);
@@ -137,10 +194,9 @@ TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
 TEST(driver, aReadErrorInTheConfigurationStopsTheRun) {
   board b;
   b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
-  b.files.failreadsuffix = "dlboard.cfg";
-  b.files.failreadafter = 6;
+  b.failread("dlboard.cfg", 6);
   EXPECT_EQ(b.run(), 255);
-  EXPECT_EQ(b.rows, "Error reading cfgfile\n");
+  EXPECT_EQ(b.rows, "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n");
 }
 
 TEST(driver, theCounterNeverWraps) {
@@ -160,7 +216,7 @@ TEST(driver, theCounterNeverWraps) {
     b.config("dlboard.cfg", "0\r\n0\r\n");
     std::string log;
     for (int i = 0; i < c.lines; ++i) log += "x\n";
-    b.dir.write("log.txt", log);
+    b.write("log.txt", log);
     EXPECT_EQ(b.run(), 0);
     EXPECT_EQ(b.rows, c.row + "Sorting users.\nWriting bulletin(s).\n") << c.lines;
   }
@@ -169,10 +225,9 @@ TEST(driver, theCounterNeverWraps) {
 TEST(driver, coloursAreCyanExceptTheCounter) {
   board b;
   b.config("dlboard.cfg", "0\r\n0\r\n");
-  b.dir.write("log.txt", "a\nb\nc\n");
+  b.write("log.txt", "a\nb\nc\n");
   fakeconsole screen;
-  runhost host{screen, b.files, b.clock};
-  EXPECT_EQ(runboard(downloadvariant, host), 0);
+  EXPECT_EQ(runinprocess(downloadvariant, screen, b.files, b.clock, b.state), 0);
   EXPECT_EQ(screen.screen(),
             "Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n");
   EXPECT_EQ(screen.colours(0), std::string(25, 'c') + "w" + std::string(5, 'c'));
@@ -182,78 +237,136 @@ TEST(driver, coloursAreCyanExceptTheCounter) {
 
 TEST(driver, anUnreadableWorkingDirectoryComposesAgainstDot) {
   board b;
-  b.files.workingdir.assign(1, '.');
-  runhost host{b.screen, b.files, b.clock};
-  EXPECT_EQ(runboard(downloadvariant, host, b.state), 255);
+  b.files.cwd.assign(1, '.');
+  EXPECT_EQ(b.run(), 255);
   EXPECT_EQ(b.state.settings.configpath, "./dlboard.cfg");
   EXPECT_EQ(b.state.settings.bulletinbase, "./graph/dndat");
+}
+
+// Every way a run can end: what is missing or fails, and the status.
+struct outcomecase {
+  const char* what;
+  int status;
+  const char* missing;    // removed before the run
+  const char* readfails;  // the file whose reads fail ...
+  std::size_t (*readat)(const std::string& bytes);  // ... after so many of its bytes
+  const char* writefails;  // the bulletin whose write fails ...
+  std::size_t writeat;     // ... after so many bytes
+  bool commitfails;        // or whose commit fails
+};
+
+constexpr std::size_t at6(const std::string&) { return 6; }
+constexpr std::size_t at3(const std::string&) { return 3; }
+constexpr std::size_t at10(const std::string&) { return 10; }
+
+const outcomecase outcomes[] = {
+    {"a whole run", 0, "", "", nullptr, "", 0, false},
+    {"no configuration", 255, "dlboard.cfg", "", nullptr, "", 0, false},
+    {"a configuration read failing in the header", 255, "", "dlboard.cfg", at6, "", 0, false},
+    {"a configuration read failing after the dlpath file", 255, "", "dlboard.cfg",
+     [](const std::string& cfg) { return cfg.find("0\r\n2\r\n") + 1; }, "", 0, false},
+    {"no dlpath file", 254, "dlpath.txt", "", nullptr, "", 0, false},
+    {"a dlpath read failing", 254, "", "dlpath.txt", at3, "", 0, false},
+    {"no log", 0, "log.txt", "", nullptr, "", 0, false},
+    {"a log read failing", 255, "", "log.txt", at10, "", 0, false},
+    {"no graph directory", 255, "graph", "", nullptr, "", 0, false},
+    {"a bulletin write failing", 255, "", "", nullptr, "graph/dndat2", 5, false},
+    {"a commit failing", 255, "", "", nullptr, "graph/dndat1", 1 << 20, true},
+    {"a style line read failing", 255, "", "dlboard.cfg",
+     [](const std::string& cfg) { return cfg.size() - 3; }, "", 0, false},
+};
+
+// Sets up the BBS of the outcome on either board: four download
+// directories, two of them listed twice, two bulletins.
+template <class anyboard>
+void prepare(anyboard& b, const outcomecase& c) {
+  std::string dlpath = b.read("dlpath.txt");
+  for (const char* name : {"files/", "more/", "again/", "more/x", "files/y"}) {
+    b.mkdir(std::string(name).substr(0, std::string(name).find('/')));
+    dlpath += std::string(name) + "\r\n";
+  }
+  b.write("dlpath.txt", dlpath);
+  b.write("files/A.ZIP", "12345");
+  b.config("dlboard.cfg", "0\r\n2\r\nR N B C P G F X\r\nr n b c p g f x\r\n");
+  b.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n(D),BOB,03-15-1994,1,B.ZIP\r\n");
+  if (*c.readfails) b.failread(c.readfails, c.readat(b.read(c.readfails)));
+  if (*c.writefails) b.failwrite(c.writefails, c.writeat, c.commitfails);
+  if (*c.missing) b.remove(c.missing);
 }
 
 TEST(driver, everyOutcomeClosesWhatTheRunOpened) {
   // Whatever the status, the run leaves the process with the handles it
   // found: a test process or a long-lived caller can run it again and again.
-  struct outcomecase {
-    const char* what;
-    int status;
-    void (*setup)(board& b);
-  } const cases[] = {
-      {"a whole run", 0, [](board&) {}},
-      {"no configuration", 255, [](board& b) { std::remove(b.dir.path("dlboard.cfg").c_str()); }},
-      {"a configuration read failing in the header", 255,
-       [](board& b) {
-         b.files.failreadsuffix = "dlboard.cfg";
-         b.files.failreadafter = 6;
-       }},
-      {"a configuration read failing after the dlpath file", 255,
-       [](board& b) {
-         b.files.failreadsuffix = "dlboard.cfg";
-         b.files.failreadafter = b.dir.read("dlboard.cfg").find("0\r\n2\r\n") + 1;
-       }},
-      {"no dlpath file", 254, [](board& b) { std::remove(b.dir.path("dlpath.txt").c_str()); }},
-      {"a dlpath read failing", 254,
-       [](board& b) {
-         b.files.failreadsuffix = "dlpath.txt";
-         b.files.failreadafter = 3;
-       }},
-      {"no log", 0, [](board& b) { std::remove(b.dir.path("log.txt").c_str()); }},
-      {"a log read failing", 255,
-       [](board& b) {
-         b.files.failreadsuffix = "log.txt";
-         b.files.failreadafter = 10;
-       }},
-      {"no graph directory", 255,
-       [](board& b) { std::filesystem::remove_all(b.dir.path("graph")); }},
-      {"a bulletin write failing", 255,
-       [](board& b) {
-         b.files.failwritesuffix = "dndat2";
-         b.files.failwriteafter = 5;
-       }},
-      {"a commit failing", 255,
-       [](board& b) {
-         b.files.failwritesuffix = "dndat1";
-         b.files.failwriteafter = 1 << 20;
-         b.files.failcommit = true;
-       }},
-      {"a style line read failing", 255,
-       [](board& b) {
-         b.files.failreadsuffix = "dlboard.cfg";
-         b.files.failreadafter = b.dir.read("dlboard.cfg").size() - 3;
-       }},
-  };
-  for (const outcomecase& c : cases) {
-    board b;
-    for (const char* name : {"files/", "more/", "again/", "more/x", "files/y"}) {
-      b.dir.mkdir(std::string(name).substr(0, std::string(name).find('/')));
-      b.dir.write("dlpath.txt", b.dir.read("dlpath.txt") + name + "\r\n");
-    }
-    b.dir.write("files/A.ZIP", "12345");
-    b.config("dlboard.cfg", "0\r\n2\r\nR N B C P G F X\r\nr n b c p g f x\r\n");
-    b.dir.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n(D),BOB,03-15-1994,1,B.ZIP\r\n");
-    c.setup(b);
+  for (const outcomecase& c : outcomes) {
+    diskboard b;
+    prepare(b, c);
     int before = openhandles();
     EXPECT_EQ(b.run(), c.status) << c.what;
     EXPECT_EQ(openhandles(), before) << c.what;
   }
+}
+
+TEST(driver, everyOutcomeClosesEachHandleOnceWhereItWasOpened) {
+  // In memory a handle closed twice, or used after it was closed, stops the
+  // test at once; a count of the process's handles could not tell.
+  for (const outcomecase& c : outcomes) {
+    board b;
+    prepare(b, c);
+    EXPECT_EQ(b.run(), c.status) << c.what;
+    EXPECT_EQ(b.files.openinputs(), 0u) << c.what;
+    EXPECT_EQ(b.files.opendirectories(), 0u) << c.what;
+    EXPECT_EQ(b.files.openoutputs(), 0u) << c.what;
+  }
+}
+
+TEST(driver, aRunThatMustWaitForTheLockSaysSo) {
+  board b;
+  b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
+  b.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+  b.files.lockheldbyanother = true;
+  EXPECT_EQ(b.run(), 0);
+  EXPECT_EQ(b.rows, "Processing download.txt [2    ]\nSorting users.\n"
+                    "Waiting for another run to finish writing.\nWriting bulletin(s).\n");
+  EXPECT_EQ(b.files.listing("graph"), std::vector<std::string>{"dndat1"});
+  EXPECT_EQ(b.files.locks, 0);
+}
+
+// A console that renames the BBS directory as the scan begins, and puts
+// another BBS at its old name.
+struct movingconsole : headlessconsole {
+  movingconsole(const scratchdir& dir, std::string& rows)
+      : headlessconsole([&rows](std::string_view row) { rows += row; }), dir(dir) {}
+  void markcounter() override {
+    std::filesystem::rename(dir.path("bbs"), dir.path("moved"));
+    dir.write("bbs/dlboard.cfg", "an impostor's configuration\r\n");
+    dir.mkdir("bbs/graph");
+    headlessconsole::markcounter();
+  }
+  const scratchdir& dir;
+};
+
+TEST(driver, aBbsDirectoryRenamedDuringTheRunGetsItsOwnBulletins) {
+  scratchdir dir;
+  dir.write("bbs/dlboard.cfg", "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  dir.write("bbs/dlpath.txt", "files/\r\n");
+  dir.write("bbs/files/A.ZIP", std::string(300, 'a'));
+  dir.write("bbs/log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+  dir.mkdir("bbs/graph");
+  fakefiles files(dir.path("bbs"));
+  fixedclock clock{today};
+  std::string rows;
+  movingconsole screen(dir, rows);
+  runhost host{screen, files, clock};
+  runstate state;
+  EXPECT_EQ(runboard(downloadvariant, host, state), 0);
+  screen.finish();
+  EXPECT_EQ(rows, "Processing download.txt [2    ]\nSorting users.\nWriting bulletin(s).\n");
+  // The names stay those the run composed at its start.
+  EXPECT_EQ(state.settings.bulletinbase, dir.path("bbs/graph/dndat"));
+  EXPECT_EQ(dir.read("moved/graph/dndat1"),
+            "R  1. NANN                 @POS:21@F[B       300F] @POS:32@F[C         1F] "
+            "F[P100.00F]@POS:60@G" + std::string(20, '\xDB') + "G\xDB\r\n");
+  EXPECT_EQ(listing(dir.path("bbs/graph")), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -12,38 +12,34 @@
 #include "platform/headlessconsole.h"
 #include "run/driver.h"
 #include "support/childrun.h"
+#include "support/expectedrow.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
 
-std::string padded(std::uint64_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  return std::string(width - std::min(width, digits.size()), ' ') + digits;
+const styleline first = styletokens("R N B C P G F X");
+const styleline second = styletokens("r n b c p g f x");
+
+// ANN, BOB and CAL as both bulletins rank them.
+std::string newbulletin(const styleline& style) {
+  return expectedrow({1, "ANN", 1000, 1, "66.67", 13, fullblock}, style) +
+         expectedrow({2, "BOB", 500, 1, "33.33", 7, fullblock}, style) +
+         expectedrow({3, "CAL", 0, 1, " 0.00", 0, fullblock}, style);
 }
 
-// One bulletin row under the style line "R N B C P G F X" (or its second
-// bulletin's "r n b c p g f x").
-std::string row(char style, std::uint64_t rank, std::string name, std::uint32_t bytes,
-                const std::string& percent, int bar, unsigned char end) {
-  auto token = [style](char upper) { return std::string(1, style == 'R' ? upper : static_cast<char>(upper + 32)); };
-  name.resize(19, ' ');
-  std::string blocks = bar ? token('G') + std::string(static_cast<std::size_t>(bar), '\xDB') : "";
-  return token('R') + padded(rank, 3) + ". " + token('N') + name + " @POS:21@" + token('F') + "[" +
-         token('B') + padded(bytes, 10) + token('F') + "] @POS:32@" + token('F') + "[" + token('C') +
-         padded(1, 10) + token('F') + "] " + token('F') + "[" + token('P') + percent + token('F') +
-         "]@POS:60@" + blocks + token('G') + static_cast<char>(end) + "\r\n";
-}
-
-const std::string newdndat1 = row('R', 1, "ANN", 1000, "66.67", 13, 0xDB) +
-                              row('R', 2, "BOB", 500, "33.33", 7, 0xDB) +
-                              row('R', 3, "CAL", 0, " 0.00", 0, 0xDB);
-const std::string newdndat2 = row('r', 1, "ANN", 1000, "66.67", 13, 0xDB) +
-                              row('r', 2, "BOB", 500, "33.33", 7, 0xDB) +
-                              row('r', 3, "CAL", 0, " 0.00", 0, 0xDB);
+const std::string newdndat1 = newbulletin(first);
+const std::string newdndat2 = newbulletin(second);
 const std::string olddndat1 = "the old first bulletin\r\n";
 const std::string olddndat2 = "the old second bulletin\r\n";
 const std::string finished = "Processing download.txt [5    ]\nSorting users.\nWriting bulletin(s).\n";
+// The row after each message: the file it is about and the system's text.
+const std::string cfgreaderror =
+    "Error reading cfgfile\n  \"<root>/dlboard.cfg\": Input/output error\n";
+const std::string nospace = "Error writing bulletin file:: No space left on device\n"
+                            "  \"<root>/graph/dndat1\": No space left on device\n";
 
 // A BBS in a scratch directory on 15 March 1994, with two old bulletins,
 // run in-process with the fake files; stderr's rows are captured.
@@ -68,10 +64,8 @@ struct board {
   }
   int run() {
     headlessconsole screen{[this](std::string_view row) { rows += row; }};
-    runhost host{screen, files, clock};
-    int status = runboard(downloadvariant, host);
-    screen.finish();
-    return status;
+    runstate state;
+    return runinprocess(downloadvariant, screen, files, clock, state);
   }
   // The names in the graph directory; a temporary file would show.
   std::vector<std::string> graph() const { return listing(dir.path("graph")); }
@@ -89,7 +83,7 @@ std::vector<std::size_t> lineends(const std::string& text) {
   return ends;
 }
 
-TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytesStopsWithItsMessage) {
   const std::string cfg = board().dir.read("dlboard.cfg");
   std::vector<std::size_t> ends = lineends(cfg);
   ASSERT_EQ(ends.size(), 7u);
@@ -106,16 +100,16 @@ TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
                  std::to_string(failing + 1));
     if (failing < 5) {
       EXPECT_EQ(status, 255);
-      EXPECT_EQ(b.rows, "Error reading cfgfile\n");
+      EXPECT_EQ(b.rows, b.dir.rooted(cfgreaderror));
       EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     } else if (failing == 5) {
       EXPECT_EQ(status, 255);
-      EXPECT_EQ(b.rows, finished + "Error reading cfgfile\n");
+      EXPECT_EQ(b.rows, b.dir.rooted(finished + cfgreaderror));
       EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     } else if (failing == 6) {
       // The style line of the second bulletin: the first stays complete.
       EXPECT_EQ(status, 255);
-      EXPECT_EQ(b.rows, finished + "Error reading cfgfile\n");
+      EXPECT_EQ(b.rows, b.dir.rooted(finished + cfgreaderror));
       EXPECT_EQ(b.dir.read("graph/dndat1"), newdndat1);
     } else {
       // Every line the run needs was read: nothing after the last style
@@ -129,7 +123,7 @@ TEST(faults, aConfigurationReadFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
   const std::string dlpath = board().dir.read("dlpath.txt");
   for (std::size_t after = 0; after <= dlpath.size(); ++after) {
     board b;
@@ -137,14 +131,15 @@ TEST(faults, aDlpathReadFailingAfterAnyNumberOfBytes) {
     b.files.failreadafter = after;
     SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
     EXPECT_EQ(b.run(), 254);
-    EXPECT_EQ(b.rows, "Error reading dlpath file\n");
+    EXPECT_EQ(b.rows, b.dir.rooted("Error reading dlpath file\n"
+                                   "  \"<root>/dlpath.txt\": Input/output error\n"));
     EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
     EXPECT_EQ(b.graph(), bothbulletins);
   }
 }
 
-TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
+TEST(faults, aLogReadFailingAfterAnyNumberOfBytesChangesNoBulletin) {
   const std::string log = board().dir.read("log.txt");
   std::vector<std::size_t> ends = lineends(log);
   for (std::size_t after = 0; after <= log.size(); ++after) {
@@ -157,14 +152,16 @@ TEST(faults, aLogReadFailingAfterAnyNumberOfBytes) {
     std::string counter = lines == 0 ? "     ]" : std::to_string(lines + 1) + "    ]";
     SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
     EXPECT_EQ(b.run(), 255);
-    EXPECT_EQ(b.rows, "Processing download.txt [" + counter + "\nError reading downtxtfile\n");
+    EXPECT_EQ(b.rows, b.dir.rooted("Processing download.txt [" + counter +
+                                   "\nError reading downtxtfile\n"
+                                   "  \"<root>/log.txt\": Input/output error\n"));
     EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
     EXPECT_EQ(b.graph(), bothbulletins);
   }
 }
 
-TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
+TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytesLeavesTheOldOneWhole) {
   for (const char* failing : {"dndat1", "dndat2"}) {
     const std::string& bulletin = failing == std::string("dndat1") ? newdndat1 : newdndat2;
     // Every length short of the whole bulletin, then a commit that fails.
@@ -177,7 +174,9 @@ TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
                                                               : ": a write fails after " +
                                                                     std::to_string(after) + " bytes"));
       EXPECT_EQ(b.run(), 255);
-      EXPECT_EQ(b.rows, finished + "Error writing bulletin file:: No space left on device\n");
+      std::string detail = nospace;
+      detail.replace(detail.rfind("dndat1"), 6, failing);
+      EXPECT_EQ(b.rows, b.dir.rooted(finished + detail));
       EXPECT_EQ(b.dir.read("graph/dndat1"), failing == std::string("dndat1") ? olddndat1 : newdndat1);
       EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2);
       EXPECT_EQ(b.graph(), bothbulletins);
@@ -185,7 +184,7 @@ TEST(faults, aBulletinWriteFailingAfterAnyNumberOfBytes) {
   }
 }
 
-TEST(faults, aLongBulletinWriteFailingInAnyOfItsPieces) {
+TEST(faults, aLongBulletinFailingInAnyOfItsPiecesLeavesTheOldOneWhole) {
   // 3000 users make a bulletin of several pieces; a failure in any piece,
   // the last byte included, leaves the old bulletin whole.
   board b0;
@@ -209,10 +208,40 @@ TEST(faults, aLongBulletinWriteFailingInAnyOfItsPieces) {
     b.files.failwriteafter = after;
     SCOPED_TRACE("a write fails after " + std::to_string(after) + " bytes");
     EXPECT_EQ(b.run(), 255);
-    EXPECT_EQ(b.rows, "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n"
-                      "Error writing bulletin file:: No space left on device\n");
+    EXPECT_EQ(b.rows, b.dir.rooted("Processing download.txt [3001 ]\nSorting users.\n"
+                                   "Writing bulletin(s).\n" + nospace));
     EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
     EXPECT_EQ(b.graph(), bothbulletins);
   }
 }
+
+TEST(faults, runningOutOfMemoryAnywhereEndsTheRunWithAMessage) {
+  // Whatever was being read or written, the run says so, changes no
+  // bulletin, leaves no temporary file and closes everything it opened.
+  const struct {
+    const char* what;
+    const char* suffix;
+    std::string rows;
+  } cases[] = {
+      {"reading the configuration", "dlboard.cfg", "Out of memory\n"},
+      {"reading the dlpath file", "dlpath.txt", "Out of memory\n"},
+      {"reading the log", "log.txt", "Processing download.txt [     ]\nOut of memory\n"},
+      // On a look-up thread: the run learns of it when the scan is done.
+      {"looking a file up", "B.ZIP", "Processing download.txt [5    ]\nOut of memory\n"},
+      {"writing the first bulletin", "dndat1", finished + "Out of memory\n"},
+      {"writing the second bulletin", "dndat2", finished + "Out of memory\n"},
+  };
+  for (const auto& c : cases) {
+    board b;
+    b.files.outofmemorysuffix = c.suffix;
+    int before = openhandles();
+    EXPECT_EQ(b.run(), 255) << c.what;
+    EXPECT_EQ(openhandles(), before) << c.what;
+    EXPECT_EQ(b.rows, c.rows) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2) << c.what;
+    EXPECT_EQ(b.graph(), bothbulletins) << c.what;
+  }
+}
+
 }  // namespace

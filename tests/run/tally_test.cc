@@ -12,6 +12,7 @@
 #include "support/childrun.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
+#include "support/inprocess.h"
 #include "support/scratch.h"
 #include "support/slowfiles.h"
 #include "support/tallybbs.h"
@@ -37,10 +38,7 @@ struct board {
     dir.write("dlpath.txt", dir.path("files") + "\\\r\n" + dir.path("more") + "\\\r\n");
   }
   int run(console& screen, const variant& build = downloadvariant) {
-    runhost host{screen, files, clock};
-    int status = runboard(build, host, state);
-    screen.finish();
-    return status;
+    return runinprocess(build, screen, files, clock, state);
   }
 };
 
@@ -82,24 +80,26 @@ struct failcase {
   std::string rows;
 };
 
-TEST(tallyrun, logAndDirectoryListFailures) {
+TEST(tallyrun, logAndDirectoryListFailuresGiveTheirRowsAndStatus) {
   const std::string firsttwo = "(D),ANN,03-15-1994,1,GAME.ZIP\r\n(D),BOB,03-15-1994,1,TOOL.ZIP\r\n";
   const failcase cases[] = {
       {"a missing log", "", 0, "missing", 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"<root>/log.txt\": No such file or directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"a log that is a FIFO", "", 0, "fifo", 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"<root>/log.txt\": Not a regular file\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"a log that is a directory", "", 0, "directory", 0,
-       "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-       "Writing bulletin(s).\n"},
+       "Error opening downtxtfile\n  \"<root>/log.txt\": Is a directory\n"
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n"},
       {"a log read failing after two lines", "log.txt", firsttwo.size() + 4, "", 255,
-       "Processing download.txt [3    ]\nError reading downtxtfile\n"},
+       "Processing download.txt [3    ]\nError reading downtxtfile\n"
+       "  \"<root>/log.txt\": Input/output error\n"},
       {"a log read failing at once", "log.txt", 0, "", 255,
-       "Processing download.txt [     ]\nError reading downtxtfile\n"},
+       "Processing download.txt [     ]\nError reading downtxtfile\n"
+       "  \"<root>/log.txt\": Input/output error\n"},
       {"a dlpath read failing part way", "dlpath.txt", 5, "", 254,
-       "Error reading dlpath file\n"},
+       "Error reading dlpath file\n  \"<root>/dlpath.txt\": Input/output error\n"},
   };
   for (const failcase& c : cases) {
     board b;
@@ -113,7 +113,7 @@ TEST(tallyrun, logAndDirectoryListFailures) {
     std::string rows;
     headlessconsole screen{[&rows](std::string_view row) { rows += row; }};
     EXPECT_EQ(b.run(screen), c.status) << c.what;
-    EXPECT_EQ(rows, c.rows) << c.what;
+    EXPECT_EQ(rows, b.dir.rooted(c.rows)) << c.what;
     if (c.status == 0) {
       EXPECT_TRUE(b.state.results.users.entries.empty()) << c.what;
       EXPECT_EQ(b.state.results.users.grandtotal, 0u) << c.what;
@@ -124,17 +124,20 @@ TEST(tallyrun, logAndDirectoryListFailures) {
   }
 }
 
-TEST(tallyrun, theErrorRowsOnTheScreen) {
+TEST(tallyrun, theErrorRowsAreCyanRowsOfTheirOwn) {
   // The same two messages as the screen shows them: cyan, each on a row of
-  // its own.
+  // its own with the row that says why after it.
   board missing;
   std::remove(missing.dir.path("log.txt").c_str());
   fakeconsole screen;
   EXPECT_EQ(missing.run(screen), 0);
   EXPECT_EQ(screen.screen(),
-            "Error opening downtxtfile\nProcessing download.txt [     ]\nSorting users.\n"
-            "Writing bulletin(s).\n");
+            missing.dir.rooted("Error opening downtxtfile\n"
+                               "  \"<root>/log.txt\": No such file or directory\n"
+                               "Processing download.txt [     ]\nSorting users.\n"
+                               "Writing bulletin(s).\n"));
   EXPECT_EQ(screen.colours(0), std::string(25, 'c'));
+  EXPECT_EQ(screen.colours(1), std::string(screen.rows[1].size(), 'c'));
   EXPECT_EQ(screen.countercalls, 0u);
 
   board failing;
@@ -142,8 +145,11 @@ TEST(tallyrun, theErrorRowsOnTheScreen) {
   failing.files.failreadafter = 40;
   fakeconsole failscreen;
   EXPECT_EQ(failing.run(failscreen), 255);
-  EXPECT_EQ(failscreen.screen(), "Processing download.txt [2    ]\nError reading downtxtfile\n");
+  EXPECT_EQ(failscreen.screen(),
+            failing.dir.rooted("Processing download.txt [2    ]\nError reading downtxtfile\n"
+                               "  \"<root>/log.txt\": Input/output error\n"));
   EXPECT_EQ(failscreen.colours(1), std::string(25, 'c'));
+  EXPECT_EQ(failscreen.colours(2), std::string(failscreen.rows[2].size(), 'c'));
 }
 
 // prefix, the number, suffix.

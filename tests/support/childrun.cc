@@ -20,18 +20,21 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-childresult runchild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& workdir, const char* term, int timeoutseconds) {
-  std::string outpath = workdir + "/../child.out." + std::to_string(getpid());
-  std::string errpath = workdir + "/../child.err." + std::to_string(getpid());
-  childresult result;
-  pid_t pid = fork();
-  if (pid == 0) {
+startedchild startchild(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& workdir, const char* term,
+                        const std::function<bool()>& inchild) {
+  startedchild child;
+  static int started = 0;
+  std::string tag = std::to_string(getpid()) + "." + std::to_string(++started);
+  child.outpath = workdir + "/../child.out." + tag;
+  child.errpath = workdir + "/../child.err." + tag;
+  child.pid = fork();
+  if (child.pid == 0) {
     // No controlling terminal, as under cron.
     setsid();
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open(child.outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(child.errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || chdir(workdir.c_str()) != 0) _exit(125);
     dup2(in, 0);
     dup2(out, 1);
@@ -41,6 +44,7 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
     } else {
       unsetenv("TERM");
     }
+    if (inchild && !inchild()) _exit(125);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -48,8 +52,14 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
     execv(program.c_str(), argv.data());
     _exit(126);
   }
+  return child;
+}
+
+childresult waitchild(startedchild& child, int timeoutseconds) {
+  childresult result;
   int wstatus = 0;
   pid_t waited = -1;
+  pid_t pid = child.pid;
   if (pid > 0 && timeoutseconds > 0) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutseconds);
     while ((waited = waitpid(pid, &wstatus, WNOHANG)) == 0) {
@@ -68,9 +78,18 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
   if (pid > 0 && waited == pid) {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   }
-  result.out = slurp(outpath);
-  result.err = slurp(errpath);
-  unlink(outpath.c_str());
-  unlink(errpath.c_str());
+  result.out = slurp(child.outpath);
+  result.err = slurp(child.errpath);
+  unlink(child.outpath.c_str());
+  unlink(child.errpath.c_str());
+  child.pid = -1;
   return result;
+}
+
+std::string childerrors(const startedchild& child) { return slurp(child.errpath); }
+
+childresult runchild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workdir, const char* term, int timeoutseconds) {
+  startedchild child = startchild(program, args, workdir, term);
+  return waitchild(child, timeoutseconds);
 }

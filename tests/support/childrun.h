@@ -3,7 +3,9 @@
 // working directory, no terminal, stdin from /dev/null, stdout and stderr
 // captured apart.
 
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct childresult {
@@ -20,3 +22,22 @@ struct childresult {
 childresult runchild(const std::string& program, const std::vector<std::string>& args,
                      const std::string& workdir, const char* term = nullptr,
                      int timeoutseconds = 0);
+
+/// A child started by startchild and not yet waited for.
+struct startedchild {
+  pid_t pid = -1;
+  std::string outpath;
+  std::string errpath;
+};
+
+/// Starts program as runchild does, without waiting for it. inchild, when
+/// given, runs in the child just before the program starts (in workdir,
+/// its handles set up): to drop to another user, set a limit, or mount; a
+/// false from it ends the child with status 125.
+startedchild startchild(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& workdir, const char* term = nullptr,
+                        const std::function<bool()>& inchild = {});
+/// Waits for a started child, as runchild does.
+childresult waitchild(startedchild& child, int timeoutseconds = 0);
+/// What the child has written to stderr so far.
+std::string childerrors(const startedchild& child);

@@ -1,25 +1,32 @@
 #pragma once
 // The real file system with faults on request: a read that fails once a
-// file has given so many bytes, a bulletin write or commit that fails, and
-// counts of the look-ups made.
+// file has given so many bytes, a bulletin write or commit that fails, a
+// memory allocation that fails, a lock another run holds, and counts of the
+// look-ups made. For the tests where the disk itself is under test; every
+// other test uses the in-memory file system (memfiles.h).
 
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/posixfiles.h"
 
 struct fakefiles : posixfiles {
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  using posixfiles::posixfiles;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
+  void closeinput(int handle) override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error) override;
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
+  void abandonreplace(int handle) override;
+  int lockwriting(const std::string& directory, bool wait) override;
 
   /// Reads of a file whose path ends in failreadsuffix fail after it has
-  /// given failreadafter bytes.
+  /// given failreadafter bytes, with "Input/output error".
   std::string failreadsuffix;
   std::size_t failreadafter = 0;
   /// Writes of the bulletin whose path ends in failwritesuffix fail once
@@ -28,13 +35,24 @@ struct fakefiles : posixfiles {
   std::size_t failwriteafter = 0;
   bool failcommit = false;
   std::string failerror = "No space left on device";
+  /// Reads of a file, writes of a bulletin, and look-ups of a name, whose
+  /// path ends in outofmemorysuffix throw std::bad_alloc, as an allocation
+  /// that fails there would.
+  std::string outofmemorysuffix;
+  /// The first lock asked for without waiting is busy, as if another run
+  /// held it.
+  bool lockheldbyanother = false;
   /// Overrides the working directory when not empty.
   std::string workingdir;
   std::string workingdirectory() override;
+  /// Overrides the process's handle limit when not 0.
+  std::size_t limit = 0;
+  std::size_t handlelimit() override;
 
   std::mutex lookuplock;                // look-ups come from several threads
   std::uint64_t lookups = 0;            // measureat calls, under lookuplock
   std::uint64_t openedinputs = 0;       // openinput calls
   std::map<int, std::size_t> readsofar; // per watched input handle
   std::map<int, std::size_t> writtensofar;  // per watched bulletin handle
+  std::set<int> outofmemory;                // handles whose use throws
 };

@@ -57,6 +57,27 @@ const memnode* memfiles::find(const std::string& path) const {
   return &it->second;
 }
 
+std::string memfiles::contents(const std::string& path) const {
+  const memnode* node = find(path);
+  return node && node->type == memnode::kind::regular ? node->bytes : "<missing>";
+}
+
+std::vector<std::string> memfiles::listing(const std::string& path) const {
+  std::vector<std::string> names;
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::directory) return names;
+  std::string prefix = absolute(path);
+  if (prefix.back() != '/') prefix += '/';
+  // The map is sorted, so the entries inside the directory stand together.
+  for (auto it = nodes.lower_bound(prefix); it != nodes.end() && it->first.starts_with(prefix);
+       ++it) {
+    if (it->first.find('/', prefix.size()) == std::string::npos) {
+      names.push_back(it->first.substr(prefix.size()));
+    }
+  }
+  return names;
+}
+
 void memfiles::adddirectory(const std::string& path) {
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
@@ -94,22 +115,38 @@ std::size_t memfiles::openoutputs() const {
 
 std::string memfiles::workingdirectory() { return cwd; }
 
-int memfiles::openinput(const std::string& path) {
+int memfiles::openinput(const std::string& path, inputfailure& failure) {
+  ++opens;
   const memnode* node = find(path);
-  if (!node || node->type != memnode::kind::regular) return -1;
+  if (node && !refusepath.empty() && absolute(path) == refusepath) {
+    failure = {"Permission denied", false};
+    return -1;
+  }
+  if (!node) {
+    failure = {"No such file or directory", true};
+    return -1;
+  }
+  if (node->type != memnode::kind::regular) {
+    failure = {node->type == memnode::kind::directory ? "Is a directory" : "Not a regular file",
+               false};
+    return -1;
+  }
   std::string key = absolute(path);
   inputs.push_back({key, 0, true});
   return static_cast<int>(inputs.size() - 1);
 }
 
-long memfiles::readinput(int handle, char* buffer, std::size_t size) {
+long memfiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
   if (!in.open) badhandle();  // a read after close
   const std::string& bytes = nodes.at(in.path).bytes;
   std::size_t limit = bytes.size();
   if (in.path == failreadpath && failreadat <= bytes.size()) {
-    if (in.offset >= failreadat) return -1;
+    if (in.offset >= failreadat) {
+      error = "Input/output error";
+      return -1;
+    }
     limit = failreadat;
   }
   std::size_t take = std::min(size, limit - std::min(limit, in.offset));
@@ -145,6 +182,10 @@ void memfiles::closedirectory(int handle) {
 std::size_t memfiles::handlelimit() { return limit; }
 
 bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+  {
+    std::lock_guard<std::mutex> guard(lookuplock);
+    ++lookups;
+  }
   std::string path;
   if (dirhandle == workingdirhandle) {
     path = name;
@@ -180,19 +221,41 @@ int memfiles::beginreplace(const std::string& path, std::string& error) {
   return static_cast<int>(outputs.size() - 1);
 }
 
-bool memfiles::writereplace(int handle, std::string_view data, std::string&) {
+bool memfiles::writereplace(int handle, std::string_view data, std::string& error) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
+  if (out.target == failwritepath && !failcommit &&
+      out.bytes.size() + data.size() > failwriteat) {
+    out.bytes.append(data.substr(0, failwriteat - std::min(failwriteat, out.bytes.size())));
+    error = failerror;
+    return false;
+  }
   out.bytes.append(data);
   return true;
 }
 
-bool memfiles::commitreplace(int handle, std::string&) {
+int memfiles::lockwriting(const std::string&, bool wait) {
+  if (lockheldbyanother && !wait) {
+    lockheldbyanother = false;
+    return lockbusy;
+  }
+  ++locks;
+  return 0;
+}
+
+void memfiles::unlockwriting(int) { --locks; }
+
+bool memfiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
+  lost = {};
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
   out.open = false;
+  if (out.target == failwritepath && failcommit) {
+    error = failerror;
+    return false;
+  }
   nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
   written.push_back(out.target);
   return true;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,18 @@ struct memfiles : filesystem {
   /// Reads of failreadpath fail once failreadat bytes have been given.
   std::string failreadpath;
   std::size_t failreadat = nofault;
+  /// An input at refusepath does not open: "Permission denied", as for a
+  /// run without the right to read it (tests often run as root).
+  std::string refusepath;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
+  /// Writes of the bulletin that goes to failwritepath fail once failwriteat
+  /// bytes have been written to it; with failcommit its commit fails
+  /// instead. Either way the error is failerror and the target is unchanged.
+  std::string failwritepath;
+  std::size_t failwriteat = nofault;
+  bool failcommit = false;
+  std::string failerror = "No space left on device";
 
   std::vector<meminput> inputs;      // handle = index
   std::vector<std::string> dirs;     // directory handle = index
@@ -46,6 +57,15 @@ struct memfiles : filesystem {
   std::size_t limit = 1024;          // the handle limit it reports
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
+  std::uint64_t opens = 0;           // openinput calls, whether they open or not
+  // Look-ups come from several threads at once; they only read the
+  // nodes and directories, and count under this lock.
+  std::mutex lookuplock;
+  std::uint64_t lookups = 0;         // measureat calls, under lookuplock
+  /// The first lock asked for without waiting is busy, as if another run
+  /// held it; every other lock is granted.
+  bool lockheldbyanother = false;
+  int locks = 0;                     // locks granted and not yet released
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
@@ -58,6 +78,11 @@ struct memfiles : filesystem {
   std::string absolute(const std::string& path) const;
   /// The node path leads to, or nullptr.
   const memnode* find(const std::string& path) const;
+  /// The bytes of the regular file at path; "<missing>" when there is none.
+  std::string contents(const std::string& path) const;
+  /// The names directly inside the directory at path, sorted; none when it
+  /// is not a directory.
+  std::vector<std::string> listing(const std::string& path) const;
   /// Number of input handles still open.
   std::size_t openinputs() const;
   /// Number of directory handles still open.
@@ -66,15 +91,17 @@ struct memfiles : filesystem {
   std::size_t openoutputs() const;
 
   std::string workingdirectory() override;
-  int openinput(const std::string& path) override;
-  long readinput(int handle, char* buffer, std::size_t size) override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  int lockwriting(const std::string& directory, bool wait) override;
+  void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
-  bool commitreplace(int handle, std::string& error) override;
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
 };

@@ -53,6 +53,16 @@ bool scratchdir::exists(std::string_view name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(path(name), ignored));
 }
 
+std::string scratchdir::rooted(std::string_view text) const {
+  std::string result(text);
+  const std::string mark = "<root>";
+  for (std::size_t at = result.find(mark); at != std::string::npos;
+       at = result.find(mark, at + root.size())) {
+    result.replace(at, mark.size(), root);
+  }
+  return result;
+}
+
 std::string logdate(int year, int month, int day) {
   char text[40];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", month, day, year);

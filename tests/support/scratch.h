@@ -22,6 +22,9 @@ struct scratchdir {
   /// The whole content of name; "<missing>" when it cannot be read.
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
+  /// text with every "<root>" replaced by the directory's path: expected
+  /// rows that name files in it.
+  std::string rooted(std::string_view text) const;
 
   std::string root;
 };

@@ -26,23 +26,29 @@ struct slowfiles : filesystem {
   std::atomic<std::uint64_t> asked{0};  // measureat calls
 
   std::string workingdirectory() override { return inner.workingdirectory(); }
-  int openinput(const std::string& path) override { return inner.openinput(path); }
-  long readinput(int handle, char* buffer, std::size_t size) override {
-    return inner.readinput(handle, buffer, size);
+  int openinput(const std::string& path, inputfailure& failure) override {
+    return inner.openinput(path, failure);
+  }
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override {
+    return inner.readinput(handle, buffer, size, error);
   }
   void closeinput(int handle) override { inner.closeinput(handle); }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
   void closedirectory(int handle) override { inner.closedirectory(handle); }
   std::size_t handlelimit() override { return inner.handlelimit(); }
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  int lockwriting(const std::string& directory, bool wait) override {
+    return inner.lockwriting(directory, wait);
+  }
+  void unlockwriting(int handle) override { inner.unlockwriting(handle); }
   int beginreplace(const std::string& path, std::string& error) override {
     return inner.beginreplace(path, error);
   }
   bool writereplace(int handle, std::string_view data, std::string& error) override {
     return inner.writereplace(handle, data, error);
   }
-  bool commitreplace(int handle, std::string& error) override {
-    return inner.commitreplace(handle, error);
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
+    return inner.commitreplace(handle, error, lost);
   }
   void abandonreplace(int handle) override { inner.abandonreplace(handle); }
 };

@@ -1,10 +1,7 @@
 #include "support/tallybbs.h"
 
-namespace {
-
-std::string blocks(int n) { return std::string(static_cast<size_t>(n), '\xDB'); }
-
-}  // namespace
+#include "support/expectedrow.h"
+#include "support/inprocess.h"
 
 // Two download directories (GAME.ZIP in both: the first one's counts) and a
 // log of both kinds dated d, with lines that do not count. The
@@ -18,9 +15,8 @@ void maketallybbs(const scratchdir& dir, const std::string& d) {
   dir.write("more/TOOL.ZIP", std::string(1000, 't'));
   dir.write("more/UP.ZIP", std::string(500, 'u'));
   dir.write("dlpath.txt", "files\\\r\nmore\\\r\n");
-  const std::string header = "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n";
-  dir.write("dlboard.cfg", header);
-  dir.write("ulboard.cfg", header);
+  dir.write("dlboard.cfg", configheader);
+  dir.write("ulboard.cfg", configheader);
   dir.write("log.txt",
             "(D),ANN," + d + ",1,GAME.ZIP\r\n"
             "(D),BOB," + d + ",1,TOOL.ZIP\r\n"

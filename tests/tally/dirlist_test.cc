@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fakefiles.h"
+#include "support/memfiles.h"
 #include "support/scratch.h"
 #include "tally/lookupsize.h"
 #include "support/tallies.h"
@@ -47,21 +48,20 @@ TEST(loaddirlist, everyLineIsAPrefixAsWritten) {
        {a99, a99, a99, a99, a99, std::string(5, 'a')}},
   };
   for (const loadcase& c : cases) {
-    scratchdir dir;
-    dir.write("dlpath.txt", c.bytes);
-    fakefiles files;
+    memfiles files;
+    files.addfile("dlpath.txt", c.bytes);
     dirlist list;
-    EXPECT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded) << c.what;
+    EXPECT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded) << c.what;
     EXPECT_EQ(prefixes(list), c.prefixes) << c.what;
+    EXPECT_EQ(files.openinputs(), 0u) << c.what;
   }
 }
 
 TEST(loaddirlist, aPrefixWithANulCanFindNothing) {
-  scratchdir dir;
-  dir.write("dlpath.txt", std::string("a\0b/\r\n", 6));
-  fakefiles files;
+  memfiles files;
+  files.addfile("dlpath.txt", std::string("a\0b/\r\n", 6));
   dirlist list;
-  ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+  ASSERT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_FALSE(list.entries[0].usable);
 }
@@ -86,13 +86,14 @@ TEST(loaddirlist, noCapOnLinesOrTheirLength) {
   }
   dir.write("dlpath.txt", text);
   fakefiles files;
+  files.limit = 1024;  // the usual limit, whatever this process has
   dirlist list;
   int before = openhandles();
   ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
   EXPECT_EQ(prefixes(list), expected);
   // However many directories are listed, the run keeps most of its file
   // handles; the directories without one are still searched.
-  EXPECT_LE(openhandles() - before, 256);
+  EXPECT_EQ(openhandles() - before, 256);
   std::string path;
   // The first directory holding the file is number 7.
   EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);
@@ -129,7 +130,7 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
   EXPECT_EQ(prefixes(plain), (std::vector<std::string>{"A", "B", ""}));
 }
 
-TEST(loaddirlist, aFileThatCannotBeOpened) {
+TEST(loaddirlist, aFileThatCannotBeOpenedIsReported) {
   scratchdir dir;
   dir.mkdir("adirectory");
   mkfifo(dir.path("fifo").c_str(), 0644);
@@ -142,18 +143,81 @@ TEST(loaddirlist, aFileThatCannotBeOpened) {
   }
 }
 
-TEST(loaddirlist, aReadFailingPartWay) {
-  scratchdir dir;
-  dir.write("dlpath.txt", "first/\r\nsecond/\r\nthird/\r\n");
+TEST(loaddirlist, aReadFailingPartWayIsAnError) {
   for (std::size_t after : {0u, 8u, 12u, 25u}) {
-    fakefiles files;
-    files.failreadsuffix = "dlpath.txt";
-    files.failreadafter = after;
+    memfiles files;
+    files.addfile("dlpath.txt", "first/\r\nsecond/\r\nthird/\r\n");
+    files.failreadpath = files.absolute("dlpath.txt");
+    files.failreadat = after;
     dirlist list;
     // Even once all bytes are in, the read that would find the end fails.
-    EXPECT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::readerror)
-        << after;
+    EXPECT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::readerror) << after;
+    EXPECT_EQ(files.openinputs(), 0u) << after;
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct foundcase {
+  std::string prefix;
+  std::string directory;  // directorypart
+  bool found;
+};
+
+TEST(loaddirlist, eachEntryKnowsWhetherItsDirectoryIsThere) {
+  const foundcase cases[] = {
+      {"files/", "files/", true},
+      {"files/PRE", "files/", true},
+      {"files", "", true},  // the working directory
+      {"", "", true},
+      {"files/deeper/", "files/deeper/", true},
+      {"gmaes/", "gmaes/", false},
+      {"files/nowhere/", "files/nowhere/", false},
+      {"files/A.ZIP/", "files/A.ZIP/", false},  // a file, not a directory
+      {"/bbs/files/", "/bbs/files/", true},
+      {"/", "/", true},
+      {std::string("fi\0les/", 7), std::string("fi\0les/", 7), false},
+      // A NUL after the last '/' finds no file, but the directory is there.
+      {std::string("files/a\0b", 9), "files/", true},
+      {std::string("a\0b", 3), "", true},
+  };
+  // With room for every handle, and with one handle only, so that most
+  // directories are asked about without keeping one.
+  for (std::size_t limit : {1024, 4}) {
+    memfiles files;
+    files.limit = limit;
+    files.adddirectory("files/deeper");
+    files.addfile("files/A.ZIP", "a");
+    std::string text;
+    for (const foundcase& c : cases) text += c.prefix + "\r\n";
+    files.addfile("dlpath.txt", text);
+    dirlist list;
+    ASSERT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded);
+    ASSERT_EQ(list.entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(directorypart(list.entries[i]), cases[i].directory) << cases[i].prefix;
+      EXPECT_EQ(list.entries[i].found, cases[i].found) << cases[i].prefix << ", limit " << limit;
+    }
+    closedirlist(list);
+    EXPECT_EQ(files.opendirectories(), 0u) << "limit " << limit;
+  }
+}
+
+TEST(loaddirlist, aFileThatCannotBeOpenedOrReadSaysWhy) {
+  memfiles files;
+  files.adddirectory("dlpath.txt");
+  dirlist list;
+  EXPECT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::cannotopen);
+  EXPECT_EQ(list.error, "Is a directory");
+  EXPECT_EQ(loaddirlist(list, files, "missing.txt"), dirliststatus::cannotopen);
+  EXPECT_EQ(list.error, "No such file or directory");
+  files.addfile("read.txt", "files/\r\nmore/\r\n");
+  files.failreadpath = "/bbs/read.txt";
+  files.failreadat = 3;
+  EXPECT_EQ(loaddirlist(list, files, "read.txt"), dirliststatus::readerror);
+  EXPECT_EQ(list.error, "Input/output error");
 }
 
 }  // namespace

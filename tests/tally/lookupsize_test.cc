@@ -202,7 +202,15 @@ TEST(lookupsize, emptyAndRelativePrefixesStartAtTheWorkingDirectory) {
   for (const relativecase& c : cases) {
     std::uint64_t got = inchild([&]() -> std::uint64_t {
       if (chdir(t.dir.path("cwd").c_str()) != 0) return childfailed;
-      return t.lookupin(c.prefixes, "GAME.ZIP");
+      // A run's files take the working directory it starts in.
+      fakefiles files;
+      dirlist entries;
+      for (const std::string& prefix : c.prefixes) {
+        std::string full = prefix.starts_with("@/") ? t.dir.root + prefix.substr(1) : prefix;
+        adddirentry(entries, files, full);
+      }
+      std::string path;
+      return lookupsize(entries, files, "GAME.ZIP", path);
     });
     EXPECT_EQ(got, c.length) << c.what;
   }

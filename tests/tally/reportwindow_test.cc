@@ -14,7 +14,7 @@ struct windowcase {
   bool in;
 };
 
-TEST(inwindow, theWorkedExamples) {
+TEST(inwindow, acceptsTheWorkedExamples) {
   const calendardate mar15{1994, 3, 15}, jan10{1994, 1, 10}, mar31{1994, 3, 31},
       jan1{1994, 1, 1};
   const windowcase cases[] = {
@@ -42,7 +42,7 @@ TEST(inwindow, theWorkedExamples) {
   }
 }
 
-TEST(inwindow, separatorsTimesAndUnreadableParts) {
+TEST(inwindow, separatorsAndTimesPassAndUnreadablePartsReadAsZero) {
   const calendardate mar15{1994, 3, 15};
   const windowcase cases[] = {
       {mar15, "03/15/1994", true},

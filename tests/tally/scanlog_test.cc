@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fakefiles.h"
 #include "support/memfiles.h"
-#include "support/scratch.h"
 #include "support/slowfiles.h"
 #include "support/tallies.h"
 
@@ -24,25 +22,25 @@ struct linecount : scanprogress {
 // bytes, what a name that lost its last character would find); today is
 // 15 March 1994.
 struct scan {
-  scratchdir dir;
-  fakefiles files;
+  memfiles files;
   dirlist list;
+  exclusions excluded;
   usertable table;
   linecount progress;
 
   scan() {
-    dir.write("files/GAME.ZIP", std::string(1000, 'g'));
-    dir.write("files/GAME.ZI", std::string(7, 'g'));
-    adddirentry(list, files, dir.path("files/"));
+    files.addfile("files/GAME.ZIP", std::string(1000, 'g'));
+    files.addfile("files/GAME.ZI", std::string(7, 'g'));
+    adddirentry(list, files, "files/");
   }
   bool run(const std::string& log, std::string_view tag = "(D)") {
-    dir.write("log.txt", log);
+    files.addfile("log.txt", log);
     textfile file;
-    if (!opentextfile(file, files, dir.path("log.txt"))) {
+    if (!opentextfile(file, files, "log.txt")) {
       ADD_FAILURE() << "cannot open the log";
       return false;
     }
-    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, list, files, table,
+    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, excluded, list, files, table,
                       progress);
     closetextfile(file);
     return ok;
@@ -134,8 +132,8 @@ TEST(scanlog, theTagIsTheVariants) {
 
 TEST(scanlog, noLogReadsNothing) {
   scan s;
-  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.list, s.files, s.table,
-                      s.progress));
+  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.excluded, s.list,
+                      s.files, s.table, s.progress));
   EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
   EXPECT_EQ(s.table.grandtotal, 0u);
@@ -146,8 +144,8 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
   const std::string second = "(D),BOB,03-15-1994,1,GAME.ZI\r\n";
   const std::string third = "(D),ANN,03-15-1994,1,GAME.ZIP\r\n";
   scan s;
-  s.files.failreadsuffix = "log.txt";
-  s.files.failreadafter = first.size() + second.size() + 5;
+  s.files.failreadpath = s.files.absolute("log.txt");
+  s.files.failreadat = first.size() + second.size() + 5;
   EXPECT_FALSE(s.run(first + second + third));
   EXPECT_EQ(s.users(), (std::vector<tally>{{"ANN", 1, 1000}, {"BOB", 1, 7}}));
   EXPECT_EQ(s.table.grandtotal, 1007u);
@@ -155,8 +153,8 @@ TEST(scanlog, aReadFailingPartWayStopsAndKeepsWhatWasCredited) {
 
   // A log that fails on the first read credits nothing.
   scan early;
-  early.files.failreadsuffix = "log.txt";
-  early.files.failreadafter = 0;
+  early.files.failreadpath = early.files.absolute("log.txt");
+  early.files.failreadat = 0;
   EXPECT_FALSE(early.run(first));
   EXPECT_TRUE(early.table.entries.empty());
   EXPECT_EQ(early.progress.lines, 0u);
@@ -174,6 +172,7 @@ struct sharedscan {
   memfiles files;
   slowfiles slow{files, 200, 1};
   dirlist list;
+  exclusions excluded;
   usertable table;
   linecount progress;
 
@@ -193,8 +192,8 @@ struct sharedscan {
       ADD_FAILURE() << "cannot open the log";
       return false;
     }
-    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), "(D)", list, slow, table,
-                      progress, lookups);
+    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), "(D)", excluded, list, slow,
+                      table, progress, lookups);
     closetextfile(file);
     return ok;
   }

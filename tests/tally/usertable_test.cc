@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(usertable, theWorkedExample) {
+TEST(usertable, creditsAndRanksTheWorkedExample) {
   usertable table;
   credituser(table, "ANN", 10);
   credituser(table, "BOB", 2);
@@ -129,7 +129,7 @@ TEST(usertable, anEmptyTableStaysEmpty) {
   EXPECT_EQ(table.grandtotal, 0u);
 }
 
-TEST(usertable, aHundredThousandUsers) {
+TEST(usertable, aHundredThousandUsersAreCreditedAndRankedInFull) {
   constexpr std::uint32_t users = 100000;
   // User i gets bytes (i * 7) % 1000 in two entries, the second pass in the
   // opposite order, so every user is found again among all the others.

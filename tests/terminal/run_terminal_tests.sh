@@ -20,6 +20,7 @@ fi
 
 unset TMUX  # a private server, even when started from inside tmux
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-terminal.XXXXXX")
+scratch=$(cd "$scratch" && pwd -P)  # as the programs name it in their messages
 server="dlboard-terminal-$$"
 cleanup() {
   tmux -L "$server" kill-server >/dev/null 2>&1
@@ -201,7 +202,7 @@ done3="$header{w}4{c}    ]|Sorting users.|Writing bulletin(s).|{d}end"
 #     name              program   cols rows log            fill          redirect status expected rows
 check three-lines       "$dlboard" 80  24   lines:3        -             -        0  "$done3"
 check ulboard           "$ulboard" 80  24   lines:3        -             -        0  "$header{w}4{c}    ]|Sorting users.|Writing bulletin(s)|{d}end"
-check no-log            "$dlboard" 80  24   none           -             -        0  "{c}Error opening downtxtfile|Processing download.txt [     ]|Sorting users.|Writing bulletin(s).|{d}end"
+check no-log            "$dlboard" 80  24   none           -             -        0  "{c}Error opening downtxtfile|  \"download.txt\": No such file or directory|Processing download.txt [     ]|Sorting users.|Writing bulletin(s).|{d}end"
 check 32768-lines       "$dlboard" 80  24   old:32768      -             -        0  "$header{w}32769{c}]|Sorting users.|Writing bulletin(s).|{d}end"
 check million-lines     "$dlboard" 80  24   old:1000000    -             -        0  "$header{w}1000001|{c}Sorting users.|Writing bulletin(s).|{d}end"
 check bottom-row        "$dlboard" 80  24   lines:3        rows:30       -        0  "$(rows 11 30)$done3"
@@ -212,9 +213,10 @@ check narrow-million    "$dlboard" 30  24   old:1000000    rows:30       -      
 check row-full-at-[     "$dlboard" 25  24   lines:3        -             -        0  "$header|{w}4{c}    ]|Sorting users.|Writing bulletin(s).|{d}end"
 check row-full-bottom   "$dlboard" 25  24   lines:3        rows:30       -        0  "$(rows 12 30)$header|{w}4{c}    ]|Sorting users.|Writing bulletin(s).|{d}end"
 check stdout-to-file    "$dlboard" 80  24   lines:3        -             files    0  "$done3"
-check no-config         "$dlboard" 80  24   noconfig       -             files    255 "{c}Error opening cfgfile|{d}end"
-check no-dlpath         "$dlboard" 80  24   nodlpath       -             files    254 "{c}Error opening dlpath file|{d}end"
-check bulletin-error    "$dlboard" 80  24   nograph:3       -             -        255 "$header{w}4{c}    ]|Sorting users.|Writing bulletin(s).|{d}Error opening bulletin file:: No such file or directory|end"
+# The rows that name a file in the scratch directory are wide: 200 columns.
+check no-config         "$dlboard" 200 24   noconfig       -             files    255 "{c}Error opening cfgfile|  \"$scratch/no-config/dlboard.cfg\": No such file or directory|{d}end"
+check no-dlpath         "$dlboard" 80  24   nodlpath       -             files    254 "{c}Error opening dlpath file|  \"dlpath.txt\": No such file or directory|{d}end"
+check bulletin-error    "$dlboard" 200 24   nograph:3       -             -        255 "$header{w}4{c}    ]|Sorting users.|Writing bulletin(s).|{d}Error opening bulletin file:: No such file or directory|  \"$scratch/bulletin-error/graph/dndat1\": No such file or directory|end"
 
 # Signals during a long scan: the colour is back to the default before the
 # program ends with the signal's status; the row shows whatever count the

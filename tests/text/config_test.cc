@@ -5,8 +5,7 @@
 #include <array>
 #include <string>
 
-#include "support/fakefiles.h"
-#include "support/scratch.h"
+#include "support/memfiles.h"
 
 namespace {
 
@@ -37,26 +36,27 @@ TEST(readstyleline, splitsAtBlanksAndKeepsTheLineEnd) {
       {"no line end at the end of the file", "R N", {"R", "N", "", "", "", "", "", ""}},
       {"nothing left: eight empty tokens", "", {"", "", "", "", "", "", "", ""}},
   };
-  scratchdir dir;
   for (const stylecase& c : cases) {
-    dir.write("cfg", c.line);
-    fakefiles files;
+    memfiles files;
+    files.addfile("cfg", c.line);
     configfile config;
-    ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+    bool opened = openconfig(config, files, "cfg");
+    EXPECT_TRUE(opened) << c.what;
+    if (!opened) continue;
     styleline style;
     style.rankstyle = "stale";
-    ASSERT_TRUE(readstyleline(config, style));
+    EXPECT_TRUE(readstyleline(config, style)) << c.what;
     EXPECT_EQ(asarray(style), c.expected) << c.what;
     closeconfig(config);
+    EXPECT_EQ(files.openinputs(), 0u) << c.what;
   }
 }
 
 TEST(config, readsTheHeaderAndTreatsMissingLinesAsEmpty) {
-  scratchdir dir;
-  dir.write("cfg", "12\r\nC:\\BBS\\DOWNLOAD.TXT \r\n");
-  fakefiles files;
+  memfiles files;
+  files.addfile("cfg", "12\r\nC:\\BBS\\DOWNLOAD.TXT \r\n");
   configfile config;
-  ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+  ASSERT_TRUE(openconfig(config, files, "cfg"));
   std::uint32_t toplimit = 99, four = 99, five = 99;
   std::string log = "stale", dlpath = "stale";
   ASSERT_TRUE(readnumberline(config, toplimit));
@@ -70,21 +70,22 @@ TEST(config, readsTheHeaderAndTreatsMissingLinesAsEmpty) {
   EXPECT_EQ(four, 0u);
   EXPECT_EQ(five, 0u);
   closeconfig(config);
+  EXPECT_EQ(files.openinputs(), 0u);
 }
 
 TEST(config, aReadFailingPartWayIsReported) {
-  scratchdir dir;
-  dir.write("cfg", "12\nlog.txt\ndlpath.txt\n0\n1\n");
-  fakefiles files;
-  files.failreadsuffix = "cfg";
-  files.failreadafter = 5;
+  memfiles files;
+  files.addfile("cfg", "12\nlog.txt\ndlpath.txt\n0\n1\n");
+  files.failreadpath = files.absolute("cfg");
+  files.failreadat = 5;
   configfile config;
-  ASSERT_TRUE(openconfig(config, files, dir.path("cfg")));
+  ASSERT_TRUE(openconfig(config, files, "cfg"));
   std::uint32_t toplimit = 0;
   std::string path;
   EXPECT_TRUE(readnumberline(config, toplimit));
   EXPECT_FALSE(readpathline(config, path));
   closeconfig(config);
+  EXPECT_EQ(files.openinputs(), 0u);
 }
 
 }  // namespace

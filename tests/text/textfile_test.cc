@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/fakefiles.h"
-#include "support/scratch.h"
+#include "support/memfiles.h"
 
 namespace {
 
@@ -16,11 +15,11 @@ struct reading {
   linestatus last = linestatus::end;
 };
 
-reading readall(const std::string& bytes, fakefiles& files, const scratchdir& dir) {
-  dir.write("in.txt", bytes);
+reading readall(const std::string& bytes, memfiles& files) {
+  files.addfile("in.txt", bytes);
   textfile file;
   reading result;
-  if (!opentextfile(file, files, dir.path("in.txt"))) {
+  if (!opentextfile(file, files, "in.txt")) {
     ADD_FAILURE() << "cannot open";
     return result;
   }
@@ -28,6 +27,7 @@ reading readall(const std::string& bytes, fakefiles& files, const scratchdir& di
     result.lines.emplace_back(textline(file));
   }
   closetextfile(file);
+  EXPECT_EQ(files.openinputs(), 0u) << "the file is closed";
   return result;
 }
 
@@ -53,16 +53,15 @@ TEST(textfile, cutsLinesAsDosTextInPiecesOf99) {
       {"empty lines", "\n\r\n\n", {"\n", "\n", "\n"}},
       {"empty file", "", {}},
   };
-  scratchdir dir;
   for (const linecase& c : cases) {
-    fakefiles files;
-    reading got = readall(c.bytes, files, dir);
+    memfiles files;
+    reading got = readall(c.bytes, files);
     EXPECT_EQ(got.lines, c.lines) << c.what;
     EXPECT_EQ(got.last, linestatus::end) << c.what;
   }
 }
 
-TEST(textfile, longFileCrossesBufferBoundaries) {
+TEST(textfile, aLongFileReadsWholeAcrossBufferBoundaries) {
   std::string bytes;
   std::vector<std::string> expected;
   for (int i = 0; i < 20000; ++i) {
@@ -70,30 +69,101 @@ TEST(textfile, longFileCrossesBufferBoundaries) {
     bytes += line + "\r\n";
     expected.push_back(line + "\n");
   }
-  scratchdir dir;
-  fakefiles files;
-  EXPECT_EQ(readall(bytes, files, dir).lines, expected);
+  memfiles files;
+  EXPECT_EQ(readall(bytes, files).lines, expected);
 }
 
 TEST(textfile, aReadFailingPartWayIsAnErrorNotTheEnd) {
-  scratchdir dir;
-  fakefiles files;
-  files.failreadsuffix = "in.txt";
-  files.failreadafter = 9;
-  reading got = readall("first\nsecond\nthird\n", files, dir);
+  memfiles files;
+  files.failreadpath = files.absolute("in.txt");
+  files.failreadat = 9;
+  reading got = readall("first\nsecond\nthird\n", files);
   EXPECT_EQ(got.lines, std::vector<std::string>{"first\n"});
   EXPECT_EQ(got.last, linestatus::error);
 }
 
-TEST(textfile, onlyRegularFilesOpen) {
-  scratchdir dir;
-  dir.mkdir("adirectory");
-  fakefiles files;
+TEST(textfile, onlyRegularFilesOpenAndAFailureSaysWhy) {
+  memfiles files;
+  files.adddirectory("adirectory");
+  files.addother("fifo");
+  files.addfile("refused", "text\n");
+  files.refusepath = files.absolute("refused");
+  struct openfailurecase {
+    const char* path;
+    const char* error;
+    bool missing;
+  } const cases[] = {
+      {"adirectory", "Is a directory", false},
+      {"missing", "No such file or directory", true},
+      {"", "No such file or directory", true},
+      {"fifo", "Not a regular file", false},
+      {"refused", "Permission denied", false},
+  };
+  for (const openfailurecase& c : cases) {
+    textfile file;
+    EXPECT_FALSE(opentextfile(file, files, c.path)) << c.path;
+    EXPECT_EQ(file.failure.error, c.error) << c.path;
+    EXPECT_EQ(file.failure.missing, c.missing) << c.path;
+  }
+  EXPECT_EQ(files.openinputs(), 0u);
+}
+
+TEST(textfile, aFailedReadSaysWhy) {
+  memfiles files;
+  files.addfile("in.txt", "first\nsecond\n");
+  files.failreadpath = files.absolute("in.txt");
+  files.failreadat = 3;
   textfile file;
-  EXPECT_FALSE(opentextfile(file, files, dir.path("adirectory")));
-  EXPECT_FALSE(opentextfile(file, files, dir.path("missing")));
-  EXPECT_FALSE(opentextfile(file, files, ""));
-  EXPECT_FALSE(opentextfile(file, files, "/dev/null"));
+  ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+  EXPECT_EQ(readtextline(file), linestatus::error);
+  EXPECT_EQ(file.failure.error, "Input/output error");
+  EXPECT_EQ(readtextline(file), linestatus::error);
+}
+
+TEST(textfile, aByteOrderMarkAtTheVeryStartIsPassedOver) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const linecase cases[] = {
+      {"before the first line", bom + "10\r\nlog.txt\r\n", {"10\n", "log.txt\n"}},
+      {"alone", bom, {}},
+      {"then an empty line", bom + "\r\n", {"\n"}},
+      {"then a Ctrl-Z", bom + "\x1a" "after\n", {}},
+      {"then a line of 98 characters, still one read",
+       bom + std::string(98, 'a') + "\n", {std::string(98, 'a') + "\n"}},
+      {"twice: the second is text", bom + bom + "x\n", {bom + "x\n"}},
+      {"not at the start: text", "x" + bom + "\n", {"x" + bom + "\n"}},
+      {"on a later line: text", "a\n" + bom + "b\n", {"a\n", bom + "b\n"}},
+      {"cut short: text", "\xEF\xBB" "c\n", {"\xEF\xBB" "c\n"}},
+      {"only its first two bytes", "\xEF\xBB", {"\xEF\xBB"}},
+      {"a CR inside is no mark", "\xEF\r\xBB\xBF" "d\n", {"\xEF\xBB\xBF" "d\n"}},
+  };
+  // Whole reads, and reads of one and of two bytes that bring the mark in
+  // parts.
+  for (std::size_t chunk : {0, 1, 2}) {
+    for (const linecase& c : cases) {
+      memfiles files;
+      files.readchunk = chunk;
+      files.addfile("in.txt", c.bytes);
+      textfile file;
+      ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+      std::vector<std::string> lines;
+      linestatus status;
+      while ((status = readtextline(file)) == linestatus::line) lines.emplace_back(textline(file));
+      EXPECT_EQ(lines, c.lines) << c.what << ", reads of " << chunk;
+      EXPECT_EQ(status, linestatus::end) << c.what << ", reads of " << chunk;
+    }
+  }
+}
+
+TEST(textfile, aReadFailingWhileTheMarkArrivesIsAnError) {
+  memfiles files;
+  files.readchunk = 1;
+  files.addfile("in.txt", "\xEF\xBB\xBF" "line\n");
+  files.failreadpath = "/bbs/in.txt";
+  files.failreadat = 2;
+  textfile file;
+  ASSERT_TRUE(opentextfile(file, files, "in.txt"));
+  EXPECT_EQ(readtextline(file), linestatus::error);
+  EXPECT_EQ(file.failure.error, "Input/output error");
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "text/quotepath.h"
+
+std::string quotepath(std::string_view path) {
+  constexpr char hex[] = "0123456789abcdef";
+  std::string quoted;
+  quoted.reserve(path.size() + 2);
+  quoted += '"';
+  for (char c : path) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    // A backslash is escaped too, so every \x in the row starts an escape:
+    // the '\' of a DOS path has already become '/' by the time it is shown.
+    if (byte < 32 || byte == 127 || c == '"' || c == '\\') {
+      quoted += "\\x";
+      quoted += hex[byte >> 4];
+      quoted += hex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string detailrow(std::string_view path, std::string_view reason) {
+  std::string row = "  ";
+  row += quotepath(path);
+  row += ": ";
+  row += reason;
+  return row;
+}

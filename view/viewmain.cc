@@ -1,0 +1,137 @@
+#include "view/viewmain.h"
+
+#include <cstdio>
+
+#include "platform/posixfiles.h"
+#include "platform/viewfiles.h"
+#include "view/options.h"
+#include "view/picture.h"
+#include "view/screentext.h"
+#include "view/showfile.h"
+
+namespace {
+
+// A name as messages show it: a control byte, DEL or a backslash as \xNN,
+// so no name can send escape codes to the terminal.
+std::string shownname(const std::string& name) {
+  std::string shown;
+  for (unsigned char c : name) {
+    if (c < 32 || c == 127 || c == '\\') {
+      static constexpr char hex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += hex[c >> 4];
+      shown += hex[c & 15];
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+void complain(const std::string& text) {
+  std::string row = "boardview: " + text + "\n";
+  std::fwrite(row.data(), 1, row.size(), stderr);
+}
+
+void notetruncated(const std::string& name) {
+  complain(shownname(name) + ": more than " + std::to_string(screenrowlimit) + " rows; only the first " +
+           std::to_string(screenrowlimit) + " are shown");
+}
+
+int drawfile(const viewoptions& options) {
+  const std::string& name = options.files.front();
+  display shown;
+  shown.codes = options.codes;
+  std::string error;
+  if (!showfile(name, shown, error)) {
+    complain(shownname(name) + ": " + error);
+    return 1;
+  }
+  std::string png;
+  if (!paintpicture(shown.grid, png, error)) {
+    complain(shownname(name) + ": cannot draw the picture: " + error);
+    return 1;
+  }
+  // Written beside its place and renamed over it, so a failed write never
+  // leaves half a picture.
+  posixfiles files;
+  int handle = files.beginreplace(options.picture, error);
+  if (handle < 0) {
+    complain(shownname(options.picture) + ": " + error);
+    return 1;
+  }
+  if (!files.writereplace(handle, png, error)) {
+    files.abandonreplace(handle);
+    complain(shownname(options.picture) + ": " + error);
+    return 1;
+  }
+  ownershiplost lost;
+  if (!files.commitreplace(handle, error, lost)) {
+    complain(shownname(options.picture) + ": " + error);
+    return 1;
+  }
+  if (lost.owner || lost.group) {
+    complain(shownname(options.picture) + ": " + (lost.owner ? "owner" : "group") +
+             " not kept: " + lost.error);
+  }
+  if (shown.grid.truncated) notetruncated(name);
+  return 0;
+}
+
+int showfiles(const viewoptions& options) {
+  bool colour = options.output == viewoptions::form::colour ||
+                (options.output == viewoptions::form::automatic && outputisterminal());
+  int status = 0;
+  bool first = true;
+  for (const std::string& name : options.files) {
+    display shown;
+    shown.codes = options.codes;
+    std::string error;
+    if (!showfile(name, shown, error)) {
+      complain(shownname(name) + ": " + error);
+      status = 1;
+      continue;
+    }
+    std::string text;
+    // Several files are told apart as head(1) does.
+    if (options.files.size() > 1) {
+      if (!first) text += '\n';
+      text += "==> ";
+      text += shownname(name);
+      text += " <==\n";
+    }
+    first = false;
+    text += screentext(shown.grid, colour);
+    if (!writeoutput(text, error)) {
+      complain("cannot write the output: " + error);
+      return 1;
+    }
+    if (shown.grid.truncated) notetruncated(name);
+  }
+  return status;
+}
+
+}  // namespace
+
+int viewmain(const std::vector<std::string>& arguments) {
+  viewoptions options;
+  std::string error;
+  if (!readoptions(arguments, options, error)) {
+    complain(error);
+    complain("try 'boardview --help' for how to use it");
+    return 2;
+  }
+  if (options.help || options.version) {
+    if (writeoutput(options.help ? usagetext(canpaint()) : versiontext(), error)) return 0;
+    complain("cannot write the output: " + error);
+    return 1;
+  }
+  if (!options.picture.empty()) {
+    if (!canpaint()) {
+      complain("--png cannot draw pictures: this boardview was built without libansilove");
+      return 1;
+    }
+    return drawfile(options);
+  }
+  return showfiles(options);
+}

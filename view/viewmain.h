@@ -1,0 +1,11 @@
+#pragma once
+// The whole run of boardview.
+
+#include <string>
+#include <vector>
+
+/// Runs boardview with the arguments that follow the program name. Returns
+/// the exit status: 0 when every file was shown (or drawn), 1 when a file
+/// could not be read, the output or the picture not written or drawn, 2 for
+/// arguments it cannot follow.
+int viewmain(const std::vector<std::string>& arguments);
