@@ -15,7 +15,7 @@ constexpr unsigned mostlookupthreads = 32;
 constexpr std::uint64_t wakeupnanos = 50000;
 
 // Names handed to the workers at once. Handing each over alone costs the
-// scan a lock and a wake-up per name, more than a local look-up takes.
+// asker a lock and a wake-up per name, more than a local look-up takes.
 constexpr std::size_t handoverbatch = 16;
 
 void handover(lookuppool& pool) {
@@ -43,7 +43,7 @@ void takeresults(lookuppool& pool, std::vector<lookupresult>& out) {
   pool.ready.store(0, std::memory_order_relaxed);
 }
 
-void lookups(lookuppool& pool) {
+void answerlookups(lookuppool& pool) {
   std::string path;  // lookupsize's scratch, one per worker
   std::unique_lock<std::mutex> guard(pool.lock);
   for (;;) {
@@ -73,7 +73,7 @@ void lookups(lookuppool& pool) {
 // its message), and stops.
 void lookupworker(lookuppool& pool) {
   try {
-    lookups(pool);
+    answerlookups(pool);
   } catch (...) {
     std::lock_guard<std::mutex> guard(pool.lock);
     pool.failure = std::current_exception();
@@ -105,7 +105,7 @@ unsigned defaultlookupthreads() {
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
   pool.outstanding += 1;
   // When the system gives no more threads, the workers there are do the
-  // rest; with none at all (or once stopped) the scan looks the name up
+  // rest; with none at all (or once stopped) the asker looks the name up
   // itself.
   if (pool.workers.size() < pool.mostthreads && !startworker(pool)) {
     pool.mostthreads = static_cast<unsigned>(pool.workers.size());

@@ -1,10 +1,10 @@
 #pragma once
 // File lengths looked up on worker threads while the scan goes on. Look-ups
 // of different names are independent, so the kernel, or the server of a
-// network share, can answer many at once; the scan only hands names over
-// and takes the lengths back. Every function here is called from the scan's
-// thread; the workers share the directory list and the file system, which
-// they only read and ask.
+// network share, can answer many at once; the asker only hands names over
+// and takes the lengths back. Every function here is called from one
+// thread, the asker's; the workers share the directory list and the file
+// system, which they only read and ask.
 
 #include <atomic>
 #include <chrono>
@@ -66,9 +66,9 @@ unsigned defaultlookupthreads();
 
 /// Asks for the look-up of name, as lookupsize does it, under number. Names
 /// are handed to the workers a few at a time (takelengths and waitlengths
-/// hand over the rest). Starts another worker while fewer than the pool's threads run;
-/// where none runs (none could be started, or the pool is stopped) the
-/// look-up is done here, before returning.
+/// hand over the rest). Starts another worker while fewer than the pool's
+/// threads run; where none runs (none could be started, or the pool is
+/// stopped) the look-up is done here, before returning.
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
 /// Hands every name asked over to the workers and appends the results
 /// finished so far to out without waiting. Returns how many were taken (0
