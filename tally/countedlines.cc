@@ -86,7 +86,8 @@ linecredit::linecredit(usertable& table, const dirlist& list, filesystem& files,
                        const lookupsettings& lookups)
     : table(table),
       lookups(lookups),
-      pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads()) {}
+      pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads(),
+           lookups.threads != 0 ? lookups.threads : slowlookupthreads()) {}
 
 void creditcounted(linecredit& credit, const countedlines& lines) {
   std::string_view bytes = lines.bytes;

@@ -18,7 +18,9 @@
 
 /// How the files of counted lines are looked up.
 struct lookupsettings {
-  unsigned threads = 0;  // look-up workers; 0: defaultlookupthreads()
+  // Look-up workers; 0: defaultlookupthreads(), growing to
+  // slowlookupthreads() when look-ups are slow.
+  unsigned threads = 0;
   // When look-ups are slower than the scan (a network share), the lines
   // that wait for a length must not grow with the log: past this many the
   // scan waits for look-ups to finish.

@@ -8,11 +8,15 @@
 namespace {
 
 // More workers than this only queue up in the kernel, or at the file
-// server, behind each other.
+// server, behind each other: on a share 64 were no faster than 32.
 constexpr unsigned mostlookupthreads = 32;
 
 // About what waking a sleeping worker costs, in nanoseconds.
 constexpr std::uint64_t wakeupnanos = 50000;
+
+// A look-up slower than this waits on a file server (a local one takes
+// tens of microseconds): the pool may grow past the cores.
+constexpr std::uint64_t slowlookupnanos = 500000;
 
 // Names handed to the workers at once. Handing each over alone costs the
 // asker a lock and a wake-up per name, more than a local look-up takes.
@@ -56,14 +60,19 @@ void answerlookups(lookuppool& pool) {
     // takes to wake up wakes the next: a burst of slow look-ups (a share)
     // soon has every worker on it, while look-ups quicker than a wake-up
     // (a local disk, an empty dlpath file) are not spread at a loss.
-    if (pool.jobs.size() * pool.lookupnanos > wakeupnanos) pool.jobwaiting.notify_one();
+    if (pool.jobs.size() * pool.lookupnanos.load(std::memory_order_relaxed) > wakeupnanos) {
+      pool.jobwaiting.notify_one();
+    }
     guard.unlock();
     auto start = std::chrono::steady_clock::now();
     std::uint32_t length = lookupsize(pool.list, pool.files, job.name, path);
     auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - start);
     guard.lock();
-    pool.lookupnanos = (pool.lookupnanos * 7 + static_cast<std::uint64_t>(took.count())) / 8;
+    std::uint64_t mean = pool.lookupnanos.load(std::memory_order_relaxed);
+    auto sample = static_cast<std::uint64_t>(took.count());
+    mean = mean == 0 ? sample : (mean * 7 + sample) / 8;
+    pool.lookupnanos.store(mean, std::memory_order_relaxed);
     addresult(pool, {job.number, length});
   }
 }
@@ -91,10 +100,28 @@ bool startworker(lookuppool& pool) {
   return true;
 }
 
+// Starts workers while fewer run than the look-ups waiting could use, up
+// to the pool's count for quick or for slow look-ups. When the system
+// gives no more threads, the workers there are do the rest.
+void growpool(lookuppool& pool) {
+  bool slow = pool.lookupnanos.load(std::memory_order_relaxed) > slowlookupnanos;
+  unsigned most = slow ? pool.mostslowthreads : pool.mostthreads;
+  while (pool.workers.size() < most && pool.workers.size() < pool.outstanding) {
+    if (!startworker(pool)) {
+      pool.mostthreads = pool.mostslowthreads = static_cast<unsigned>(pool.workers.size());
+      return;
+    }
+  }
+}
+
 }  // namespace
 
-lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads)
-    : list(directories), files(filesystem), mostthreads(std::max(threads, 1u)) {}
+lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads,
+                       unsigned slowthreads)
+    : list(directories),
+      files(filesystem),
+      mostthreads(std::max(threads, 1u)),
+      mostslowthreads(std::max(slowthreads, mostthreads)) {}
 
 lookuppool::~lookuppool() { stoplookuppool(*this); }
 
@@ -102,14 +129,13 @@ unsigned defaultlookupthreads() {
   return std::clamp(std::thread::hardware_concurrency(), 1u, mostlookupthreads);
 }
 
+unsigned slowlookupthreads() { return mostlookupthreads; }
+
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
   pool.outstanding += 1;
-  // When the system gives no more threads, the workers there are do the
-  // rest; with none at all (or once stopped) the asker looks the name up
-  // itself.
-  if (pool.workers.size() < pool.mostthreads && !startworker(pool)) {
-    pool.mostthreads = static_cast<unsigned>(pool.workers.size());
-  }
+  growpool(pool);
+  // With no worker at all (none could be started, or the pool is stopped)
+  // the asker looks the name up itself.
   if (pool.workers.empty()) {
     std::string path;
     std::uint32_t length = lookupsize(pool.list, pool.files, name, path);
@@ -122,6 +148,7 @@ void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
 }
 
 std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
+  growpool(pool);
   handover(pool);
   // Most calls find nothing new: looking costs no lock then.
   if (pool.ready.load(std::memory_order_acquire) == 0) return 0;
@@ -134,6 +161,7 @@ std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
 
 std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out) {
   if (pool.outstanding == 0) return 0;
+  growpool(pool);
   handover(pool);
   std::unique_lock<std::mutex> guard(pool.lock);
   pool.resultwaiting.wait(guard, [&pool] { return !pool.results.empty() || pool.failure; });
@@ -154,5 +182,5 @@ void stoplookuppool(lookuppool& pool) {
   pool.jobwaiting.notify_all();
   for (std::thread& worker : pool.workers) worker.join();
   pool.workers.clear();
-  pool.mostthreads = 0;
+  pool.mostthreads = pool.mostslowthreads = 0;
 }

@@ -37,38 +37,45 @@ struct lookupresult {
 struct lookuppool {
   const dirlist& list;
   filesystem& files;
-  unsigned mostthreads;
+  unsigned mostthreads;      // workers while look-ups are quick
+  unsigned mostslowthreads;  // workers once they are slow (a share)
   std::size_t outstanding = 0;     // asked and not yet taken back
   std::vector<lookupjob> asking;   // asked, not yet handed to the workers
 
-  std::mutex lock;  // guards jobs, results, lookupnanos, failure and stopping
+  std::mutex lock;  // guards jobs, results, failure and stopping; lookupnanos is written under it
   std::condition_variable jobwaiting;     // a job is queued, or the pool stops
   std::condition_variable resultwaiting;  // a result is there to take
   std::deque<lookupjob> jobs;
   std::vector<lookupresult> results;
   std::atomic<std::size_t> ready{0};  // results.size(), for a look without the lock
-  std::uint64_t lookupnanos = 0;      // a running mean of one look-up's time
+  std::atomic<std::uint64_t> lookupnanos{0};  // a running mean of one look-up's time
   std::exception_ptr failure;         // what ended a worker (memory ran out)
   bool stopping = false;
   std::vector<std::thread> workers;
 
-  /// A pool of at most threads workers (at least one), none started yet.
-  lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads);
+  /// A pool of at most threads workers (at least one), or slowthreads
+  /// once a look-up takes more than half a millisecond; none started yet.
+  lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads,
+             unsigned slowthreads);
   /// Stops the pool as stoplookuppool does: no worker outlives it.
   ~lookuppool();
   lookuppool(const lookuppool&) = delete;
   lookuppool& operator=(const lookuppool&) = delete;
 };
 
-/// The worker count a run uses: one per core, at most 32 (1 when the
-/// number of cores is not known).
+/// The worker count a run starts with: one per core, at most 32 (1 when
+/// the number of cores is not known).
 unsigned defaultlookupthreads();
+/// The worker count a run grows to when look-ups are slow: 32. Waiting on
+/// a file server, not a processor, more workers than cores still help.
+unsigned slowlookupthreads();
 
 /// Asks for the look-up of name, as lookupsize does it, under number. Names
 /// are handed to the workers a few at a time (takelengths and waitlengths
-/// hand over the rest). Starts another worker while fewer than the pool's
-/// threads run; where none runs (none could be started, or the pool is
-/// stopped) the look-up is done here, before returning.
+/// hand over the rest). This and they start workers while fewer run than
+/// the pool's threads and the look-ups outstanding; where none runs (none
+/// could be started, or the pool is stopped) the look-up is done here,
+/// before returning.
 void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
 /// Hands every name asked over to the workers and appends the results
 /// finished so far to out without waiting. Returns how many were taken (0

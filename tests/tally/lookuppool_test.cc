@@ -53,7 +53,7 @@ TEST(lookuppool, everyNameComesBackOnceWithItsLength) {
   for (unsigned threads : {1u, 4u, 16u}) {
     share s;
     slowfiles slow(s.files, 300, threads);
-    lookuppool pool(s.list, slow, threads);
+    lookuppool pool(s.list, slow, threads, threads);
     // The numbers are the scan's own: any order, any values.
     for (int i = 0; i < 200; ++i) asklength(pool, 7000u - i, fname(i));
     EXPECT_EQ(pool.outstanding, 200u);
@@ -74,7 +74,7 @@ TEST(lookuppool, everyNameComesBackOnceWithItsLength) {
 
 TEST(lookuppool, workersStartOnlyAsLookupsAreAsked) {
   share s;
-  lookuppool pool(s.list, s.files, 8);
+  lookuppool pool(s.list, s.files, 8, 8);
   EXPECT_TRUE(pool.workers.empty());
   std::vector<lookupresult> results;
   EXPECT_EQ(takelengths(pool, results), 0u);
@@ -87,10 +87,26 @@ TEST(lookuppool, workersStartOnlyAsLookupsAreAsked) {
   EXPECT_EQ(got[1], std::vector<std::uint32_t>{1120});
 }
 
+TEST(lookuppool, slowLookupsLetThePoolGrowPastItsQuickCount) {
+  // Two workers while look-ups are quick; six once they take milliseconds,
+  // as on a share.
+  for (unsigned mostdelay : {0u, 4000u}) {
+    share s;
+    slowfiles slow(s.files, mostdelay, 3);
+    lookuppool pool(s.list, slow, 2, 6);
+    for (int i = 0; i < 4; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i + 100));
+    everyresult(pool);  // now the pool knows how long a look-up takes
+    for (int i = 4; i < 40; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i + 100));
+    EXPECT_EQ(pool.workers.size(), mostdelay == 0 ? 2u : 6u) << mostdelay;
+    auto results = everyresult(pool);
+    EXPECT_EQ(results.size(), 36u) << mostdelay;
+  }
+}
+
 TEST(lookuppool, stoppingDropsWhatWasNotBegunAndLaterLookupsAreDoneInPlace) {
   share s;
   slowfiles slow(s.files, 2000, 1);
-  lookuppool pool(s.list, slow, 1);
+  lookuppool pool(s.list, slow, 1, 1);
   for (int i = 0; i < 50; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i));
   stoplookuppool(pool);
   EXPECT_TRUE(pool.workers.empty());
@@ -115,6 +131,7 @@ TEST(lookuppool, theDefaultIsOnePerCoreAtMost32) {
   unsigned threads = defaultlookupthreads();
   EXPECT_GE(threads, 1u);
   EXPECT_LE(threads, 32u);
+  EXPECT_EQ(slowlookupthreads(), 32u);
 }
 
 }  // namespace
