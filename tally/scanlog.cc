@@ -178,11 +178,18 @@ bool scanlog(textfile* log, const reportwindow& window, std::string_view transfe
   // The users are credited on a thread of their own, so that the user
   // table's memory, which at 10^5 users no cache holds, is not waited on
   // between one line and the next; where no thread can be had, here.
+  // The thread starts with the first full batch: a log of fewer counted
+  // lines is credited here, at its end, at no cost of a thread.
   linecredit credit(table, list, files, lookups);
   tallythread tally;
-  bool threaded = starttally(tally, credit);
+  bool started = false;
+  bool threaded = false;
   // Hands the batch on, or where there is no tally thread credits it here.
-  auto deliver = [&](countedlines& batch) {
+  auto deliver = [&](countedlines& batch, bool last) {
+    if (!started && !last) {
+      started = true;
+      threaded = starttally(tally, credit);
+    }
     if (threaded) {
       sendbatch(tally, batch);
     } else {
@@ -198,12 +205,12 @@ bool scanlog(textfile* log, const reportwindow& window, std::string_view transfe
     if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename) &&
         !isexcluded(excluded, name)) {
       addcounted(batch, name, filename);
-      if (countedsize(batch) >= batchlines) deliver(batch);
+      if (countedsize(batch) >= batchlines) deliver(batch, false);
     }
     progress.linescanned();
   }
   // A read error keeps what was counted before it, lengths and all.
-  deliver(batch);
+  deliver(batch, true);
   if (threaded) {
     endtally(tally);
   } else {

@@ -244,4 +244,22 @@ TEST(faults, runningOutOfMemoryAnywhereEndsTheRunWithAMessage) {
   }
 }
 
+TEST(faults, runningOutOfMemoryOnTheTallyThreadEndsTheRunWithAMessage) {
+  // More counted lines than one batch, so a thread of its own credits them,
+  // and the last line's look-up fails: the run learns of it when the scan
+  // is done, and ends as any other run out of memory.
+  board b;
+  std::string log;
+  for (int i = 0; i < 6000; ++i) log += "(D),ANN,03-15-1994,1,GAME.ZIP\r\n";
+  log += "(D),BOB,03-15-1994,1,B.ZIP\r\n";
+  b.dir.write("log.txt", log);
+  b.files.outofmemorysuffix = "B.ZIP";
+  int before = openhandles();
+  EXPECT_EQ(b.run(), 255);
+  EXPECT_EQ(openhandles(), before);
+  EXPECT_EQ(b.rows, "Processing download.txt [6002 ]\nOut of memory\n");
+  EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+  EXPECT_EQ(b.graph(), bothbulletins);
+}
+
 }  // namespace
