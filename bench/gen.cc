@@ -15,7 +15,9 @@
 //
 // Beside the BBS, for the floor and the checks of bench/run:
 //   counted.txt   the file name of every line dlboard counts, one per line
-//   expected.txt  key=value figures of what a correct run does and gives
+//   expected.txt  key=value figures of what a correct run does and gives,
+//                 the look-ups both for every counted line and for each
+//                 distinct name once
 //
 // --nocounted moves every "(D)" date a year back, so no line is counted.
 // Randomness is a fixed generator (splitmix64), never the library's
@@ -407,6 +409,8 @@ int main(int argc, char** argv) {
   output log(dir + "/download.txt");
   output counted(dir + "/counted.txt");
   lookupcount lookups;
+  lookupcount distinctlookups;  // the look-ups of each distinct name, once
+  std::unordered_map<std::string, bool> seennames;  // the file names counted so far
   std::uint64_t countedlines = 0, tagged = 0, emptynames = 0, foreignnames = 0, longlines = 0;
   std::uint64_t total = 0;
   std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> tally;  // count, bytes
@@ -475,15 +479,18 @@ int main(int argc, char** argv) {
     ++countedlines;
     counted.put(file + "\n");
     std::uint64_t length = 0;
+    bool newname = seennames.try_emplace(file, true).second;
     if (file.find_first_of("/\\:") == std::string::npos) {
       for (std::size_t k = 0; k < o.dirs; ++k) {
         ++lookups.tests;
+        if (newname) ++distinctlookups.tests;
         // An empty name makes every path a directory of the list.
         unsigned char what = entry ? entry->kind[k] : file.empty() ? 2 : 0;
         if (what == 2) ++lookups.dirhits;
         if (what == 1) {
           ++lookups.opens;
           ++lookups.hits;
+          if (newname) ++distinctlookups.hits;
           length = entry->length[k];
           break;
         }
@@ -532,6 +539,10 @@ int main(int argc, char** argv) {
   put("opens", std::to_string(lookups.opens));
   put("hits", std::to_string(lookups.hits));
   put("dirhits", std::to_string(lookups.dirhits));
+  // A run that measures each distinct name once makes only these.
+  put("distinctnames", std::to_string(seennames.size()));
+  put("distincttests", std::to_string(distinctlookups.tests));
+  put("distincthits", std::to_string(distinctlookups.hits));
   char ratio[32];
   std::snprintf(ratio, sizeof ratio, "%.4f",
                 lookups.tests ? 1.0 - static_cast<double>(lookups.hits) / lookups.tests : 0.0);

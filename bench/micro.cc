@@ -1,5 +1,6 @@
 // Micro-benchmarks of the inner steps of a run: the line reader, the field
-// cutter, the date test, crediting a user at 10^3 and 10^5 users, the
+// cutter, the date test, crediting a user at 10^3 and 10^5 users, adding
+// and finding file names in the name table at 10^4 and 10^6 names, the
 // bulletin row writer, and the whole scan of a log held in memory with no
 // download directories (what a run costs beside its file look-ups). Then
 // what the look-ups cost on this machine: single system calls, missing and
@@ -29,6 +30,7 @@
 #include "text/textfile.h"
 #include "tally/dirlist.h"
 #include "tally/lookupsize.h"
+#include "tally/nametable.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "tally/usertable.h"
@@ -176,6 +178,54 @@ void BM_credituser(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_credituser)->Arg(1000)->Arg(100000);
+
+// File names as a log has them: DOS 8.3 names, all distinct.
+std::vector<std::string> distinctfilenames(std::size_t count) {
+  static const char* const stems[] = {"PKZ", "GAME", "DOOM", "ARJ", "UTIL", "TREK"};
+  static const char* const extensions[] = {".ZIP", ".ARJ", ".LZH", ".EXE"};
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = stems[i % 6];
+    std::string digits = std::to_string(i / 6);
+    name.append(8 - std::min<std::size_t>(8, name.size() + digits.size()), '0');
+    name += digits;
+    name += extensions[(i / 7) % 4];
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+// Filling a name table with that many new names; the time is per name.
+void BM_addname(benchmark::State& state) {
+  std::vector<std::string> names = distinctfilenames(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    nametable table;
+    bool added = false;
+    for (const std::string& name : names) benchmark::DoNotOptimize(addname(table, name, added));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_addname)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Finding names already in a table of that many, in a random order (the
+// scan's usual case: a popular name met again).
+void BM_findname(benchmark::State& state) {
+  std::size_t count = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> names = distinctfilenames(count);
+  nametable table;
+  bool added = false;
+  for (const std::string& name : names) addname(table, name, added);
+  std::vector<std::uint32_t> order(1 << 20);
+  std::uint64_t seed = 11;
+  for (std::uint32_t& o : order) o = static_cast<std::uint32_t>(mix(seed) % count);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(findname(table, names[order[i++ & (order.size() - 1)]]));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_findname)->Arg(10000)->Arg(1000000);
 
 void BM_appendrow(benchmark::State& state) {
   userrec user;

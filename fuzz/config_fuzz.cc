@@ -129,7 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string rows;
   headlessconsole screen([&rows](std::string_view row) { rows += row; });
   fixedclock clock;
-  runhost host{screen, files, clock};
+  // One look-up worker: starting a thread for every name of every input
+  // would cost more than the input's whole run.
+  lookupsettings lookups;
+  lookups.threads = 1;
+  runhost host{screen, files, clock, lookups};
   runstate state;
   int status = runboard(downloadvariant, host, state);
   screen.finish();

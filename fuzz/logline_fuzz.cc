@@ -119,7 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   usertable table;
   linecount progress;
   exclusions excluded;
-  fuzzcheck(scanlog(&file, window, build.transfertag, excluded, list, files, table, progress),
+  // One look-up worker: starting a thread for every name of every input
+  // would cost more than the input's whole scan.
+  lookupsettings lookups;
+  lookups.threads = 1;
+  fuzzcheck(scanlog(&file, window, build.transfertag, excluded, list, files, table, progress,
+                    lookups),
             "the scan reaches the end");
   fuzzcheck(progress.calls == lines.size(), "one progress report per line");
   fuzzcheck(table.grandtotal == grandtotal, "grandtotal");

@@ -60,6 +60,8 @@ struct filesystem {
   /// Looks up name relative to the directory handle (workingdirhandle for
   /// the working directory): true with its length when it is a regular file
   /// that opens; false when it is missing, not a regular file, or refused.
+  /// Several threads may call it at once while no handle is opened or
+  /// closed.
   virtual bool measureat(int dirhandle, const char* name, std::uint64_t& length) = 0;
 
   /// Takes the lock that lets one run at a time write the bulletins of

@@ -48,12 +48,16 @@ int boardmain(const variant& build, int argc, const char* const* argv) {
     case request::version: return writestandardoutput(versiontext(build)) ? 0 : 255;
     case request::run: break;
   }
+  return boardrun(build);
+}
+
+int boardrun(const variant& build, const lookupsettings& lookups) {
   if (!openstandardhandles()) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
   hostfiles files;
   localclock clock;
-  runhost host{*screen, files, clock};
+  runhost host{*screen, files, clock, lookups};
   int status = runboard(build, host);
   screen->finish();
   return status;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "run/variant.h"
+#include "tally/countedlines.h"
 
 /// What the first argument asks for; every later argument is ignored.
 enum class request { run, help, version };
@@ -21,3 +22,7 @@ std::string versiontext(const variant& build);
 /// stdout (0, or 255 when stdout cannot take it) without touching a file,
 /// or runs with the real console, files and clock and returns its status.
 int boardmain(const variant& build, int argc, const char* const* argv);
+/// A run with the real console, files and clock, the files looked up as
+/// lookups asks (the programs take the default; a benchmark chooses).
+/// Returns the exit status.
+int boardrun(const variant& build, const lookupsettings& lookups = {});

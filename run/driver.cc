@@ -24,16 +24,17 @@ struct runinputs {
 };
 
 // The line counter: after every log line, the number of the line that
-// would come next.
+// would come next. It is counted here and handed to the results after the
+// scan: written beside the user table on every line, it would share a
+// cache line with what the tally thread updates on every counted one.
 struct counterprogress : scanprogress {
-  counterprogress(console& screen, std::uint64_t& linecounter)
-      : screen(screen), linecounter(linecounter) {}
+  explicit counterprogress(console& screen) : screen(screen) {}
   void linescanned() override {
     linecounter += 1;
     screen.showcounter(linecounter);
   }
   console& screen;
-  std::uint64_t& linecounter;
+  std::uint64_t linecounter = 1;
 };
 
 // One run at a time writes the bulletins of a BBS, so a set of bulletins
@@ -158,11 +159,11 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.markcounter();
   screen.write("     ]");
   screen.setcolour(consolewhite);
-  results.linecounter = 1;
-  counterprogress progress(screen, results.linecounter);
+  counterprogress progress(screen);
   bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
                          build.transfertag, inputs.excluded, inputs.directories, files,
-                         results.users, progress);
+                         results.users, progress, host.lookups);
+  results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
   screen.setcolour(consolecyan);

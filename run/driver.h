@@ -8,13 +8,17 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "run/variant.h"
+#include "tally/scanlog.h"
 #include "tally/usertable.h"
 
-/// What a run works with: the console, the files and the clock.
+/// What a run works with: the console, the files and the clock, and how
+/// many threads may look files up (the programs take the default; a
+/// benchmark or a test may choose).
 struct runhost {
   console& screen;
   filesystem& files;
   clocksource& clock;
+  lookupsettings lookups = {};
 };
 
 /// What a run is told or works out before it reads the transfer log: the

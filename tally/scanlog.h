@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "text/textfile.h"
+#include "tally/countedlines.h"
 #include "tally/dirlist.h"
 #include "tally/exclusions.h"
 #include "tally/reportwindow.h"
@@ -18,9 +19,12 @@ struct scanprogress {
   virtual void linescanned() = 0;
 };
 
-/// Scans log (nullptr: no log) to its end; the lines of an excluded user are
-/// not counted. Returns false when a read fails part way; what was credited
-/// until then stays.
+/// Scans log (nullptr: no log) to its end and waits for every look-up it
+/// asked for, so each user's figures are complete when it returns; each
+/// distinct file name is looked up once, on worker threads, while the scan
+/// goes on. The lines of an excluded user are not counted. Returns false
+/// when a read fails part way; the lines counted until then stay credited,
+/// lengths included.
 bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
              const exclusions& excluded, const dirlist& list, filesystem& files,
-             usertable& table, scanprogress& progress);
+             usertable& table, scanprogress& progress, const lookupsettings& lookups = {});

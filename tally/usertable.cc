@@ -1,27 +1,10 @@
 #include "tally/usertable.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "tally/hashname.h"
 
 namespace {
-
-std::uint64_t hashname(std::string_view name) {
-  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ name.size();
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
-  }
-  std::uint64_t tail = 0;
-  // An empty view may have no data at all, which memcpy must not be given.
-  if (i < name.size()) std::memcpy(&tail, name.data() + i, name.size() - i);
-  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
-  hash ^= hash >> 29;
-  hash *= 0x94D049BB133111EBull;
-  return hash ^ (hash >> 32);
-}
 
 // Keeps the index at most half full so probes stay short.
 void growindex(usertable& table) {
@@ -37,35 +20,56 @@ void growindex(usertable& table) {
 
 }  // namespace
 
-void credituser(usertable& table, std::string_view name, std::uint32_t length) {
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length) {
   if ((table.entries.size() + 1) * 2 > table.slots.size()) growindex(table);
   std::uint64_t hash = hashname(name);
   std::size_t mask = table.slots.size() - 1;
   std::size_t slot = hash & mask;
-  userrec* user = nullptr;
   for (; table.slots[slot] != 0; slot = (slot + 1) & mask) {
     std::size_t entry = table.slots[slot] - 1;
-    if (table.hashes[entry] == hash && table.entries[entry].name == name) {
-      user = &table.entries[entry];
-      break;
-    }
+    if (table.hashes[entry] == hash && table.entries[entry].name == name) break;
   }
-  if (!user) {
+  if (table.slots[slot] == 0) {
     table.slots[slot] = static_cast<std::uint32_t>(table.entries.size() + 1);
     table.hashes.push_back(hash);
-    user = &table.entries.emplace_back();
-    user->name.assign(name);
+    table.entries.emplace_back().name.assign(name);
   }
-  user->count += 1;
-  user->bytes += length;  // unsigned: wraps modulo 2^32
+  std::uint32_t place = table.slots[slot] - 1;
+  userrec& user = table.entries[place];
+  user.count += 1;
+  user.bytes += length;  // unsigned: wraps modulo 2^32
+  table.grandtotal += length;
+  return place;
+}
+
+void addlength(usertable& table, std::uint32_t place, std::uint32_t length) {
+  table.entries[place].bytes += length;  // modulo 2^32, in any order
   table.grandtotal += length;
 }
 
 void rankusers(usertable& table) {
-  // Equal bytes keep first-seen order: a stable sort makes reruns on the
-  // same log give the same bulletins.
-  std::stable_sort(table.entries.begin(), table.entries.end(),
-                   [](const userrec& a, const userrec& b) { return a.bytes > b.bytes; });
+  // Equal bytes keep first-seen order, so reruns on the same log give the
+  // same bulletins. Each user's key is its bytes, inverted so that more
+  // comes first, above its place; a stable radix sort on the bytes, a byte
+  // at a time, keeps the places of equal bytes in order. At 10^5 users
+  // this and one move of each user take a fraction of a stable sort of the
+  // users themselves.
+  std::size_t count = table.entries.size();
+  std::vector<std::uint64_t> keys(count), sorted(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    keys[place] = std::uint64_t{~table.entries[place].bytes} << 32 | place;
+  }
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::size_t starts[257] = {};
+    for (std::uint64_t key : keys) ++starts[(key >> shift & 0xFF) + 1];
+    for (int digit = 0; digit < 256; ++digit) starts[digit + 1] += starts[digit];
+    for (std::uint64_t key : keys) sorted[starts[key >> shift & 0xFF]++] = key;
+    keys.swap(sorted);
+  }
+  std::vector<userrec> ranked;
+  ranked.reserve(count);
+  for (std::uint64_t key : keys) ranked.push_back(std::move(table.entries[key & 0xFFFFFFFFu]));
+  table.entries = std::move(ranked);
   table.slots.clear();
   table.hashes.clear();
 }

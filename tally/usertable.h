@@ -18,7 +18,11 @@ struct usertable {
 
 /// Credits one counted entry of length bytes to the user called name
 /// (compared exactly), adding the user at the end of the table when new.
-void credituser(usertable& table, std::string_view name, std::uint32_t length);
+/// Returns the user's place in entries.
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length);
+/// Adds length bytes to the user at place in entries and to grandtotal,
+/// for an entry credited before its length was known.
+void addlength(usertable& table, std::uint32_t place, std::uint32_t length);
 /// Puts the entries in rank order: largest bytes first. The index is
 /// dropped; credituser is not called after this.
 void rankusers(usertable& table);

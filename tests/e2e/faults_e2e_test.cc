@@ -79,10 +79,10 @@ TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
   EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
 #elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
 #else
 constexpr bool sanitized = false;
 #endif

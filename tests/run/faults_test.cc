@@ -226,6 +226,8 @@ TEST(faults, runningOutOfMemoryAnywhereEndsTheRunWithAMessage) {
       {"reading the configuration", "dlboard.cfg", "Out of memory\n"},
       {"reading the dlpath file", "dlpath.txt", "Out of memory\n"},
       {"reading the log", "log.txt", "Processing download.txt [     ]\nOut of memory\n"},
+      // On a look-up thread: the run learns of it when the scan is done.
+      {"looking a file up", "B.ZIP", "Processing download.txt [5    ]\nOut of memory\n"},
       {"writing the first bulletin", "dndat1", finished + "Out of memory\n"},
       {"writing the second bulletin", "dndat2", finished + "Out of memory\n"},
   };
@@ -240,6 +242,24 @@ TEST(faults, runningOutOfMemoryAnywhereEndsTheRunWithAMessage) {
     EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2) << c.what;
     EXPECT_EQ(b.graph(), bothbulletins) << c.what;
   }
+}
+
+TEST(faults, runningOutOfMemoryOnTheTallyThreadEndsTheRunWithAMessage) {
+  // More counted lines than one batch, so a thread of its own credits them,
+  // and the last line's look-up fails: the run learns of it when the scan
+  // is done, and ends as any other run out of memory.
+  board b;
+  std::string log;
+  for (int i = 0; i < 6000; ++i) log += "(D),ANN,03-15-1994,1,GAME.ZIP\r\n";
+  log += "(D),BOB,03-15-1994,1,B.ZIP\r\n";
+  b.dir.write("log.txt", log);
+  b.files.outofmemorysuffix = "B.ZIP";
+  int before = openhandles();
+  EXPECT_EQ(b.run(), 255);
+  EXPECT_EQ(openhandles(), before);
+  EXPECT_EQ(b.rows, "Processing download.txt [6002 ]\nOut of memory\n");
+  EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1);
+  EXPECT_EQ(b.graph(), bothbulletins);
 }
 
 }  // namespace

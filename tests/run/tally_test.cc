@@ -14,6 +14,7 @@
 #include "support/fakefiles.h"
 #include "support/inprocess.h"
 #include "support/scratch.h"
+#include "support/slowfiles.h"
 #include "support/tallybbs.h"
 #include "support/tallies.h"
 
@@ -154,6 +155,85 @@ TEST(tallyrun, theErrorRowsAreCyanRowsOfTheirOwn) {
                                "  \"<root>/log.txt\": Input/output error\n"));
   EXPECT_EQ(failscreen.colours(1), std::string(25, 'c'));
   EXPECT_EQ(failscreen.colours(2), std::string(failscreen.rows[2].size(), 'c'));
+}
+
+// prefix, the number, suffix.
+std::string numbered(const char* prefix, unsigned number, const char* suffix) {
+  std::string text = prefix;
+  text += std::to_string(number);
+  text += suffix;
+  return text;
+}
+
+// A BBS of 200 users and 150 file names, every file 100 bytes long, so
+// that most users tie and the rank among them comes from the order the
+// log first names them: N0 … N79 lie in files/, N40 … N119 in more/ (so
+// N80 on are found only in the later one), N120 on nowhere.
+void maketiedbbs(const scratchdir& dir) {
+  dir.mkdir("graph");
+  for (unsigned i = 0; i < 120; ++i) {
+    if (i < 80) dir.write(numbered("files/N", i, ".ZIP"), std::string(100, 'f'));
+    if (i >= 40) dir.write(numbered("more/N", i, ".ZIP"), std::string(100, 'm'));
+  }
+  dir.write("dlpath.txt", dir.path("files") + "/\r\n" + dir.path("more") + "/\r\n");
+  dir.write("dlboard.cfg", "250\r\n" + dir.path("log.txt") + "\r\n" + dir.path("dlpath.txt") +
+                               "\r\n0\r\n1\r\n");
+  std::uint32_t state = 99;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  std::string log;
+  for (int line = 0; line < 9000; ++line) {  // more than two batches of the tally
+    log += numbered("(D),USER", next() % 200, ",03-15-1994,1,");
+    log += numbered("N", next() % 150, ".ZIP\r\n");
+  }
+  dir.write("log.txt", log);
+}
+
+struct tiedrun {
+  int status;
+  std::string rows;
+  std::vector<tally> users;
+  std::string bulletin;
+};
+
+tiedrun runtied(const scratchdir& dir, filesystem& files, const lookupsettings& lookups) {
+  fixedclock clock{{1994, 3, 15}};
+  std::string rows;
+  headlessconsole screen{[&rows](std::string_view row) { rows += row; }};
+  runhost host{screen, files, clock, lookups};
+  runstate state;
+  int status = runboard(downloadvariant, host, state);
+  screen.finish();
+  return {status, rows, tallies(state.results.users), dir.read("graph/dndat1")};
+}
+
+TEST(tallyrun, lookupsFinishingInAnyOrderGiveTheOneWorkerBulletin) {
+  scratchdir dir;
+  maketiedbbs(dir);
+  fakefiles plain;
+  plain.workingdir = dir.root;
+  const tiedrun expected = runtied(dir, plain, {1});
+  ASSERT_EQ(expected.status, 0);
+  ASSERT_EQ(expected.rows, "Processing download.txt [9001 ]\nSorting users.\nWriting bulletin(s).\n");
+  ASSERT_EQ(expected.users.size(), 200u);
+  EXPECT_EQ(plain.lookups, 40u * 1 + 40u * 1 + 40u * 2 + 30u * 2);  // each name once
+  int differing = 0;
+  for (std::uint32_t round = 0; round < 20; ++round) {
+    fakefiles real;
+    real.workingdir = dir.root;
+    slowfiles slow(real, 200, round);
+    lookupsettings lookups{8};
+    if (round % 2 == 1) lookups = {16, 1};  // each line waits for its length
+    tiedrun got = runtied(dir, slow, lookups);
+    if (got.status != expected.status || got.rows != expected.rows ||
+        got.users != expected.users || got.bulletin != expected.bulletin) {
+      ++differing;
+    }
+    EXPECT_EQ(real.lookups, plain.lookups) << round;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -55,7 +55,11 @@ long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::strin
 }
 
 bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
-  ++lookups;
+  {
+    std::lock_guard<std::mutex> guard(lookuplock);
+    ++lookups;
+  }
+  if (endswith(name, outofmemorysuffix)) throw std::bad_alloc();
   return hostfiles::measureat(dirhandle, name, length);
 }
 

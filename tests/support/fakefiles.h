@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -34,9 +35,9 @@ struct fakefiles : hostfiles {
   std::size_t failwriteafter = 0;
   bool failcommit = false;
   std::string failerror = "No space left on device";
-  /// Reads of a file, and writes of a bulletin, whose path ends in
-  /// outofmemorysuffix throw std::bad_alloc, as an allocation that fails
-  /// there would.
+  /// Reads of a file, writes of a bulletin, and look-ups of a name, whose
+  /// path ends in outofmemorysuffix throw std::bad_alloc, as an allocation
+  /// that fails there would.
   std::string outofmemorysuffix;
   /// The first lock asked for without waiting is busy, as if another run
   /// held it.
@@ -48,7 +49,8 @@ struct fakefiles : hostfiles {
   std::size_t limit = 0;
   std::size_t handlelimit() override;
 
-  std::uint64_t lookups = 0;            // measureat calls
+  std::mutex lookuplock;                // look-ups come from several threads
+  std::uint64_t lookups = 0;            // measureat calls, under lookuplock
   std::uint64_t openedinputs = 0;       // openinput calls
   std::map<int, std::size_t> readsofar; // per watched input handle
   std::map<int, std::size_t> writtensofar;  // per watched bulletin handle

@@ -186,7 +186,10 @@ void memfiles::closedirectory(int handle) {
 std::size_t memfiles::handlelimit() { return limit; }
 
 bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
-  ++lookups;
+  {
+    std::lock_guard<std::mutex> guard(lookuplock);
+    ++lookups;
+  }
   std::string path;
   if (dirhandle == workingdirhandle) {
     path = name;

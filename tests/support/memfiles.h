@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,10 @@ struct memfiles : filesystem {
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
   std::uint64_t opens = 0;           // openinput calls, whether they open or not
-  std::uint64_t lookups = 0;         // measureat calls
+  // Look-ups come from several threads at once; they only read the
+  // nodes and directories, and count under this lock.
+  std::mutex lookuplock;
+  std::uint64_t lookups = 0;         // measureat calls, under lookuplock
   /// The first lock asked for without waiting is busy, as if another run
   /// held it; every other lock is granted.
   bool lockheldbyanother = false;

@@ -81,6 +81,24 @@ TEST(usertable, equalBytesKeepFirstSeenOrder) {
   EXPECT_EQ(tallies(table), ranked);
 }
 
+TEST(usertable, rankingWeighsEveryByteOfTheFigure) {
+  // Figures that differ in one byte each, highest first once ranked; equal
+  // ones keep the order they were first seen in.
+  const std::pair<const char*, std::uint32_t> users[] = {
+      {"LOW", 0x000000FFu},  {"MID", 0x0000FF00u},  {"TOP", 0xFF000000u},
+      {"HIGH", 0x00FF0000u}, {"TOP2", 0xFF000000u}, {"ALL", 0xFFFFFFFFu},
+      {"NONE", 0},           {"MIX", 0x01020304u},  {"MIX2", 0x01020403u},
+  };
+  usertable table;
+  for (const auto& [name, bytes] : users) credituser(table, name, bytes);
+  rankusers(table);
+  const std::vector<tally> ranked = {
+      {"ALL", 1, 0xFFFFFFFFu}, {"TOP", 1, 0xFF000000u}, {"TOP2", 1, 0xFF000000u},
+      {"MIX2", 1, 0x01020403u}, {"MIX", 1, 0x01020304u}, {"HIGH", 1, 0x00FF0000u},
+      {"MID", 1, 0x0000FF00u}, {"LOW", 1, 0x000000FFu}, {"NONE", 1, 0}};
+  EXPECT_EQ(tallies(table), ranked);
+}
+
 TEST(usertable, bytesAndGrandtotalWrapAt2To32) {
   usertable table;
   credituser(table, "BIG", 4294967295u);

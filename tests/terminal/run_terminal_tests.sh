@@ -44,7 +44,7 @@ fail() {
 #   none          no transfer log at all
 #   lines:N       N transfers of GAME.ZIP by JOHN DOE today
 #   old:N         N lines dated long ago, read and counted but never credited
-#   slow:N        N transfers of a missing file with 300 directories to search
+#   slow:N        N transfers of N missing files with 300 directories to search
 #   noconfig      no configuration file
 #   nodlpath      a configuration naming a dlpath file that is missing
 #   nograph:N     as lines:N, but no graph directory, so the bulletin cannot
@@ -67,7 +67,8 @@ makebbs() {
     old:*)
       yes "$tag,JOHN DOE,01-01-1990,1,GAME.ZIP"$'\r' | head -n "$count" >"$dir/download.txt" ;;
     slow:*)
-      yes "$tag,JOHN DOE,$today,1,NOFILE.ZIP"$'\r' | head -n "$count" >"$dir/download.txt"
+      # Each line names a file of its own: a name is looked up only once.
+      seq 1 "$count" | sed "s/.*/$tag,JOHN DOE,$today,1,NOFILE&.ZIP"$'\r/' >"$dir/download.txt"
       : >"$dir/dlpath.txt"
       for i in $(seq 1 300); do
         mkdir "$dir/d$i"

@@ -1,0 +1,54 @@
+#pragma once
+// A file system whose look-ups answer after a random delay, so that
+// look-ups made at once finish in an order of their own; everything else
+// goes straight to the file system it wraps. It also counts the look-ups
+// and records how many were under way at once.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "platform/files.h"
+
+struct slowfiles : filesystem {
+  /// Wraps inner; each look-up waits between 0 and mostdelay microseconds,
+  /// drawn from a generator seeded with seed.
+  slowfiles(filesystem& inner, unsigned mostdelay, std::uint32_t seed);
+
+  filesystem& inner;
+  unsigned mostdelay;
+  std::mutex lock;  // guards random
+  std::mt19937 random;
+  std::atomic<int> underway{0};
+  std::atomic<int> mostunderway{0};  // the most look-ups under way at once
+  std::atomic<std::uint64_t> asked{0};  // measureat calls
+
+  std::string workingdirectory() override { return inner.workingdirectory(); }
+  int openinput(const std::string& path, inputfailure& failure) override {
+    return inner.openinput(path, failure);
+  }
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override {
+    return inner.readinput(handle, buffer, size, error);
+  }
+  void closeinput(int handle) override { inner.closeinput(handle); }
+  int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
+  void closedirectory(int handle) override { inner.closedirectory(handle); }
+  std::size_t handlelimit() override { return inner.handlelimit(); }
+  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  int lockwriting(const std::string& directory, bool wait) override {
+    return inner.lockwriting(directory, wait);
+  }
+  void unlockwriting(int handle) override { inner.unlockwriting(handle); }
+  int beginreplace(const std::string& path, std::string& error) override {
+    return inner.beginreplace(path, error);
+  }
+  bool writereplace(int handle, std::string_view data, std::string& error) override {
+    return inner.writereplace(handle, data, error);
+  }
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
+    return inner.commitreplace(handle, error, lost);
+  }
+  void abandonreplace(int handle) override { inner.abandonreplace(handle); }
+};
