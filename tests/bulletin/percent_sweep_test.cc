@@ -188,7 +188,7 @@ void sweep(std::uint64_t from, std::uint64_t to, tally& out) {
   }
 }
 
-TEST(PercentSweep, TenMillionPairsAsTheExtendedFormatGivesThem) {
+TEST(percentsweep, tenMillionPairsAsTheExtendedFormatGivesThem) {
   std::uint64_t total = std::max(pairs, floats);
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<tally> tallies(threads);
@@ -224,7 +224,7 @@ TEST(PercentSweep, TenMillionPairsAsTheExtendedFormatGivesThem) {
 
 #else
 
-TEST(PercentSweep, TenMillionPairsAsTheExtendedFormatGivesThem) {
+TEST(percentsweep, tenMillionPairsAsTheExtendedFormatGivesThem) {
   GTEST_SKIP() << "this build has no 64-bit extended format to compare with";
 }
 

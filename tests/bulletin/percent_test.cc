@@ -147,11 +147,11 @@ std::string printed(float f) {
 
 std::uint32_t bitsof(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-TEST(PercentOracle, FifthIsTheDoubleNearestAFifth) {
+TEST(percentoracle, fifthIsTheDoubleNearestAFifth) {
   EXPECT_EQ(std::ldexp(static_cast<double>(fifthsig), fifthexp), 0.2);
 }
 
-TEST(Percentage, ZeroGrandtotalGivesZero) {
+TEST(percentage, zeroGrandtotalGivesZero) {
   EXPECT_EQ(bitsof(percentage(0, 0)), bitsof(0.0f));
   EXPECT_EQ(bitsof(percentage(12345, 0)), bitsof(0.0f));
   EXPECT_EQ(bitsof(percentage(4294967295u, 0)), bitsof(0.0f));
@@ -165,7 +165,7 @@ struct rowcase {
   std::uint32_t bar;
 };
 
-TEST(Percentage, RowsPrintAndBarAsWorkedOut) {
+TEST(percentage, rowsPrintAndBarAsWorkedOut) {
   const rowcase cases[] = {
       {17000, 100000, "17.00", 3},
       {13000, 100000, "13.00", 3},
@@ -199,7 +199,7 @@ TEST(Percentage, RowsPrintAndBarAsWorkedOut) {
   }
 }
 
-TEST(Percentage, TheTwoCloseCasesStoreTheNearerFloat) {
+TEST(percentage, theTwoCloseCasesStoreTheNearerFloat) {
   EXPECT_EQ(bitsof(percentage(2139975721u, 4070941287u)), bitsof(0x1.a4896ap+5f));
   EXPECT_EQ(bitsof(percentage(443553718u, 2800294187u)), bitsof(0x1.fadd82p+3f));
 }
@@ -298,7 +298,7 @@ std::string pairname(std::uint32_t bytes, std::uint32_t grandtotal) {
   return std::to_string(bytes) + " of " + std::to_string(grandtotal);
 }
 
-TEST(Percentage, HardCasesStoreTheWrittenFloat) {
+TEST(percentage, hardCasesStoreTheWrittenFloat) {
   for (const hardcase& c : hardcases) {
     SCOPED_TRACE(pairname(c.bytes, c.grandtotal));
     float share = percentage(c.bytes, c.grandtotal);
@@ -327,7 +327,7 @@ std::uint32_t hardwarebar(float percent) {
 }
 #endif
 
-TEST(Percentage, HardCasesAsTheExtendedFormatGivesThem) {
+TEST(percentage, hardCasesAsTheExtendedFormatGivesThem) {
 #if LDBL_MANT_DIG == 64
   for (const hardcase& c : hardcases) {
     SCOPED_TRACE(pairname(c.bytes, c.grandtotal));
@@ -390,7 +390,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> samplepairs() {
   return pairs;
 }
 
-TEST(Percentage, PairsAcrossTheRangeMatchExactArithmetic) {
+TEST(percentage, pairsAcrossTheRangeMatchExactArithmetic) {
   auto pairs = samplepairs();
   ASSERT_GT(pairs.size(), 3000u);
   int failures = 0;
@@ -416,7 +416,7 @@ struct printcase {
   const char* text;
 };
 
-TEST(AppendPercent, PrintsTheExactValueToTheHundredth) {
+TEST(appendpercent, printsTheExactValueToTheHundredth) {
   const printcase cases[] = {
       {0.0f, " 0.00"},
       {0.125f, " 0.12"},  // exact halves go to the even digit
@@ -452,7 +452,7 @@ TEST(AppendPercent, PrintsTheExactValueToTheHundredth) {
   }
 }
 
-TEST(AppendPercent, AppendsAfterWhatIsThere) {
+TEST(appendpercent, appendsAfterWhatIsThere) {
   std::string out = "P~";
   appendpercent(out, 17.0f);
   appendpercent(out, 0.5f);
@@ -464,7 +464,7 @@ struct barcase {
   std::uint32_t bar;
 };
 
-TEST(BarLength, ThresholdsFallOnOddMultiplesOfTwoAndAHalf) {
+TEST(barlength, thresholdsFallOnOddMultiplesOfTwoAndAHalf) {
   const barcase cases[] = {
       {0.0f, 0},
       {2.4999998f, 0},  // the largest float below 2.5
@@ -493,7 +493,7 @@ TEST(BarLength, ThresholdsFallOnOddMultiplesOfTwoAndAHalf) {
   EXPECT_EQ(bitsof(2.4999998f), bitsof(std::nextafter(2.5f, 0.0f)));
 }
 
-TEST(BarLength, EveryStepAndItsNeighboursMatchExactArithmetic) {
+TEST(barlength, everyStepAndItsNeighboursMatchExactArithmetic) {
   for (int k = 0; k <= 21; ++k) {
     float step = 5.0f * static_cast<float>(k) + 2.5f;
     float value = step;
