@@ -5,14 +5,60 @@
 #include <limits>
 
 // The share and the bar are defined by extended arithmetic with a 64-bit
-// significand (the x87 format). A build whose long double is anything else
-// would print other figures, so it must not build at all.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must have a 64-bit significand");
+// significand, rounded to the nearest at every step, and the share is then
+// stored as a 32-bit float. Every build works them out here in integers,
+// step for step, so every platform prints the same figures whatever its own
+// floating point does.
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float>::digits == 24,
               "float must be the 32-bit IEEE format");
 
 namespace {
+
+__extension__ typedef unsigned __int128 wide;
+
+// A positive number sig × 2^exp.
+struct binary {
+  std::uint64_t sig = 0;
+  int exp = 0;
+};
+
+int bitwidth(wide value) {
+  auto high = static_cast<std::uint64_t>(value >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  return 64 - std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// value × 2^exp rounded to bits significant bits (at most 64), to the
+// nearest, an exact tie to the even one. sticky says that the exact number
+// has more bits, not all zero, below value's last bit: it is just above
+// value × 2^exp, which decides a case that would otherwise be a tie.
+binary roundto(wide value, bool sticky, int exp, int bits) {
+  int width = bitwidth(value);
+  if (sticky && width < bits + 2) {
+    // Room for a rounding bit above the lost ones.
+    int room = bits + 2 - width;
+    value <<= room;
+    exp -= room;
+    width += room;
+  }
+  if (width <= bits) return {static_cast<std::uint64_t>(value), exp};
+  int drop = width - bits;
+  wide kept = value >> drop;
+  wide rest = value - (kept << drop);
+  wide half = wide{1} << (drop - 1);
+  if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) {
+    ++kept;
+    if (bitwidth(kept) > bits) {
+      kept >>= 1;
+      ++drop;
+    }
+  }
+  return {static_cast<std::uint64_t>(kept), exp + drop};
+}
+
+// The double nearest 0.2 is 0x1999999999999A × 2^-55.
+constexpr std::uint64_t fifthsig = 0x1999999999999AULL;
+constexpr int fifthexp = -55;
 
 // Doubles a number held as decimal digits, most significant first.
 void doubledigits(std::string& digits) {
@@ -47,10 +93,23 @@ std::string hundredths(std::uint64_t m, int e) {
 }  // namespace
 
 float percentage(std::uint32_t bytes, std::uint32_t grandtotal) {
-  if (grandtotal == 0) return 0.0f;
-  long double hundredth = static_cast<long double>(grandtotal) / 100.0L;
-  long double share = static_cast<long double>(bytes) / hundredth;
-  return static_cast<float>(share);
+  if (grandtotal == 0 || bytes == 0) return 0.0f;
+  // grandtotal ÷ 100: the integer quotient of grandtotal × 2^96 has 89 bits
+  // or more, enough to round to 64.
+  wide scaled = wide{grandtotal} << 96;
+  binary hundredth = roundto(scaled / 100, scaled % 100 != 0, -96, 64);
+  // bytes ÷ hundredth: bytes × 2^128 ÷ hundredth.sig, in two long-division
+  // steps of 64 bits, has 65 bits or more.
+  wide rest = wide{bytes} << 64;
+  wide quotient = rest / hundredth.sig;
+  rest = (rest % hundredth.sig) << 64;
+  quotient = (quotient << 64) | (rest / hundredth.sig);
+  binary share = roundto(quotient, rest % hundredth.sig != 0, -128 - hundredth.exp, 64);
+  // Stored as a float: rounded a second time, from the 64-bit quotient, not
+  // from the exact one. The share lies between 2^-26 and 2^39, far from the
+  // float's subnormals and its overflow.
+  binary stored = roundto(share.sig, false, share.exp, 24);
+  return std::ldexp(static_cast<float>(stored.sig), stored.exp);
 }
 
 void appendpercent(std::string& out, float percent) {
@@ -80,10 +139,25 @@ void appendpercent(std::string& out, float percent) {
 }
 
 std::uint32_t barlength(float percent) {
-  long double scaled = static_cast<long double>(percent) * static_cast<long double>(0.2);
-  long double sum = scaled + 0.5L;
-  if (!(sum >= 1.0L)) return 0;  // also a negative or undefined share
+  if (!(percent > 0.0f)) return 0;  // also a negative or undefined share
   // A share past 100% after wrapped byte sums still gets the full bar only.
-  if (sum >= 20.0L) return 20;
-  return static_cast<std::uint32_t>(sum);
+  if (std::isinf(percent)) return 20;
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(percent);
+  std::uint32_t field = (bits >> 23) & 0xFF;
+  std::uint64_t m = bits & 0x7FFFFF;
+  int e = -149;  // subnormal
+  if (field != 0) {
+    m |= 0x800000;
+    e = static_cast<int>(field) - 150;
+  }
+  binary product = roundto(wide{m} * fifthsig, false, e + fifthexp, 64);
+  if (product.exp >= -1) return 20;  // the product alone is 2^62 or more
+  // A product below 2^-65, half the spacing of the numbers just above 0.5,
+  // leaves the sum at 0.5.
+  if (product.exp + 64 <= -65) return 0;
+  wide sum = wide{product.sig} + (wide{1} << (-1 - product.exp));
+  binary rounded = roundto(sum, false, product.exp, 64);
+  if (rounded.exp >= 0) return 20;
+  std::uint64_t whole = -rounded.exp >= 64 ? 0 : rounded.sig >> -rounded.exp;
+  return whole > 20 ? 20 : static_cast<std::uint32_t>(whole);
 }

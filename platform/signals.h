@@ -4,6 +4,7 @@
 // process-wide storage, so this is the one place that keeps some.
 
 #include <csignal>
+#include <cstddef>
 
 /// Installs the handlers once, for every signal that would end the run and
 /// can be caught (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1,
@@ -25,7 +26,9 @@ struct heldsignals {
   heldsignals& operator=(const heldsignals&) = delete;
 
  private:
+#ifndef _WIN32
   sigset_t before;
+#endif
 };
 
 /// Bytes written to handle fd on a signal (a terminal's colour reset); fd -1
@@ -40,3 +43,14 @@ int registersignaltemp(int dir, const char* name);
 /// Stops removing the file of a slot (it was renamed or removed); -1 is
 /// ignored.
 void forgetsignaltemp(int slot);
+
+#ifdef _WIN32
+/// Windows: registers the temporary file at path (its bytes in the OEM
+/// code page) for removal when Ctrl-C, Ctrl-Break or a closed console
+/// window ends the run. Returns the slot for forgetsignaltemp, or -1 when
+/// every slot is taken or the path is 4096 bytes or more.
+int registersignaltemppath(const char* path);
+/// Windows: the console screen buffer and the text attribute to give it
+/// back on such an end; screen nullptr for none.
+void setsignalattribute(void* screen, unsigned short attribute);
+#endif

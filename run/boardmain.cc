@@ -4,7 +4,8 @@
 
 #include "platform/clock.h"
 #include "platform/openconsole.h"
-#include "platform/posixfiles.h"
+#include "platform/pathstyle.h"
+#include "platform/hostfiles.h"
 #include "platform/signals.h"
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
@@ -20,7 +21,7 @@ request firstargument(int argc, const char* const* argv) {
 
 std::string usagetext(const variant& build) {
   std::string name(build.programname);
-  std::string bulletin(build.bulletinname.substr(1));  // without its leading '/'
+  std::string bulletin(build.bulletinname.substr(1));  // without its leading separator
   std::string text = "Usage: " + name + " [--help | --version]\n";
   text += "Ranks the users of a BBS by the bytes they " + std::string(build.rankedby) +
           " in the reporting\nwindow and writes the bulletins " + bulletin + "1, " + bulletin +
@@ -31,7 +32,9 @@ std::string usagetext(const variant& build) {
   text += "Any other argument is ignored.\n\n";
   text += "  -h, --help  show this text and exit\n";
   text += "  --version   show the version and exit\n\n";
-  text += "The manual: man " + name + "\n";
+  // The Windows package has README.TXT where a Linux install has its page.
+  text += hostdospaths ? "The manual: README.TXT, beside " + name + ".exe\n"
+                       : "The manual: man " + name + "\n";
   return text;
 }
 
@@ -52,7 +55,7 @@ int boardrun(const variant& build, const lookupsettings& lookups) {
   if (!openstandardhandles()) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
-  posixfiles files;
+  hostfiles files;
   localclock clock;
   runhost host{*screen, files, clock, lookups};
   int status = runboard(build, host);

@@ -1,6 +1,16 @@
 #include "run/variant.h"
 
-const variant downloadvariant{"/dlboard.cfg", "/graph/dndat", "(D)", "Writing bulletin(s).",
-                              "/dlboard.exc", "dlboard", "downloaded"};
-const variant uploadvariant{"/ulboard.cfg", "/graph/updat", "(U)", "Writing bulletin(s)",
-                            "/ulboard.exc", "ulboard", "uploaded"};
+#include "platform/pathstyle.h"
+
+// The names as the DOS programs composed them, on a host that writes paths
+// as DOS did; with '/' elsewhere.
+const variant downloadvariant{hostdospaths ? "\\dlboard.cfg" : "/dlboard.cfg",
+                              hostdospaths ? "\\graph\\dndat" : "/graph/dndat", "(D)",
+                              "Writing bulletin(s).",
+                              hostdospaths ? "\\dlboard.exc" : "/dlboard.exc", "dlboard",
+                              "downloaded"};
+const variant uploadvariant{hostdospaths ? "\\ulboard.cfg" : "/ulboard.cfg",
+                            hostdospaths ? "\\graph\\updat" : "/graph/updat", "(U)",
+                            "Writing bulletin(s)",
+                            hostdospaths ? "\\ulboard.exc" : "/ulboard.exc", "ulboard",
+                            "uploaded"};

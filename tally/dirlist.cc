@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pathstyle.h"
 #include "text/dospath.h"
 #include "text/textfile.h"
 
@@ -38,7 +39,7 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
-  std::size_t slash = entry.prefix.rfind('/');
+  std::size_t slash = entry.prefix.find_last_of(hostseparators);
   std::string directory = slash == std::string::npos ? "" : entry.prefix.substr(0, slash + 1);
   if (directory.empty()) {
     // A dlpath file of many such prefixes asks about the directory once.

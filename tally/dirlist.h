@@ -1,7 +1,8 @@
 #pragma once
 // The download directories of the dlpath file, in search order. Each prefix
-// is split at its last '/' into a directory, opened once as a handle, and a
-// name stem, so a look-up asks the kernel only about stem + file name.
+// is split after its last separator ('/', and '\' on Windows) into a
+// directory, opened once as a handle, and a name stem, so a look-up asks the
+// system only about stem + file name.
 
 #include <cstddef>
 #include <map>
@@ -11,9 +12,9 @@
 #include "platform/files.h"
 
 struct direntry {
-  std::string prefix;       // the line as written, '\' turned into '/'
+  std::string prefix;       // the line as written, in the host's path form
   int dirhandle = workingdirhandle;  // the directory part, opened once
-  std::string stem;         // what follows the last '/', joined to each name
+  std::string stem;         // what follows the last separator, joined to each name
   bool usable = true;       // false when no file can ever be found (a NUL)
   bool found = true;        // false when the directory part (the working
                             // directory when there is none) is missing, not
@@ -53,7 +54,8 @@ enum class dirliststatus { loaded, cannotopen, readerror };
 /// cannot be opened, readerror when reading fails part way, with
 /// list.error saying why.
 dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& path);
-/// Adds the entry for one prefix (already in '/' form) at the end of list.
+/// Adds the entry for one prefix (already in the host's path form) at the
+/// end of list.
 void adddirentry(dirlist& list, filesystem& files, std::string prefix);
 /// Closes every directory handle of list; its entries then ask by whole path.
 void closedirlist(dirlist& list);

@@ -2,4 +2,8 @@
 
 #include <algorithm>
 
-void dospath(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }
+#include "platform/pathstyle.h"
+
+void dospath(std::string& path) {
+  if (!hostdospaths) std::replace(path.begin(), path.end(), '\\', '/');
+}

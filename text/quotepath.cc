@@ -1,5 +1,7 @@
 #include "text/quotepath.h"
 
+#include "platform/pathstyle.h"
+
 std::string quotepath(std::string_view path) {
   constexpr char hex[] = "0123456789abcdef";
   std::string quoted;
@@ -9,7 +11,8 @@ std::string quotepath(std::string_view path) {
     unsigned char byte = static_cast<unsigned char>(c);
     // A backslash is escaped too, so every \x in the row starts an escape:
     // the '\' of a DOS path has already become '/' by the time it is shown.
-    if (byte < 32 || byte == 127 || c == '"' || c == '\\') {
+    // On Windows it is the separator, which no name can hold, and stays.
+    if (byte < 32 || byte == 127 || c == '"' || (c == '\\' && !hostdospaths)) {
       quoted += "\\x";
       quoted += hex[byte >> 4];
       quoted += hex[byte & 15];

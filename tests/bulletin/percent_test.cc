@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <ios>
 #include <limits>
 #include <string>
 #include <vector>
@@ -201,6 +202,142 @@ TEST(Percentage, RowsPrintAndBarAsWorkedOut) {
 TEST(Percentage, TheTwoCloseCasesStoreTheNearerFloat) {
   EXPECT_EQ(bitsof(percentage(2139975721u, 4070941287u)), bitsof(0x1.a4896ap+5f));
   EXPECT_EQ(bitsof(percentage(443553718u, 2800294187u)), bitsof(0x1.fadd82p+3f));
+}
+
+// The hard cases of the two roundings, each with the float it must store,
+// written out. The oracle above checks every row too, and where the build
+// has the 64-bit extended format the hardware checks it again (below).
+struct hardcase {
+  std::uint32_t bytes;
+  std::uint32_t grandtotal;
+  float stored;
+  const char* text;
+  std::uint32_t bar;
+};
+
+const hardcase hardcases[] = {
+    // grandtotal ÷ 100 exact: the share falls exactly halfway between two
+    // floats and goes to the even one, down or up.
+    {16777217u, 26214400u, 0x1p+6f, "64.00", 13},
+    {16777219u, 26214400u, 0x1.000004p+6f, "64.00", 13},
+    {16777217u, 100u, 0x1p+24f, "16777216.00", 20},
+    // ... right on a bar step: the even float is the step itself, or the
+    // one below it.
+    {20971519u, 838860800u, 0x1.4p+1f, " 2.50", 1},
+    {20971517u, 838860800u, 0x1.3ffffcp+1f, " 2.50", 0},
+    {31457279u, 419430400u, 0x1.ep+2f, " 7.50", 2},
+    {31457277u, 419430400u, 0x1.dffffcp+2f, " 7.50", 1},
+    {25559039u, 26214400u, 0x1.86p+6f, "97.50", 20},
+    {25559037u, 26214400u, 0x1.85fffcp+6f, "97.50", 19},
+    // grandtotal ÷ 100 inexact, the exact share halfway between two floats:
+    // the 64-bit quotient lands on the halfway point and goes to even ...
+    {835843u, 1048576u, 0x1.3ed94cp+6f, "79.71", 16},
+    {845921u, 4194304u, 0x1.42b178p+4f, "20.17", 4},
+    {763279u, 4194304u, 0x1.232af8p+4f, "18.20", 4},
+    // ... or just above it and goes up, where one rounding of the exact
+    // share would go down to the even float ...
+    {16182465u, 109051904u, 0x1.dadafep+3f, "14.84", 3},
+    {16283709u, 218103808u, 0x1.ddd38ap+2f, " 7.47", 1},
+    {15701049u, 218103808u, 0x1.ccba96p+2f, " 7.20", 1},
+    // ... or just below it and goes down, where one rounding would go up.
+    {11533689u, 18874368u, 0x1.e8dc88p+5f, "61.11", 12},
+    {9962253u, 18874368u, 0x1.a6415cp+5f, "52.78", 11},
+    {10891683u, 75497472u, 0x1.cda652p+3f, "14.43", 3},
+    // A 53-bit double in place of the 64-bit significand stores the next
+    // float up.
+    {2139975721u, 4070941287u, 0x1.a4896ap+5f, "52.57", 11},
+    {443553718u, 2800294187u, 0x1.fadd82p+3f, "15.84", 3},
+    // Grand totals near 2^32.
+    {1u, 4294967295u, 0x1.9p-26f, " 0.00", 0},
+    {2u, 4294967295u, 0x1.9p-25f, " 0.00", 0},
+    {2147483647u, 4294967295u, 0x1.9p+5f, "50.00", 10},
+    {2147483648u, 4294967295u, 0x1.9p+5f, "50.00", 10},
+    {107374182u, 4294967295u, 0x1.4p+1f, " 2.50", 1},
+    {107374183u, 4294967295u, 0x1.4p+1f, " 2.50", 1},
+    {4187593112u, 4294967295u, 0x1.86p+6f, "97.50", 20},
+    {4187593113u, 4294967295u, 0x1.86p+6f, "97.50", 20},
+    {4294967294u, 4294967295u, 0x1.9p+6f, "100.00", 20},
+    {4294967295u, 4294967295u, 0x1.9p+6f, "100.00", 20},
+    {1u, 4294967294u, 0x1.9p-26f, " 0.00", 0},
+    {4294967294u, 4294967294u, 0x1.9p+6f, "100.00", 20},
+    {4294967295u, 4294967294u, 0x1.9p+6f, "100.00", 20},
+    {1u, 4294967275u, 0x1.9p-26f, " 0.00", 0},
+    {4294967275u, 4294967275u, 0x1.9p+6f, "100.00", 20},
+    // 4294967200 ÷ 100 is exact: the floats on either side of 2.5 and 97.5.
+    {107374174u, 4294967200u, 0x1.3ffffep+1f, " 2.50", 0},
+    {107374175u, 4294967200u, 0x1.4p+1f, " 2.50", 1},
+    {107374179u, 4294967200u, 0x1.4p+1f, " 2.50", 1},
+    {107374180u, 4294967200u, 0x1.4p+1f, " 2.50", 1},
+    {4187592856u, 4294967200u, 0x1.85fffep+6f, "97.50", 19},
+    {4187592857u, 4294967200u, 0x1.86p+6f, "97.50", 20},
+    {4294967200u, 4294967200u, 0x1.9p+6f, "100.00", 20},
+    // bytes = grandtotal, whether grandtotal ÷ 100 is exact or not.
+    {1u, 1u, 0x1.9p+6f, "100.00", 20},
+    {3u, 3u, 0x1.9p+6f, "100.00", 20},
+    {7u, 7u, 0x1.9p+6f, "100.00", 20},
+    {99999u, 99999u, 0x1.9p+6f, "100.00", 20},
+    {12345679u, 12345679u, 0x1.9p+6f, "100.00", 20},
+    {1000000007u, 1000000007u, 0x1.9p+6f, "100.00", 20},
+    {2147483647u, 2147483647u, 0x1.9p+6f, "100.00", 20},
+    // One byte.
+    {1u, 3u, 0x1.0aaaaap+5f, "33.33", 7},
+    {1u, 100u, 0x1p+0f, " 1.00", 0},
+    {1u, 1000000007u, 0x1.ad7f2ap-24f, " 0.00", 0},
+    {1u, 2147483648u, 0x1.9p-25f, " 0.00", 0},
+    {2u, 3u, 0x1.0aaaaap+6f, "66.67", 13},
+    // Bar steps reached through an inexact grandtotal ÷ 100.
+    {1u, 40u, 0x1.4p+1f, " 2.50", 1},
+    {39u, 40u, 0x1.86p+6f, "97.50", 20},
+    {3u, 120u, 0x1.4p+1f, " 2.50", 1},
+    {117u, 120u, 0x1.86p+6f, "97.50", 20},
+    // Wrapped sums: the most a share can be.
+    {4294967295u, 1u, 0x1.9p+38f, "429496729600.00", 20},
+};
+
+std::string pairname(std::uint32_t bytes, std::uint32_t grandtotal) {
+  return std::to_string(bytes) + " of " + std::to_string(grandtotal);
+}
+
+TEST(Percentage, HardCasesStoreTheWrittenFloat) {
+  for (const hardcase& c : hardcases) {
+    SCOPED_TRACE(pairname(c.bytes, c.grandtotal));
+    float share = percentage(c.bytes, c.grandtotal);
+    EXPECT_EQ(bitsof(share), bitsof(c.stored)) << std::hexfloat << share << " want " << c.stored;
+    EXPECT_EQ(bitsof(expectedpercentage(c.bytes, c.grandtotal)), bitsof(c.stored)) << "oracle";
+    EXPECT_EQ(printed(share), c.text);
+    EXPECT_EQ(expectedprint(c.stored), c.text) << "oracle";
+    EXPECT_EQ(barlength(share), c.bar);
+    EXPECT_EQ(expectedbar(c.stored), c.bar) << "oracle";
+  }
+}
+
+#if LDBL_MANT_DIG == 64
+// The same figures from the extended format itself, where the build has it.
+float hardwarepercentage(std::uint32_t bytes, std::uint32_t grandtotal) {
+  if (grandtotal == 0) return 0.0f;
+  long double hundredth = static_cast<long double>(grandtotal) / 100.0L;
+  return static_cast<float>(static_cast<long double>(bytes) / hundredth);
+}
+
+std::uint32_t hardwarebar(float percent) {
+  long double sum = static_cast<long double>(percent) * static_cast<long double>(0.2) + 0.5L;
+  if (!(sum >= 1.0L)) return 0;
+  if (sum >= 20.0L) return 20;
+  return static_cast<std::uint32_t>(sum);
+}
+#endif
+
+TEST(Percentage, HardCasesAsTheExtendedFormatGivesThem) {
+#if LDBL_MANT_DIG == 64
+  for (const hardcase& c : hardcases) {
+    SCOPED_TRACE(pairname(c.bytes, c.grandtotal));
+    float hardware = hardwarepercentage(c.bytes, c.grandtotal);
+    EXPECT_EQ(bitsof(hardware), bitsof(c.stored)) << std::hexfloat << hardware;
+    EXPECT_EQ(hardwarebar(hardware), c.bar);
+  }
+#else
+  GTEST_SKIP() << "this build has no 64-bit extended format to compare with";
+#endif
 }
 
 // Deterministic pairs across the whole 32-bit range, each checked on share,

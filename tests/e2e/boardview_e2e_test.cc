@@ -132,7 +132,9 @@ TEST_F(demoboard, filesThatCannotBeShownSayWhy) {
       {{"graph/dndat9", "graph/updat1"}, 1, "==> graph/updat1 <==\n" + updat1,
        "boardview: graph/dndat9: No such file or directory\n"},
       {{"bad\x1b[2Jname"}, 1, "", "boardview: bad\\x1b[2Jname: No such file or directory\n"},
+#ifdef BOARDVIEW_PICTURES
       {{"--png", "out.png", "adirectory"}, 1, "", "boardview: adirectory: Is a directory\n"},
+#endif
   };
   for (const row& r : table) {
     std::string what = ::testing::PrintToString(r.args);

@@ -29,6 +29,10 @@ void rundemo(const scratchdir& dir, bool relative) {
 }
 
 TEST(demo, bulletinsAreTheOnesWorkedOutByHand) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs bash for demo/run; tests/platforms/samebytes.sh runs the Windows "
+                  "programs on the demo BBS";
+#endif
   for (bool relative : {false, true}) {
     SCOPED_TRACE(relative ? "relative --bindir" : "absolute --bindir");
     scratchdir dir;

@@ -88,6 +88,9 @@ constexpr bool sanitized = false;
 #endif
 
 TEST(faults, aRunOutOfMemory) {
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "an emulator needs address space of its own: a memory limit is not the program's";
+#endif
   // ulimit -v: a log of more users than the memory allowed holds ends the
   // run with a message instead of an abort, and changes no bulletin.
   if (sanitized) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";

@@ -7,10 +7,16 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "support/childrun.h"
 #include "support/scratch.h"
@@ -36,6 +42,23 @@ struct filestate {
 std::map<std::string, filestate> listing(const scratchdir& dir) {
   std::map<std::string, filestate> all;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.root)) {
+#ifdef _WIN32
+    // No lstat on Windows: the same figures from the file's attributes.
+    std::string name = std::filesystem::relative(entry.path(), dir.root).generic_string();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(entry.path().c_str(), GetFileExInfoStandard, &data);
+    filestate state{'f', (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                    (std::int64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                        data.ftLastWriteTime.dwLowDateTime,
+                    static_cast<unsigned>(data.dwFileAttributes), 0};
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      state.type = 'd';
+      state.size = 0;
+    } else {
+      state.hash = hashbytes(dir.read(name));
+    }
+    all.emplace(name, state);
+#else
     std::string name = std::filesystem::relative(entry.path(), dir.root).string();
     struct stat st {};
     lstat(entry.path().c_str(), &st);
@@ -52,6 +75,7 @@ std::map<std::string, filestate> listing(const scratchdir& dir) {
       state.hash = hashbytes(dir.read(name));
     }
     all.emplace(name, state);
+#endif
   }
   return all;
 }
@@ -111,6 +135,34 @@ struct footprintcase {
   bool rows = true;      // whether a run's rows are on stderr
 };
 
+#ifdef _WIN32
+const std::string dlboardusage =
+    "Usage: dlboard [--help | --version]\n"
+    "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
+    "window and writes the bulletins graph\\dndat1, graph\\dndat2, ...\n"
+    "\n"
+    "Run it in the BBS directory: it reads its configuration from dlboard.cfg\n"
+    "there, and the users to leave out from dlboard.exc when there is one.\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The manual: README.TXT, beside dlboard.exe\n";
+const std::string ulboardusage =
+    "Usage: ulboard [--help | --version]\n"
+    "Ranks the users of a BBS by the bytes they uploaded in the reporting\n"
+    "window and writes the bulletins graph\\updat1, graph\\updat2, ...\n"
+    "\n"
+    "Run it in the BBS directory: it reads its configuration from ulboard.cfg\n"
+    "there, and the users to leave out from ulboard.exc when there is one.\n"
+    "Any other argument is ignored.\n"
+    "\n"
+    "  -h, --help  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The manual: README.TXT, beside ulboard.exe\n";
+#else
 const std::string dlboardusage =
     "Usage: dlboard [--help | --version]\n"
     "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
@@ -137,6 +189,7 @@ const std::string ulboardusage =
     "  --version   show the version and exit\n"
     "\n"
     "The manual: man ulboard\n";
+#endif
 
 TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
   const footprintcase cases[] = {
@@ -171,7 +224,7 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
     if (c.change == "no configuration") std::filesystem::remove(dir.path("bbs/ulboard.cfg"));
     auto before = listing(dir);
     // Modification times must be able to show a change.
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     childresult run = runchild(c.program, c.args, dir.path("bbs"), nullptr, 60);
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, c.out) << c.what;
@@ -180,7 +233,12 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
     EXPECT_EQ(changed(before, after), c.changed) << c.what;
     for (const auto& [name, bytes] : c.contents) EXPECT_EQ(dir.read(name), bytes) << c.what;
     if (c.changed.count("bbs/graph/dndat1")) {
+#ifdef _WIN32
+      // Windows keeps attributes, not modes: the old ones stay.
+      EXPECT_EQ(after.at("bbs/graph/dndat1").mode, before.at("bbs/graph/dndat1").mode) << c.what;
+#else
       EXPECT_EQ(after.at("bbs/graph/dndat1").mode, 0640u) << c.what << ": the old mode stays";
+#endif
     }
   }
 }

@@ -2,6 +2,7 @@
 // nothing on stdout, the exit status of the run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/childrun.h"
@@ -73,7 +74,7 @@ TEST(programs, failuresGiveTheirStatus) {
     std::string cfg = c.cfg.substr(0, c.cfg.find(':'));
     if (!cfg.empty()) makebbs(dir, cfg, "1");
     if (c.cfg.ends_with(":nodlpath")) std::remove(dir.path("dlpath.txt").c_str());
-    if (c.cfg.ends_with(":nograph")) std::remove(dir.path("graph").c_str());
+    if (c.cfg.ends_with(":nograph")) std::filesystem::remove(dir.path("graph"));
     childresult run = runchild(c.program, {}, dir.root);
     EXPECT_EQ(run.status, c.status) << c.what;
     EXPECT_EQ(run.out, "") << c.what;

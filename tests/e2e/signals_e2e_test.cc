@@ -102,6 +102,9 @@ struct signalcase {
 };
 
 TEST(signals, aSignalWhileWritingLeavesNoTemporaryFileAndNoTornBulletin) {
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "qemu-user delivers signals to the emulated program only between its blocks";
+#endif
   const signalcase cases[] = {
       {SIGINT, "SIGINT"},       {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
       {SIGQUIT, "SIGQUIT"},     {SIGALRM, "SIGALRM"},     {SIGUSR1, "SIGUSR1"},
@@ -193,6 +196,9 @@ struct pseudoterminal {
 };
 
 TEST(signals, aSignalDuringTheCursorQueryLeavesTheTerminalAsItWas) {
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "qemu-user delivers signals to the emulated program only between its blocks";
+#endif
   for (int signo : {SIGQUIT, SIGINT, SIGTERM, SIGUSR1}) {
     pseudoterminal terminal;
     if (terminal.slavename.empty()) GTEST_SKIP() << "no pseudo-terminal to run on";

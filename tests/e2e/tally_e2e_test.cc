@@ -49,6 +49,9 @@ TEST(tallyprograms, aLogThatCannotBeOpenedListsNoUsers) {
 }
 
 TEST(tallyprograms, manyDownloadDirectoriesWithinTheHandleLimit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /bin/sh and ulimit -n; a Windows directory holds no handle";
+#endif
   // More distinct directories than the file handles the process may hold,
   // under the usual limit and a low one: the run keeps handles for some and
   // asks by whole path for the rest, so it still finds its files.

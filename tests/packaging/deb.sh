@@ -7,15 +7,21 @@ needtool cpack cmake
 needtool dpkg-deb dpkg
 needtool dpkg dpkg
 
-keepmanifest
-# The package and cpack's own staging go to the scratch directory, not into
-# the build tree.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
-debs=("$scratch"/pkg/*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
-deb=${debs[0]}
-arch=$(dpkg --print-architecture)
+# A third argument names a package made already (by tools/release) to check
+# in place of a new one.
+if [ -n "${3:-}" ]; then
+  deb=$3
+else
+  keepmanifest
+  # The package and cpack's own staging go to the scratch directory, not into
+  # the build tree.
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+  debs=("$scratch"/pkg/*.deb)
+  [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+  deb=${debs[0]}
+fi
+arch=$debarch
 version=$(sed -n 's/^project(dlboard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ "$(basename "$deb")" = "dlboard_${version}_${arch}.deb" ] || fail "package file is $(basename "$deb")"
 
@@ -50,7 +56,8 @@ for item in "${items[@]}"; do
   seen="$seen $name"
   case "$name" in libasan* | libubsan*) continue ;; esac
   if [[ "$item" =~ ^[^\ ]+\ \(\>=\ ([^\)]+)\)$ ]]; then
-    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "$name is not installed here"
+    have=$(dpkg-query -W -f='${Version}' "$name:$arch" 2>/dev/null) ||
+      fail "$name:$arch is not installed here"
     dpkg --compare-versions "$have" ge "${BASH_REMATCH[1]}" ||
       fail "Depends asks $item, this machine has $name $have"
   else
@@ -72,9 +79,11 @@ for entry in \
   '-rwxr-xr-x ./usr/bin/dlboard' \
   '-rwxr-xr-x ./usr/bin/ulboard' \
   '-rwxr-xr-x ./usr/bin/boardview' \
-  '-rw-r--r-- ./usr/share/man/man1/dlboard.1' \
-  '-rw-r--r-- ./usr/share/man/man1/boardview.1' \
-  'lrwxrwxrwx ./usr/share/man/man1/ulboard.1 -> dlboard.1' \
+  '-rw-r--r-- ./usr/share/man/man1/dlboard.1.gz' \
+  '-rw-r--r-- ./usr/share/man/man1/boardview.1.gz' \
+  'lrwxrwxrwx ./usr/share/man/man1/ulboard.1.gz -> dlboard.1.gz' \
+  '-rw-r--r-- ./usr/share/doc/dlboard/copyright' \
+  '-rw-r--r-- ./usr/share/doc/dlboard/changelog.gz' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/dlboard.service' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/dlboard.timer' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/crontab.example'; do
@@ -82,17 +91,53 @@ for entry in \
     line == want { found = 1 } END { exit !found }' "$scratch/contents" ||
     fail "package lacks: $entry"
 done
-[ "$(grep -vc '/$' "$scratch/contents")" = 9 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
+[ "$(grep -vc '/$' "$scratch/contents")" = 11 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 for page in dlboard.1 boardview.1; do
-  cmp "$source/man/$page" "$root/usr/share/man/man1/$page" || fail "packaged $page differs"
+  gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" ||
+    fail "packaged $page differs"
 done
+# The licence as LICENSE states it, in the machine-readable copyright file.
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$root/usr/share/doc/dlboard/copyright" || fail "the copyright file is not machine-readable"
+sed -n 's/^ //; s/^\.$//; /^License: ISC$/,$p' "$root/usr/share/doc/dlboard/copyright" |
+  sed '1,/^License: ISC$/d' >"$scratch/licence"
+sed '1,2d' "$source/LICENSE" | cmp - "$scratch/licence" || fail "the copyright file's licence is not LICENSE's"
+grep -qF "$(head -1 "$source/LICENSE" | sed 's/^Copyright (c) /Copyright: /')" \
+  "$root/usr/share/doc/dlboard/copyright" || fail "the copyright file's holder is not LICENSE's"
+# The changelog's latest entry is this version.
+gzip -dc "$root/usr/share/doc/dlboard/changelog.gz" | head -1 | grep -qF "dlboard ($version) " ||
+  fail "the changelog's latest entry is not $version"
 # The packaged programs are stripped of their symbol tables.
 needtool readelf binutils
 for program in dlboard ulboard boardview; do
   ! readelf -S "$root/usr/bin/$program" | grep -q '\.symtab' || fail "$program is not stripped"
 done
+# Hardened: position-independent, relocations read-only and bound at start,
+# the stack protected, fortified calls. A sanitizer build is for tests, not
+# for release: its package is checked for what it holds only.
+[ "$sanitized" = ON ] && { checkprograms "$root/usr/bin"; echo "Debian package of a sanitizer build: ok"; exit 0; }
+for program in dlboard ulboard boardview; do
+  elf="$root/usr/bin/$program"
+  readelf -h "$elf" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
+  readelf -d "$elf" | grep -q 'FLAGS_1.*PIE' || fail "$program is not a PIE"
+  readelf -l "$elf" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
+  readelf -d "$elf" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$program is not bound at start"
+  readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail' || fail "$program has no stack protector"
+  # (boardview makes no call the fortified library checks, so it cannot show.)
+  [ "$program" = boardview ] || readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' ||
+    fail "$program has no fortified calls"
+done
+
+# lintian: no error and no warning. (Its notes stay: it cannot tell that a
+# program whose only fortifiable calls take buffers of run-time size was
+# built fortified.)
+needtool lintian lintian
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$scratch/lintian" 2>&1 ||
+  { cat "$scratch/lintian" >&2; fail "lintian finds errors or warnings in $(basename "$deb")"; }
+! grep -E '^[EW]: ' "$scratch/lintian" >&2 || fail "lintian finds errors or warnings in $(basename "$deb")"
+
 checkprograms "$root/usr/bin"
 echo "Debian package: ok ($(basename "$deb"), Depends: $depends)"

@@ -13,19 +13,24 @@ cat >"$scratch/files.expected" <<'LIST'
 ./usr/bin/boardview
 ./usr/bin/dlboard
 ./usr/bin/ulboard
+./usr/share/doc/dlboard/changelog.gz
+./usr/share/doc/dlboard/copyright
 ./usr/share/doc/dlboard/examples/crontab.example
 ./usr/share/doc/dlboard/examples/dlboard.service
 ./usr/share/doc/dlboard/examples/dlboard.timer
-./usr/share/man/man1/boardview.1
-./usr/share/man/man1/dlboard.1
-./usr/share/man/man1/ulboard.1
+./usr/share/man/man1/boardview.1.gz
+./usr/share/man/man1/dlboard.1.gz
+./usr/share/man/man1/ulboard.1.gz
 LIST
 diff "$scratch/files.expected" "$scratch/files" >&2 || fail "installed files differ"
-[ "$(readlink "$stage/usr/share/man/man1/ulboard.1")" = dlboard.1 ] ||
-  fail "ulboard.1 is not a link to dlboard.1"
+[ "$(readlink "$stage/usr/share/man/man1/ulboard.1.gz")" = dlboard.1.gz ] ||
+  fail "ulboard.1.gz is not a link to dlboard.1.gz"
 for page in dlboard.1 boardview.1; do
-  cmp "$source/man/$page" "$stage/usr/share/man/man1/$page" || fail "$page differs"
+  gzip -dc "$stage/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" || fail "$page differs"
 done
+cmp "$source/packaging/copyright" "$stage/usr/share/doc/dlboard/copyright" || fail "copyright differs"
+gzip -dc "$stage/usr/share/doc/dlboard/changelog.gz" | cmp - "$source/packaging/changelog" ||
+  fail "changelog differs"
 for f in dlboard.service dlboard.timer crontab.example; do
   cmp "$source/contrib/$f" "$stage/usr/share/doc/dlboard/examples/$f" || fail "$f differs"
 done
@@ -35,12 +40,12 @@ needtool man man-db
 for name in dlboard ulboard; do
   page=$(MANPATH="$stage/usr/share/man" man -w "$name" 2>/dev/null) ||
     fail "man does not find $name in the staged install"
-  [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1")" ] ||
+  [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1.gz")" ] ||
     fail "man finds $name at $page"
 done
 page=$(MANPATH="$stage/usr/share/man" man -w boardview 2>/dev/null) ||
   fail "man does not find boardview in the staged install"
-[ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/boardview.1")" ] ||
+[ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/boardview.1.gz")" ] ||
   fail "man finds boardview at $page"
 
 checkprograms "$stage/usr/bin"

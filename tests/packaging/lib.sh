@@ -1,5 +1,5 @@
 # Shared by the packaging checks; sourced, never run.
-# Every check is called as: bash <check>.sh <build dir> <source dir>
+# Every check is called as: bash <check>.sh <build dir> <source dir> [...]
 
 set -eu
 
@@ -8,6 +8,16 @@ source=$(cd "${2:?source directory}" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-packaging.XXXXXX")
 scratch=$(cd "$scratch" && pwd -P)  # as the programs name it in their messages
 manifest="$build/install_manifest.txt"
+
+cached() {  # cached <variable>: its value in the build's CMake cache
+  sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+# A cross build's programs run through its emulator (qemu-aarch64 for
+# arm64), as its other tests do; its package is of the target architecture.
+emulator=()
+IFS=';' read -ra emulator <<<"$(cached CMAKE_CROSSCOMPILING_EMULATOR)"
+debarch=$(cached DLBOARD_DEB_ARCHITECTURE)
+[ -n "$debarch" ] || debarch=$(dpkg --print-architecture)
 
 cleanup() {
   # An install (cmake --install, cpack) writes the build tree's install
@@ -102,8 +112,21 @@ checkboardview() {  # checkboardview <boardview> <bulletin>
 # Runs both programs of bindir $1 on a DOS BBS and on an empty directory and
 # compares their bulletins byte for byte; then the demo BBS, where present.
 checkprograms() {  # checkprograms <bindir>
-  local bin="$1" bbs
+  local bin="$1" bbs program word
   [ -x "$bin/dlboard" ] && [ -x "$bin/ulboard" ] && [ -x "$bin/boardview" ] || fail "no programs in $bin"
+  if [ ${#emulator[@]} -gt 0 ]; then
+    # Scripts of the same names that start them through the emulator.
+    mkdir -p "$scratch/emulated"
+    for program in dlboard ulboard boardview; do
+      {
+        printf '#!/bin/sh\nexec'
+        for word in "${emulator[@]}"; do printf " '%s'" "$word"; done
+        printf " '%s' \"\$@\"\n" "$bin/$program"
+      } >"$scratch/emulated/$program"
+      chmod +x "$scratch/emulated/$program"
+    done
+    bin=$scratch/emulated
+  fi
   bbs=$(makedosbbs "$scratch/bbs")
 
   runboard "$bin/dlboard" "$bbs" 0 $'Processing download.txt [4    ]\nSorting users.\nWriting bulletin(s).\n'

@@ -131,7 +131,7 @@ struct outcome {
 TEST(driver, failuresEndTheRunWithTheirMessageAndStatus) {
   const outcome cases[] = {
       {"missing configuration", "", false, 255,
-       "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n"},
+       hostform("Error opening cfgfile\n  \"/bbs\\dlboard.cfg\": No such file or directory\n")},
       {"empty configuration", "", true, 254,
        "Error opening dlpath file\n  \"\": No such file or directory\n"},
       {"missing dlpath file", "10\r\nlog.txt\r\nnowhere.txt\r\n0\r\n1\r\n", true, 254,
@@ -163,7 +163,7 @@ TEST(driver, aMissingConfigurationOpensNothingElse) {
   board b;
   EXPECT_EQ(b.run(), 255);
   EXPECT_EQ(b.files.opens, 1u);
-  EXPECT_EQ(b.rows, "Error opening cfgfile\n  \"/bbs/dlboard.cfg\": No such file or directory\n");
+  EXPECT_EQ(b.rows, hostform("Error opening cfgfile\n  \"/bbs\\dlboard.cfg\": No such file or directory\n"));
 }
 
 TEST(driver, aPathLineLongerThan99CharactersShiftsTheLaterLines) {
@@ -196,7 +196,7 @@ TEST(driver, aReadErrorInTheConfigurationStopsTheRun) {
   b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
   b.failread("dlboard.cfg", 6);
   EXPECT_EQ(b.run(), 255);
-  EXPECT_EQ(b.rows, "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n");
+  EXPECT_EQ(b.rows, hostform("Error reading cfgfile\n  \"/bbs\\dlboard.cfg\": Input/output error\n"));
 }
 
 TEST(driver, theCounterNeverWraps) {
@@ -239,8 +239,8 @@ TEST(driver, anUnreadableWorkingDirectoryComposesAgainstDot) {
   board b;
   b.files.cwd.assign(1, '.');
   EXPECT_EQ(b.run(), 255);
-  EXPECT_EQ(b.state.settings.configpath, "./dlboard.cfg");
-  EXPECT_EQ(b.state.settings.bulletinbase, "./graph/dndat");
+  EXPECT_EQ(b.state.settings.configpath, hostform(".\\dlboard.cfg"));
+  EXPECT_EQ(b.state.settings.bulletinbase, hostform(".\\graph\\dndat"));
 }
 
 // Every way a run can end: what is missing or fails, and the status.
@@ -346,6 +346,10 @@ struct movingconsole : headlessconsole {
 };
 
 TEST(driver, aBbsDirectoryRenamedDuringTheRunGetsItsOwnBulletins) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs files opened relative to a handle on the working directory, which "
+                  "Windows does not have (nor lets a directory in use be renamed)";
+#endif
   scratchdir dir;
   dir.write("bbs/dlboard.cfg", "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
   dir.write("bbs/dlpath.txt", "files/\r\n");

@@ -105,8 +105,13 @@ TEST(tallyrun, logAndDirectoryListFailuresGiveTheirRowsAndStatus) {
     board b;
     b.dir.write("graph/dndat1", "old bulletin\r\n");
     std::string logas = c.logas;
+#ifdef _WIN32
+    if (logas == "fifo") continue;  // Windows has no FIFO in a directory
+#endif
     if (!logas.empty()) std::remove(b.dir.path("log.txt").c_str());
+#ifndef _WIN32
     if (logas == "fifo") mkfifo(b.dir.path("log.txt").c_str(), 0644);
+#endif
     if (logas == "directory") b.dir.mkdir("log.txt");
     b.files.failreadsuffix = c.failsuffix;
     b.files.failreadafter = c.failafter;

@@ -2,6 +2,13 @@
 # and the scheduling examples. Each check takes the build and source trees.
 # They need man-db, groff-base, dpkg and binutils (and systemd for the unit
 # check, which is skipped where it cannot run).
+if(WIN32)
+  # The Windows package; the manual page is checked by the Linux builds.
+  add_test(NAME packaging.zip
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/zip.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(packaging.zip PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
+  return()
+endif()
 foreach(check install deb manpages units)
   add_test(NAME packaging.${check}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/${check}.sh

@@ -6,21 +6,30 @@
 namespace {
 
 bool endswith(const std::string& text, const std::string& suffix) {
-  return !suffix.empty() && text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  if (suffix.empty() || text.size() < suffix.size()) return false;
+#ifdef _WIN32
+  // Windows takes '\\' and '/' alike.
+  std::string tail = text.substr(text.size() - suffix.size());
+  std::string want = suffix;
+  std::replace(tail.begin(), tail.end(), '\\', '/');
+  std::replace(want.begin(), want.end(), '\\', '/');
+  return tail == want;
+#else
+  return text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+#endif
 }
 
 }  // namespace
 
-std::size_t fakefiles::handlelimit() { return limit ? limit : posixfiles::handlelimit(); }
+std::size_t fakefiles::handlelimit() { return limit ? limit : hostfiles::handlelimit(); }
 
 std::string fakefiles::workingdirectory() {
-  return workingdir.empty() ? posixfiles::workingdirectory() : workingdir;
+  return workingdir.empty() ? hostfiles::workingdirectory() : workingdir;
 }
 
 int fakefiles::openinput(const std::string& path, inputfailure& failure) {
   ++openedinputs;
-  int handle = posixfiles::openinput(path, failure);
+  int handle = hostfiles::openinput(path, failure);
   if (handle >= 0 && endswith(path, failreadsuffix)) readsofar[handle] = 0;
   if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
@@ -28,19 +37,19 @@ int fakefiles::openinput(const std::string& path, inputfailure& failure) {
 
 void fakefiles::closeinput(int handle) {
   outofmemory.erase(handle);
-  posixfiles::closeinput(handle);
+  hostfiles::closeinput(handle);
 }
 
 long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
   if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = readsofar.find(handle);
-  if (watched == readsofar.end()) return posixfiles::readinput(handle, buffer, size, error);
+  if (watched == readsofar.end()) return hostfiles::readinput(handle, buffer, size, error);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
   if (left == 0) {
     error = "Input/output error";
     return -1;
   }
-  long got = posixfiles::readinput(handle, buffer, std::min(size, left), error);
+  long got = hostfiles::readinput(handle, buffer, std::min(size, left), error);
   if (got > 0) watched->second += static_cast<std::size_t>(got);
   return got;
 }
@@ -51,11 +60,11 @@ bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length
     ++lookups;
   }
   if (endswith(name, outofmemorysuffix)) throw std::bad_alloc();
-  return posixfiles::measureat(dirhandle, name, length);
+  return hostfiles::measureat(dirhandle, name, length);
 }
 
 int fakefiles::beginreplace(const std::string& path, std::string& error) {
-  int handle = posixfiles::beginreplace(path, error);
+  int handle = hostfiles::beginreplace(path, error);
   if (handle >= 0 && endswith(path, failwritesuffix)) writtensofar[handle] = 0;
   if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
   return handle;
@@ -64,16 +73,16 @@ int fakefiles::beginreplace(const std::string& path, std::string& error) {
 bool fakefiles::writereplace(int handle, std::string_view data, std::string& error) {
   if (outofmemory.count(handle)) throw std::bad_alloc();
   auto watched = writtensofar.find(handle);
-  if (watched == writtensofar.end()) return posixfiles::writereplace(handle, data, error);
+  if (watched == writtensofar.end()) return hostfiles::writereplace(handle, data, error);
   std::size_t left = failwriteafter - std::min(failwriteafter, watched->second);
   if (data.size() > left) {
-    posixfiles::writereplace(handle, data.substr(0, left), error);
+    hostfiles::writereplace(handle, data.substr(0, left), error);
     watched->second += left;
     error = failerror;
     return false;
   }
   watched->second += data.size();
-  return posixfiles::writereplace(handle, data, error);
+  return hostfiles::writereplace(handle, data, error);
 }
 
 bool fakefiles::commitreplace(int handle, std::string& error, ownershiplost& lost) {
@@ -82,12 +91,12 @@ bool fakefiles::commitreplace(int handle, std::string& error, ownershiplost& los
     error = failerror;
     return false;
   }
-  return posixfiles::commitreplace(handle, error, lost);
+  return hostfiles::commitreplace(handle, error, lost);
 }
 
 void fakefiles::abandonreplace(int handle) {
   outofmemory.erase(handle);
-  posixfiles::abandonreplace(handle);
+  hostfiles::abandonreplace(handle);
 }
 
 int fakefiles::lockwriting(const std::string& directory, bool wait) {
@@ -95,5 +104,5 @@ int fakefiles::lockwriting(const std::string& directory, bool wait) {
     lockheldbyanother = false;
     return lockbusy;
   }
-  return posixfiles::lockwriting(directory, wait);
+  return hostfiles::lockwriting(directory, wait);
 }

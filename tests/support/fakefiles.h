@@ -11,10 +11,10 @@
 #include <set>
 #include <string>
 
-#include "platform/posixfiles.h"
+#include "platform/hostfiles.h"
 
-struct fakefiles : posixfiles {
-  using posixfiles::posixfiles;
+struct fakefiles : hostfiles {
+  using hostfiles::hostfiles;
   int openinput(const std::string& path, inputfailure& failure) override;
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;

@@ -24,6 +24,10 @@ std::string parentof(const std::string& path) {
 std::string memfiles::absolute(const std::string& path) const {
   if (path.empty() || path.find('\0') != std::string::npos) return {};
   std::string whole = path[0] == '/' ? path : cwd + "/" + path;
+#ifdef _WIN32
+  // Windows takes '\\' and '/' alike.
+  std::replace(whole.begin(), whole.end(), '\\', '/');
+#endif
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= whole.size()) {

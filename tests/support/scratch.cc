@@ -6,14 +6,34 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#ifdef _WIN32
+// No mkdtemp on Windows: a new name in the temporary directory, made at once.
+scratchdir::scratchdir() {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    // A name of one length, as mkdtemp gives: tests count bytes of paths.
+    char name[32];
+    std::snprintf(name, sizeof name, "boardtest.%08x", static_cast<unsigned>(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error)) {
+      root = (base / name).string();
+      return;
+    }
+  }
+  std::abort();
+}
+#else
 scratchdir::scratchdir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/boardtest.XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   root = pattern;
 }
+#endif
 
 scratchdir::~scratchdir() {
   std::error_code ignored;
@@ -56,6 +76,18 @@ bool scratchdir::exists(std::string_view name) const {
 std::string scratchdir::rooted(std::string_view text) const {
   std::string result(text);
   const std::string mark = "<root>";
+#ifdef _WIN32
+  // The programs join the names of the working directory's files with '\\'.
+  for (const char* name : {"/dlboard.cfg", "/ulboard.cfg", "/dlboard.exc", "/ulboard.exc",
+                           "/graph/dndat", "/graph/updat"}) {
+    std::string from = mark + name;
+    std::string to = mark + hostform(name);
+    std::replace(to.begin(), to.end(), '/', '\\');
+    for (std::size_t at = result.find(from); at != std::string::npos; at = result.find(from, at)) {
+      result.replace(at, from.size(), to);
+    }
+  }
+#endif
   for (std::size_t at = result.find(mark); at != std::string::npos;
        at = result.find(mark, at + root.size())) {
     result.replace(at, mark.size(), root);
@@ -72,13 +104,24 @@ std::string logdate(int year, int month, int day) {
 calendardate localtoday() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::string todaylogdate() {
   calendardate today = localtoday();
   return logdate(today.year, today.month, today.day);
+}
+
+std::string hostform(std::string dospath) {
+#ifndef _WIN32
+  std::replace(dospath.begin(), dospath.end(), '\\', '/');
+#endif
+  return dospath;
 }
 
 std::vector<std::string> listing(const std::string& path) {

@@ -29,6 +29,10 @@ struct scratchdir {
   std::string root;
 };
 
+/// A DOS path as this host uses it: unchanged on Windows, every '\' as '/'
+/// elsewhere.
+std::string hostform(std::string dospath);
+
 /// The names in the directory at path, sorted; none when it cannot be read.
 /// A temporary file left behind shows up here.
 std::vector<std::string> listing(const std::string& path);

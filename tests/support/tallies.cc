@@ -1,6 +1,10 @@
 #include "tallies.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dirent.h>
+#endif
 
 std::ostream& operator<<(std::ostream& out, const tally& t) {
   return out << "{" << t.name << ", " << t.count << ", " << t.bytes << "}";
@@ -12,6 +16,13 @@ std::vector<tally> tallies(const usertable& table) {
   return all;
 }
 
+#ifdef _WIN32
+int openhandles() {
+  DWORD count = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &count);
+  return static_cast<int>(count);
+}
+#else
 int openhandles() {
   int count = 0;
   if (DIR* fds = opendir("/proc/self/fd")) {
@@ -20,3 +31,4 @@ int openhandles() {
   }
   return count;
 }
+#endif

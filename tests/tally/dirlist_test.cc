@@ -31,8 +31,9 @@ struct loadcase {
 TEST(loaddirlist, everyLineIsAPrefixAsWritten) {
   const std::string a98(98, 'a'), a99(99, 'a'), a500(500, 'a');
   const loadcase cases[] = {
-      {"DOS directories", "C:\\FILES\\\r\nD:\\MORE\\\r\n", {"C:/FILES/", "D:/MORE/"}},
-      {"blanks and case kept", " Files \\ \r\nUP\\\t\r\n", {" Files / ", "UP/\t"}},
+      {"DOS directories", "C:\\FILES\\\r\nD:\\MORE\\\r\n",
+       {hostform("C:\\FILES\\"), hostform("D:\\MORE\\")}},
+      {"blanks and case kept", " Files \\ \r\nUP\\\t\r\n", {hostform(" Files \\ "), hostform("UP\\\t")}},
       {"an empty line is an empty prefix", "a/\r\n\r\nb/\r\n", {"a/", "", "b/"}},
       {"a last line without a line end", "a/\r\nfiles", {"a/", "files"}},
       {"LF alone ends a line too", "a/\nb/\n", {"a/", "b/"}},
@@ -93,7 +94,11 @@ TEST(loaddirlist, noCapOnLinesOrTheirLength) {
   EXPECT_EQ(prefixes(list), expected);
   // However many directories are listed, the run keeps most of its file
   // handles; the directories without one are still searched.
+#ifdef _WIN32
+  EXPECT_EQ(openhandles() - before, 0);  // a Windows directory is named, not held open
+#else
   EXPECT_EQ(openhandles() - before, 256);
+#endif
   std::string path;
   // The first directory holding the file is number 7.
   EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);
@@ -113,7 +118,11 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
   dirlist list;
   int before = openhandles();
   ASSERT_EQ(loaddirlist(list, files, dir.path("dlpath.txt")), dirliststatus::loaded);
+#ifdef _WIN32
+  EXPECT_EQ(openhandles(), before);  // a Windows directory is named, not held open
+#else
   EXPECT_EQ(openhandles(), before + 1);
+#endif
   ASSERT_EQ(list.entries.size(), 3000u);
   for (const direntry& entry : list.entries) EXPECT_EQ(entry.dirhandle, list.entries[0].dirhandle);
   std::string path;
@@ -133,9 +142,15 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
 TEST(loaddirlist, aFileThatCannotBeOpenedIsReported) {
   scratchdir dir;
   dir.mkdir("adirectory");
+#ifdef _WIN32
+  // Windows has no FIFO in a directory; its devices are refused by name.
+  const std::string paths[] = {dir.path("missing.txt"), "", dir.path("adirectory"), "NUL",
+                               dir.path("CON.txt")};
+#else
   mkfifo(dir.path("fifo").c_str(), 0644);
   const std::string paths[] = {dir.path("missing.txt"), "", dir.path("adirectory"),
                                dir.path("fifo"), "/dev/null"};
+#endif
   for (const std::string& path : paths) {
     fakefiles files;
     dirlist list;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/memfiles.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(config, readsTheHeaderAndTreatsMissingLinesAsEmpty) {
   ASSERT_TRUE(readnumberline(config, four));
   ASSERT_TRUE(readnumberline(config, five));
   EXPECT_EQ(toplimit, 12u);
-  EXPECT_EQ(log, "C:/BBS/DOWNLOAD.TXT ");  // the blank stays part of the path
+  EXPECT_EQ(log, hostform("C:\\BBS\\DOWNLOAD.TXT "));  // the blank stays part of the path
   EXPECT_EQ(dlpath, "");
   EXPECT_EQ(four, 0u);
   EXPECT_EQ(five, 0u);

@@ -21,7 +21,11 @@ TEST(quotepath, showsWhatAConsoleWouldHide) {
       {std::string("a\0b", 3), "\"a\\x00b\""},
       {"\x1f\x20\x7e\x7f", "\"\\x1f ~\\x7f\""},
       {"say \"hi\"", "\"say \\x22hi\\x22\""},
+#ifdef _WIN32
+      {"C:\\BBS", "\"C:\\BBS\""},  // the separator of a Windows path stays
+#else
       {"C:\\BBS", "\"C:\\x5cBBS\""},
+#endif
       {"\x80\xe9\xff", "\"\x80\xe9\xff\""},
       {"files/gmaes/", "\"files/gmaes/\""},
   };

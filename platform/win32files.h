@@ -1,0 +1,60 @@
+#pragma once
+// The file system of a Windows host. Handles are indices into tables of
+// Win32 handles; a directory "handle" is the directory's path, as Windows
+// has no look-up relative to an open directory.
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+struct win32files : filesystem {
+  /// Files of the process's working directory.
+  win32files() = default;
+  /// Files of the directory at path, taken as the working directory (its
+  /// name is path as given; paths composed from it are used as they are).
+  explicit win32files(const std::string& path) : dirname(path) {}
+  ~win32files() override;
+  win32files(const win32files&) = delete;
+  win32files& operator=(const win32files&) = delete;
+
+  std::string workingdirectory() override;
+  int openinput(const std::string& path, inputfailure& failure) override;
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
+  void closeinput(int handle) override;
+  int opendirectory(const std::string& path) override;
+  void closedirectory(int handle) override;
+  std::size_t handlelimit() override;
+  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  /// The lock is a named mutex for the directory's full path, as Windows
+  /// has no lock on a directory itself.
+  int lockwriting(const std::string& directory, bool wait) override;
+  void unlockwriting(int handle) override;
+  int beginreplace(const std::string& path, std::string& error) override;
+  bool writereplace(int handle, std::string_view data, std::string& error) override;
+  /// Windows keeps the old file's security and attributes through
+  /// ReplaceFileW; nothing of its ownership is ever lost.
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
+  void abandonreplace(int handle) override;
+
+  /// A replacement in progress: the temporary file beside the target.
+  struct replacement {
+    void* handle = nullptr;  // nullptr: the slot is free
+    std::wstring temp;
+    std::wstring target;
+    bool targetexists = false;
+    int signalslot = -1;  // where Ctrl-C finds the temporary file
+  };
+  std::vector<void*> inputs;                // nullptr: the slot is free
+  std::vector<std::wstring> directories;    // empty: the slot is free
+  std::vector<replacement> pending;
+  std::vector<void*> locks;                 // nullptr: the slot is free
+  unsigned long tempserial = 0;
+
+ private:
+  std::string dirname;  // the working directory's name, when given
+};
+
+/// True when name has the form of a temporary bulletin file
+/// (".bulletin." and eight letters or digits), as on every platform.
+bool istempbulletin(const std::wstring& name);

@@ -1,0 +1,159 @@
+// The Win32 file system: devices never opened, names taken in the OEM code
+// page, the working directory with its drive letter, and the replace of a
+// bulletin (read-only refused, nothing left beside it).
+#include "platform/win32files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <windows.h>
+
+#include "platform/win32text.h"
+#include "support/scratch.h"
+
+namespace {
+
+std::wstring wide(const std::string& path) { return widepath(path); }
+
+TEST(win32files, devicesAreKnownByTheirNames) {
+  struct namecase {
+    const wchar_t* path;
+    bool device;
+  } const cases[] = {
+      {L"NUL", true},          {L"nul", true},          {L"NUL.TXT", true},
+      {L"con", true},          {L"CON.ZIP", true},      {L"PRN", true},
+      {L"AUX.DAT", true},      {L"COM1", true},         {L"com9.zip", true},
+      {L"LPT1", true},         {L"LPT9.TXT", true},     {L"COM\u00B9", true},
+      {L"CONIN$", true},       {L"CONOUT$", true},      {L"NUL  .TXT", true},
+      {L"C:\\BBS\\FILES\\NUL", true},                   {L"FILES/COM2.ZIP", true},
+      {L"\\\\.\\PhysicalDrive0", true},
+      {L"NULL", false},        {L"CONSOLE.TXT", false}, {L"COM0", false},
+      {L"COM10", false},       {L"LPT", false},         {L"AUXILIARY", false},
+      {L"C:\\NUL\\GAME.ZIP", false},                    {L"GAME.ZIP", false},
+      {L"", false},
+  };
+  for (const namecase& c : cases) {
+    std::string shown;
+    oempath(c.path, shown);
+    EXPECT_EQ(namesdevice(c.path), c.device) << shown;
+  }
+}
+
+TEST(win32files, devicesAndDirectoriesNeverOpenNorMeasure) {
+  scratchdir dir;
+  dir.mkdir("adirectory");
+  dir.write("GAME.ZIP", "12345");
+  win32files files;
+  for (const std::string name : {"NUL", "CON", "COM1", "LPT1.TXT", "aux.zip", "adirectory"}) {
+    inputfailure failure;
+    EXPECT_EQ(files.openinput(dir.path(name), failure), -1) << name;
+    EXPECT_EQ(failure.error, name == "adirectory" ? "Is a directory" : "Not a regular file") << name;
+    EXPECT_FALSE(failure.missing) << name;
+    std::uint64_t length = 99;
+    int base = files.opendirectory(dir.root + "\\");
+    ASSERT_GE(base, 0);
+    EXPECT_FALSE(files.measureat(base, name.c_str(), length)) << name;
+    EXPECT_EQ(length, 99u) << name;
+    files.closedirectory(base);
+  }
+  std::uint64_t length = 0;
+  int base = files.opendirectory(dir.root + "\\");
+  EXPECT_TRUE(files.measureat(base, "GAME.ZIP", length));
+  EXPECT_EQ(length, 5u);
+  EXPECT_TRUE(files.measureat(workingdirhandle, dir.path("GAME.ZIP").c_str(), length));
+  files.closedirectory(base);
+  EXPECT_EQ(files.opendirectory(dir.path("GAME.ZIP")), -1);
+}
+
+TEST(win32files, namesAreTheBytesInTheOemCodePage) {
+  if (GetOEMCP() != 437) GTEST_SKIP() << "the OEM code page here is " << GetOEMCP() << ", not 437";
+  scratchdir dir;
+  // "\x81" is u with diaeresis in code page 437 (and nothing in 1252).
+  HANDLE file = CreateFileW((wide(dir.root) + L"\\\u00FCBER.ZIP").c_str(), GENERIC_WRITE, 0,
+                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD put = 0;
+  WriteFile(file, "abc", 3, &put, nullptr);
+  CloseHandle(file);
+  win32files files;
+  int base = files.opendirectory(dir.root + "\\");
+  std::uint64_t length = 0;
+  EXPECT_TRUE(files.measureat(base, "\x81" "BER.ZIP", length));
+  EXPECT_EQ(length, 3u);
+  EXPECT_FALSE(files.measureat(base, "\xFC" "BER.ZIP", length));  // the ANSI byte
+  inputfailure failure;
+  int input = files.openinput(dir.root + "\\\x81" "BER.ZIP", failure);
+  EXPECT_GE(input, 0);
+  files.closeinput(input);
+}
+
+TEST(win32files, theWorkingDirectoryAsWindowsReportsIt) {
+  scratchdir dir;
+  wchar_t saved[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryW(wide(dir.root).c_str()));
+  wchar_t reported[MAX_PATH];
+  DWORD length = GetCurrentDirectoryW(MAX_PATH, reported);
+  std::string expected;
+  ASSERT_TRUE(oempath(std::wstring_view(reported, length), expected));
+  win32files files;
+  std::string workingdir = files.workingdirectory();
+  SetCurrentDirectoryW(saved);
+  EXPECT_EQ(workingdir, expected);
+  ASSERT_GE(workingdir.size(), 3u);
+  EXPECT_EQ(workingdir.substr(1, 2), ":\\");  // a drive letter, backslashes
+  EXPECT_NE(workingdir.back(), '\\');
+}
+
+TEST(win32files, aBulletinIsReplacedWholeWithNothingLeftBeside) {
+  scratchdir dir;
+  dir.write("graph/dndat1", "the old bulletin\r\n");
+  win32files files;
+  for (const char* name : {"graph\\dndat1", "graph\\dndat2"}) {
+    std::string error;
+    int handle = files.beginreplace(dir.root + "\\" + name, error);
+    ASSERT_GE(handle, 0) << error;
+    EXPECT_TRUE(files.writereplace(handle, "new\r\n", error)) << error;
+    ownershiplost lost;
+    EXPECT_TRUE(files.commitreplace(handle, error, lost)) << error;
+    EXPECT_FALSE(lost.owner || lost.group);
+  }
+  EXPECT_EQ(dir.read("graph/dndat1"), "new\r\n");
+  EXPECT_EQ(dir.read("graph/dndat2"), "new\r\n");
+  EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "dndat2"}));
+
+  // Abandoned: the old one stays, the temporary file goes.
+  std::string error;
+  int handle = files.beginreplace(dir.root + "\\graph\\dndat1", error);
+  ASSERT_GE(handle, 0);
+  files.writereplace(handle, "half", error);
+  files.abandonreplace(handle);
+  EXPECT_EQ(dir.read("graph/dndat1"), "new\r\n");
+  EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "dndat2"}));
+}
+
+TEST(win32files, whatABulletinCannotBe) {
+  scratchdir dir;
+  dir.write("graph/locked", "read-only\r\n");
+  ASSERT_TRUE(SetFileAttributesW(wide(dir.path("graph/locked")).c_str(), FILE_ATTRIBUTE_READONLY));
+  dir.mkdir("graph/adirectory");
+  struct refusal {
+    const char* name;
+    const char* error;
+  } const cases[] = {
+      {"graph\\locked", "Permission denied"},
+      {"graph\\adirectory", "Permission denied"},
+      {"nograph\\dndat1", "No such file or directory"},
+  };
+  win32files files;
+  for (const refusal& c : cases) {
+    std::string error;
+    EXPECT_EQ(files.beginreplace(dir.root + "\\" + c.name, error), -1) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+  EXPECT_EQ(dir.read("graph/locked"), "read-only\r\n");
+  EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"adirectory", "locked"}));
+  SetFileAttributesW(wide(dir.path("graph/locked")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace

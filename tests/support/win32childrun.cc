@@ -1,0 +1,116 @@
+// runchild on Windows: CreateProcessW with the standard handles on files,
+// no console of its own (as a scheduled task runs it) and TERM taken out of
+// the environment unless given.
+#include "childrun.h"
+
+#include <fstream>
+#include <sstream>
+#include <windows.h>
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+// One argument as the C runtime splits a command line back into argv.
+void appendargument(std::wstring& line, const std::wstring& argument) {
+  if (!line.empty()) line += L' ';
+  line += L'"';
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+std::wstring environmentwith(const char* term) {
+  std::wstring block;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; entry && *entry; entry += wcslen(entry) + 1) {
+    if (_wcsnicmp(entry, L"TERM=", 5) == 0) continue;
+    block += entry;
+    block += L'\0';
+  }
+  if (strings) FreeEnvironmentStringsW(strings);
+  if (term) {
+    block += L"TERM=" + wide(term);
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
+HANDLE openfor(const std::wstring& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+}  // namespace
+
+childresult runchild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workdir, const char* term, int timeoutseconds) {
+  std::string tag = std::to_string(GetCurrentProcessId());
+  std::string outpath = workdir + "/../child.out." + tag;
+  std::string errpath = workdir + "/../child.err." + tag;
+  childresult result;
+  HANDLE in = openfor(L"NUL", false);
+  HANDLE out = openfor(wide(outpath), true);
+  HANDLE err = openfor(wide(errpath), true);
+  std::wstring line;
+  appendargument(line, wide(program));
+  for (const std::string& arg : args) appendargument(line, wide(arg));
+  std::wstring environment = environmentwith(term);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = in;
+  start.hStdOutput = out;
+  start.hStdError = err;
+  PROCESS_INFORMATION process{};
+  bool started = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+                 err != INVALID_HANDLE_VALUE &&
+                 CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
+                                wide(workdir).c_str(), &start, &process);
+  for (HANDLE h : {in, out, err}) {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  if (started) {
+    DWORD wait = timeoutseconds > 0 ? static_cast<DWORD>(timeoutseconds) * 1000 : INFINITE;
+    if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
+      result.timedout = true;
+      TerminateProcess(process.hProcess, 137);
+      WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  result.out = slurp(outpath);
+  result.err = slurp(errpath);
+  DeleteFileW(wide(outpath).c_str());
+  DeleteFileW(wide(errpath).c_str());
+  return result;
+}

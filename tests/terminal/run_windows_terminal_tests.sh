@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Windows programs on a real terminal: each runs under wine in a pane of
+# a private tmux server, where wine shows the Win32 console's colours as
+# ANSI sequences (colour 11 as SGR 96, 15 as 97). The screen each leaves is
+# compared row by row, with its colours, against what must stand there.
+# Each run starts from a fresh row: wine's console does not know where the
+# terminal's cursor stood before the program started.
+#
+# usage: run_windows_terminal_tests.sh DLBOARD.EXE ULBOARD.EXE EMULATOR...
+set -u
+if [ $# -lt 3 ]; then
+  echo "usage: $0 DLBOARD.EXE ULBOARD.EXE EMULATOR..." >&2
+  exit 2
+fi
+dlboard=$1 ulboard=$2
+shift 2
+emulator=("$@")
+command -v tmux >/dev/null 2>&1 || { echo "FAIL: needs tmux (apt-get install tmux)" >&2; exit 1; }
+
+unset TMUX
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-winterminal.XXXXXX")
+server="dlboard-winterminal-$$"
+cleanup() {
+  tmux -L "$server" kill-server >/dev/null 2>&1
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+esc=$'\e'
+failures=0
+fail() {
+  echo "FAIL $1: $2" >&2
+  failures=$((failures + 1))
+}
+
+today=$(date +%m-%d-%Y)
+mkdir -p "$scratch/bbs/graph" "$scratch/bbs/files"
+head -c 1000 /dev/zero >"$scratch/bbs/files/GAME.ZIP"
+for program in dlboard ulboard; do
+  printf '10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n' >"$scratch/bbs/$program.cfg"
+done
+printf 'files\\\r\n' >"$scratch/bbs/dlpath.txt"
+printf '(D),ANN,%s,1,GAME.ZIP\r\n(U),BOB,%s,1,GAME.ZIP\r\n(D),CAL,%s,1,GAME.ZIP\r\n' \
+  "$today" "$today" "$today" >"$scratch/bbs/log.txt"
+
+# run <name> <program> <final message>: the screen after one run in a
+# fresh 80x24 pane, with its escape sequences.
+check() {
+  local name=$1 program=$2 final=$3 command word screen
+  command="cd '$scratch/bbs' && clear &&"
+  for word in "${emulator[@]}"; do command+=" '$word'"; done
+  command+=" '$program'; echo \"status=\$?\"; sleep 30"
+  tmux -L "$server" new-session -d -s "$name" -x 80 -y 24 "bash --norc -c \"$command\"" ||
+    { fail "$name" "tmux did not start"; return; }
+  for _ in $(seq 300); do
+    tmux -L "$server" capture-pane -p -t "$name" 2>/dev/null | grep -q '^status=' && break
+    sleep 0.1
+  done
+  screen=$(tmux -L "$server" capture-pane -p -e -t "$name")
+  tmux -L "$server" kill-session -t "$name" >/dev/null 2>&1
+  local plain
+  plain=$(sed "s/$esc\[[0-9;]*m//g" <<<"$screen")
+  local expected="Processing download.txt [4    ]
+Sorting users.
+$final
+status=0"
+  [ "$(head -4 <<<"$plain")" = "$expected" ] ||
+    fail "$name" "the screen reads:
+$plain"
+  # Colour 11 from the start, the counter in 15, colour 11 after it, and
+  # the terminal's own colour back at the end.
+  local first
+  first=$(head -1 <<<"$screen")
+  [ "$first" = "${esc}[96mProcessing download.txt [${esc}[97m4${esc}[96m    ]" ] ||
+    fail "$name" "the progress row's colours: $(cat -v <<<"$first")"
+  grep -q "^${esc}\[39mstatus=0" <<<"$screen" ||
+    fail "$name" "the colour is not given back: $(cat -v <<<"$screen" | head -5)"
+}
+
+check dlboard "$dlboard" "Writing bulletin(s)."
+check ulboard "$ulboard" "Writing bulletin(s)"
+if [ "$failures" -gt 0 ]; then
+  echo "$failures Windows terminal check(s) failed" >&2
+  exit 1
+fi
+echo "Windows terminal checks: ok"
