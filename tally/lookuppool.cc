@@ -14,9 +14,6 @@ constexpr unsigned mostlookupthreads = 32;
 // About what waking a sleeping worker costs, in nanoseconds.
 constexpr std::uint64_t wakeupnanos = 50000;
 
-// A look-up slower than this waits on a file server (a local one takes
-// tens of microseconds): the pool may grow past the cores.
-constexpr std::uint64_t slowlookupnanos = 500000;
 
 // Names handed to the workers at once. Handing each over alone costs the
 // asker a lock and a wake-up per name, more than a local look-up takes.
@@ -104,7 +101,7 @@ bool startworker(lookuppool& pool) {
 // to the pool's count for quick or for slow look-ups. When the system
 // gives no more threads, the workers there are do the rest.
 void growpool(lookuppool& pool) {
-  bool slow = pool.lookupnanos.load(std::memory_order_relaxed) > slowlookupnanos;
+  bool slow = pool.lookupnanos.load(std::memory_order_relaxed) > pool.slownanos;
   unsigned most = slow ? pool.mostslowthreads : pool.mostthreads;
   while (pool.workers.size() < most && pool.workers.size() < pool.outstanding) {
     if (!startworker(pool)) {
@@ -117,11 +114,12 @@ void growpool(lookuppool& pool) {
 }  // namespace
 
 lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads,
-                       unsigned slowthreads)
+                       unsigned slowthreads, std::uint64_t slow)
     : list(directories),
       files(filesystem),
       mostthreads(std::max(threads, 1u)),
-      mostslowthreads(std::max(slowthreads, mostthreads)) {}
+      mostslowthreads(std::max(slowthreads, mostthreads)),
+      slownanos(slow) {}
 
 lookuppool::~lookuppool() { stoplookuppool(*this); }
 

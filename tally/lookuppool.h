@@ -34,11 +34,17 @@ struct lookupresult {
   std::uint32_t length = 0;
 };
 
+/// A look-up (one name, all its directories) slower than this, in
+/// nanoseconds, waits on a file server rather than the processor: a local
+/// one takes tens of microseconds.
+inline constexpr std::uint64_t slowlookupnanos = 500000;
+
 struct lookuppool {
   const dirlist& list;
   filesystem& files;
   unsigned mostthreads;      // workers while look-ups are quick
   unsigned mostslowthreads;  // workers once they are slow (a share)
+  std::uint64_t slownanos;   // slower than this on average is slow
   std::size_t outstanding = 0;     // asked and not yet taken back
   std::vector<lookupjob> asking;   // asked, not yet handed to the workers
 
@@ -54,9 +60,10 @@ struct lookuppool {
   std::vector<std::thread> workers;
 
   /// A pool of at most threads workers (at least one), or slowthreads
-  /// once a look-up takes more than half a millisecond; none started yet.
+  /// once a look-up takes more than slow nanoseconds on average; none
+  /// started yet.
   lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads,
-             unsigned slowthreads);
+             unsigned slowthreads, std::uint64_t slow = slowlookupnanos);
   /// Stops the pool as stoplookuppool does: no worker outlives it.
   ~lookuppool();
   lookuppool(const lookuppool&) = delete;

@@ -88,12 +88,14 @@ TEST(lookuppool, workersStartOnlyAsLookupsAreAsked) {
 }
 
 TEST(lookuppool, slowLookupsLetThePoolGrowPastItsQuickCount) {
-  // Two workers while look-ups are quick; six once they take milliseconds,
-  // as on a share.
+  // Two workers while look-ups are quicker than the pool's mark; six once
+  // they are slower, as on a share. The marks are far from what the fake
+  // takes, so a slow machine (an emulator) cannot blur them.
   for (unsigned mostdelay : {0u, 4000u}) {
     share s;
     slowfiles slow(s.files, mostdelay, 3);
-    lookuppool pool(s.list, slow, 2, 6);
+    std::uint64_t mark = mostdelay == 0 ? 1000000000 : 100000;  // 1 s or 0.1 ms
+    lookuppool pool(s.list, slow, 2, 6, mark);
     for (int i = 0; i < 4; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i + 100));
     everyresult(pool);  // now the pool knows how long a look-up takes
     for (int i = 4; i < 40; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i + 100));
