@@ -15,6 +15,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Libraries the cross compiler does not have (libansilove, and libpng for the
+# tests' picture checks) come from dpkg's multiarch (libansilove-dev:arm64,
+# libpng-dev:arm64): their arm64 libraries under /usr/lib/aarch64-linux-gnu,
+# their headers in /usr/include, which they share with the host's. They are
+# looked for there by name (view/CMakeLists.txt, tests/CMakeLists.txt), not by
+# adding / to the search root, which would also find the host's x86-64
+# libraries and put the host's C headers before the cross compiler's.
+set(DLBOARD_MULTIARCH_LIBDIR /usr/lib/aarch64-linux-gnu)
+set(DLBOARD_MULTIARCH_INCLUDEDIR /usr/include)
+
 # The tests run with one arm64 runtime throughout: the system's own, from
 # dpkg's multiarch (libc6:arm64, which tools/install-deps installs for the
 # package's Depends), where it is there, else the cross compiler's. The two

@@ -11,7 +11,7 @@
 #include "platform/writeall.h"
 
 viewinput::~viewinput() {
-  if (handle >= 0) close(handle);
+  if (handle >= 0) close(static_cast<int>(handle));
 }
 
 bool openviewinput(const std::string& path, viewinput& input, std::string& error) {
@@ -35,14 +35,14 @@ bool openviewinput(const std::string& path, viewinput& input, std::string& error
     close(fd);
     return false;
   }
-  if (input.handle >= 0) close(input.handle);
+  if (input.handle >= 0) close(static_cast<int>(input.handle));
   input.handle = fd;
   return true;
 }
 
 long readviewinput(viewinput& input, char* buffer, std::size_t size, std::string& error) {
   for (;;) {
-    ssize_t got = read(input.handle, buffer, size);
+    ssize_t got = read(static_cast<int>(input.handle), buffer, size);
     if (got >= 0) return static_cast<long>(got);
     if (errno != EINTR) {
       error = std::strerror(errno);

@@ -4,6 +4,7 @@
 // a device named on the command line never hangs the viewer.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@ struct viewinput {
   ~viewinput();
   viewinput(const viewinput&) = delete;
   viewinput& operator=(const viewinput&) = delete;
-  int handle = -1;
+  std::intptr_t handle = -1;  // a descriptor, or a Win32 handle; -1: none
 };
 
 /// Opens the regular file at path for reading. Returns true, or false with
@@ -26,9 +27,11 @@ bool openviewinput(const std::string& path, viewinput& input, std::string& error
 long readviewinput(viewinput& input, char* buffer, std::size_t size, std::string& error);
 
 /// True when standard output is a terminal and TERM names one that takes
-/// control sequences (set, not empty, not "dumb").
+/// control sequences (set, not empty, not "dumb"); on Windows, when it is a
+/// console that takes virtual-terminal sequences (which it is then set to).
 bool outputisterminal();
 
-/// Writes all of data to standard output. Returns true, or false with error
+/// Writes all of data to standard output (UTF-8; a Windows console is given
+/// its characters whatever its code page). Returns true, or false with error
 /// set to the system's text.
 bool writeoutput(std::string_view data, std::string& error);

@@ -1,9 +1,8 @@
 #include "view/viewmain.h"
 
-#include <cstdio>
-
-#include "platform/posixfiles.h"
+#include "platform/hostfiles.h"
 #include "platform/viewfiles.h"
+#include "platform/writeall.h"
 #include "view/options.h"
 #include "view/picture.h"
 #include "view/screentext.h"
@@ -28,10 +27,9 @@ std::string shownname(const std::string& name) {
   return shown;
 }
 
-void complain(const std::string& text) {
-  std::string row = "boardview: " + text + "\n";
-  std::fwrite(row.data(), 1, row.size(), stderr);
-}
+// Written whole to handle 2, never through the C library's streams, so a
+// message ends in LF on Windows too.
+void complain(const std::string& text) { writeall(2, "boardview: " + text + "\n"); }
 
 void notetruncated(const std::string& name) {
   complain(shownname(name) + ": more than " + std::to_string(screenrowlimit) + " rows; only the first " +
@@ -54,7 +52,7 @@ int drawfile(const viewoptions& options) {
   }
   // Written beside its place and renamed over it, so a failed write never
   // leaves half a picture.
-  posixfiles files;
+  hostfiles files;
   int handle = files.beginreplace(options.picture, error);
   if (handle < 0) {
     complain(shownname(options.picture) + ": " + error);

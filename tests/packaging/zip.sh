@@ -36,6 +36,7 @@ $name/DEMO/ulboard.cfg
 $name/DEMO/ulboard.exc
 $name/LICENSE.TXT
 $name/README.TXT
+$name/boardview.exe
 $name/dlboard.exe
 $name/ulboard.exe
 LIST
@@ -56,13 +57,13 @@ for file in README.TXT LICENSE.TXT DEMO/dlboard.cfg DEMO/ulboard.cfg DEMO/dlboar
 done
 tr -d '\r' <"$top/LICENSE.TXT" | cmp - "$source/LICENSE" || fail "LICENSE.TXT is not LICENSE"
 for text in "dlboard and ulboard $version" 'The configuration file' 'schtasks /Create' 'The demo BBS' \
-  'ERRORLEVEL' 'OEM code page'; do
+  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH'; do
   grep -qF "$text" "$top/README.TXT" || fail "README.TXT lacks \"$text\""
 done
 grep -qx $'FILES\\\\MAIN\\\\\r' "$top/DEMO/DLPATH.LST" || fail "the demo's DLPATH.LST: $(cat "$top/DEMO/DLPATH.LST")"
 
 # Statically linked: nothing to ship beside the programs.
-for program in dlboard ulboard; do
+for program in dlboard ulboard boardview; do
   x86_64-w64-mingw32-objdump -p "$top/$program.exe" | sed -n 's/^\tDLL Name: //p' | LC_ALL=C sort \
     >"$scratch/dlls"
   printf 'KERNEL32.dll\nmsvcrt.dll\n' | cmp -s - "$scratch/dlls" ||
@@ -82,4 +83,18 @@ done
 for bulletin in dndat1 dndat2 updat1; do
   [ -s "$top/DEMO/graph/$bulletin" ] || fail "the demo run wrote no $bulletin"
 done
+# boardview.exe shows a bulletin the run wrote as plain text (its output is
+# no console here) and says that it draws no pictures.
+status=0
+(cd "$top/DEMO" && "${emulator[@]}" "$top/boardview.exe" 'graph\dndat1' </dev/null >"$scratch/out" \
+  2>"$scratch/err") || status=$?
+[ "$status" = 0 ] || { cat "$scratch/err" >&2; fail "boardview.exe graph\dndat1 exited $status"; }
+[ ! -s "$scratch/err" ] || fail "boardview.exe wrote to stderr: $(cat "$scratch/err")"
+grep -q '^  1\. ' "$scratch/out" || fail "boardview.exe showed: $(cat "$scratch/out")"
+! grep -q $'[\x1b\r]' "$scratch/out" || fail "boardview.exe wrote escape codes or CRs to a file"
+status=0
+(cd "$top/DEMO" && "${emulator[@]}" "$top/boardview.exe" --png x.png 'graph\dndat1' </dev/null \
+  >/dev/null 2>"$scratch/err") || status=$?
+[ "$status" = 1 ] || fail "boardview.exe --png exited $status"
+grep -q 'built without libansilove' "$scratch/err" || fail "boardview.exe --png said: $(cat "$scratch/err")"
 echo "Windows package: ok ($(basename "$zip"))"

@@ -5,7 +5,8 @@
 if(WIN32)
   add_test(NAME terminal
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal/run_windows_terminal_tests.sh
-            $<TARGET_FILE:dlboard> $<TARGET_FILE:ulboard> ${CMAKE_CROSSCOMPILING_EMULATOR})
+            $<TARGET_FILE:dlboard> $<TARGET_FILE:ulboard> $<TARGET_FILE:boardview>
+            ${CMAKE_CROSSCOMPILING_EMULATOR})
 else()
   add_test(NAME terminal
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal/run_terminal_tests.sh

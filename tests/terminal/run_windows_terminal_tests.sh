@@ -6,14 +6,17 @@
 # Each run starts from a fresh row: wine's console does not know where the
 # terminal's cursor stood before the program started.
 #
-# usage: run_windows_terminal_tests.sh DLBOARD.EXE ULBOARD.EXE EMULATOR...
+# boardview.exe is shown a bulletin there too: in colour, as the console
+# takes virtual-terminal sequences.
+#
+# usage: run_windows_terminal_tests.sh DLBOARD.EXE ULBOARD.EXE BOARDVIEW.EXE EMULATOR...
 set -u
-if [ $# -lt 3 ]; then
-  echo "usage: $0 DLBOARD.EXE ULBOARD.EXE EMULATOR..." >&2
+if [ $# -lt 4 ]; then
+  echo "usage: $0 DLBOARD.EXE ULBOARD.EXE BOARDVIEW.EXE EMULATOR..." >&2
   exit 2
 fi
-dlboard=$1 ulboard=$2
-shift 2
+dlboard=$1 ulboard=$2 boardview=$3
+shift 3
 emulator=("$@")
 command -v tmux >/dev/null 2>&1 || { echo "FAIL: needs tmux (apt-get install tmux)" >&2; exit 1; }
 
@@ -78,6 +81,36 @@ $plain"
 
 check dlboard "$dlboard" "Writing bulletin(s)."
 check ulboard "$ulboard" "Writing bulletin(s)"
+
+# boardview.exe on a bulletin in bright red with a CP437 block, then a row
+# in the default colours: the colours reach the terminal, the block as its
+# character whatever the console's code page.
+printf '\033[1;31mHi\333\033[0m\r\nok\r\n' >"$scratch/bbs/VIEWME"
+# Wine gives the console's characters to the terminal in the locale's
+# character set: a UTF-8 one here.
+command="cd '$scratch/bbs' && clear && LC_ALL=C.UTF-8"
+for word in "${emulator[@]}"; do command+=" '$word'"; done
+command+=" '$boardview' VIEWME; echo \"status=\$?\"; sleep 30"
+if tmux -u -L "$server" new-session -d -s boardview -x 80 -y 24 "bash --norc -c \"$command\""; then
+  for _ in $(seq 300); do
+    tmux -u -L "$server" capture-pane -p -t boardview 2>/dev/null | grep -q '^status=' && break
+    sleep 0.1
+  done
+  screen=$(tmux -u -L "$server" capture-pane -p -e -t boardview)
+  tmux -u -L "$server" kill-session -t boardview >/dev/null 2>&1
+  plain=$(sed "s/$esc\[[0-9;]*m//g" <<<"$screen")
+  [ "$(head -3 <<<"$plain")" = $'Hi\xe2\x96\x88\nok\nstatus=0' ] ||
+    fail boardview "the screen reads:
+$plain"
+  # tmux gives the pair as two sequences; -u: the block as UTF-8 whatever
+  # the locale the tests run in.
+  [ "$(head -1 <<<"$screen")" = "${esc}[91m${esc}[40mHi"$'\xe2\x96\x88' ] ||
+    fail boardview "the first row's colours: $(head -1 <<<"$screen" | cat -v)"
+  [ "$(sed -n 2p <<<"$screen")" = "${esc}[37mok" ] ||
+    fail boardview "the second row's colours: $(sed -n 2p <<<"$screen" | cat -v)"
+else
+  fail boardview "tmux did not start"
+fi
 if [ "$failures" -gt 0 ]; then
   echo "$failures Windows terminal check(s) failed" >&2
   exit 1
