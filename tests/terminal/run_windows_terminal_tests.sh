@@ -45,21 +45,35 @@ printf 'files\\\r\n' >"$scratch/bbs/dlpath.txt"
 printf '(D),ANN,%s,1,GAME.ZIP\r\n(U),BOB,%s,1,GAME.ZIP\r\n(D),CAL,%s,1,GAME.ZIP\r\n' \
   "$today" "$today" "$today" >"$scratch/bbs/log.txt"
 
-# run <name> <program> <final message>: the screen after one run in a
-# fresh 80x24 pane, with its escape sequences.
-check() {
-  local name=$1 program=$2 final=$3 command word screen
+# shows <name> <program>: the screen after one run in a fresh 80x24 pane,
+# with its escape sequences. wine hands the console's last bytes (the
+# colour given back) to the terminal from a process of its own, which may
+# lag behind the program's exit on a busy machine: the shell waits a moment
+# before it writes the status row.
+shows() {
+  local name=$1 program=$2 command word
   command="cd '$scratch/bbs' && clear &&"
   for word in "${emulator[@]}"; do command+=" '$word'"; done
-  command+=" '$program'; echo \"status=\$?\"; sleep 30"
+  command+=" '$program'; s=\$?; sleep 1; echo \"status=\$s\"; sleep 30"
   tmux -L "$server" new-session -d -s "$name" -x 80 -y 24 "bash --norc -c \"$command\"" ||
-    { fail "$name" "tmux did not start"; return; }
+    return 1
   for _ in $(seq 300); do
     tmux -L "$server" capture-pane -p -t "$name" 2>/dev/null | grep -q '^status=' && break
     sleep 0.1
   done
-  screen=$(tmux -L "$server" capture-pane -p -e -t "$name")
+  tmux -L "$server" capture-pane -p -e -t "$name"
   tmux -L "$server" kill-session -t "$name" >/dev/null 2>&1
+}
+
+# check <name> <program> <final message>: the rows and their colours. The
+# colour given back is looked for in up to three runs, as that last byte
+# can still lose its race with the status row (see shows).
+check() {
+  local name=$1 program=$2 final=$3 screen attempt
+  for attempt in 1 2 3; do
+    screen=$(shows "$name" "$program") || { fail "$name" "tmux did not start"; return; }
+    grep -q "^${esc}\[39mstatus=" <<<"$screen" && break
+  done
   local plain
   plain=$(sed "s/$esc\[[0-9;]*m//g" <<<"$screen")
   local expected="Processing download.txt [4    ]
@@ -90,7 +104,7 @@ printf '\033[1;31mHi\333\033[0m\r\nok\r\n' >"$scratch/bbs/VIEWME"
 # character set: a UTF-8 one here.
 command="cd '$scratch/bbs' && clear && LC_ALL=C.UTF-8"
 for word in "${emulator[@]}"; do command+=" '$word'"; done
-command+=" '$boardview' VIEWME; echo \"status=\$?\"; sleep 30"
+command+=" '$boardview' VIEWME; s=\$?; sleep 1; echo \"status=\$s\"; sleep 30"
 if tmux -u -L "$server" new-session -d -s boardview -x 80 -y 24 "bash --norc -c \"$command\""; then
   for _ in $(seq 300); do
     tmux -u -L "$server" capture-pane -p -t boardview 2>/dev/null | grep -q '^status=' && break
