@@ -4,24 +4,8 @@
 
 #include "tally/hashname.h"
 
-namespace {
-
-// Keeps the index at most half full so probes stay short.
-void growindex(usertable& table) {
-  std::size_t size = table.slots.empty() ? 1024 : table.slots.size() * 2;
-  table.slots.assign(size, 0);
-  std::size_t mask = size - 1;
-  for (std::size_t entry = 0; entry < table.entries.size(); ++entry) {
-    std::size_t slot = table.hashes[entry] & mask;
-    while (table.slots[slot] != 0) slot = (slot + 1) & mask;
-    table.slots[slot] = static_cast<std::uint32_t>(entry + 1);
-  }
-}
-
-}  // namespace
-
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length) {
-  if ((table.entries.size() + 1) * 2 > table.slots.size()) growindex(table);
+  if ((table.entries.size() + 1) * 2 > table.slots.size()) growhashindex(table.slots, table.hashes);
   std::uint64_t hash = hashname(name);
   std::size_t mask = table.slots.size() - 1;
   std::size_t slot = hash & mask;

@@ -52,7 +52,9 @@ std::map<std::uint32_t, std::vector<std::uint32_t>> everyresult(lookuppool& pool
 TEST(lookuppool, everyNameComesBackOnceWithItsLength) {
   for (unsigned threads : {1u, 4u, 16u}) {
     share s;
-    slowfiles slow(s.files, 300, threads);
+    // Look-ups of up to 2 ms: long enough to overlap on a busy or emulated
+    // machine too.
+    slowfiles slow(s.files, 2000, threads);
     lookuppool pool(s.list, slow, threads, threads);
     // The numbers are the scan's own: any order, any values.
     for (int i = 0; i < 200; ++i) asklength(pool, 7000u - i, fname(i));

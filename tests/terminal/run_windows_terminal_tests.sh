@@ -54,7 +54,7 @@ shows() {
   local name=$1 program=$2 command word
   command="cd '$scratch/bbs' && clear &&"
   for word in "${emulator[@]}"; do command+=" '$word'"; done
-  command+=" '$program'; s=\$?; sleep 1; echo \"status=\$s\"; sleep 30"
+  command+=" '$program'; s=\\\$?; sleep 1; echo \"status=\\\$s\"; sleep 30"
   tmux -L "$server" new-session -d -s "$name" -x 80 -y 24 "bash --norc -c \"$command\"" ||
     return 1
   for _ in $(seq 300); do
@@ -104,7 +104,7 @@ printf '\033[1;31mHi\333\033[0m\r\nok\r\n' >"$scratch/bbs/VIEWME"
 # character set: a UTF-8 one here.
 command="cd '$scratch/bbs' && clear && LC_ALL=C.UTF-8"
 for word in "${emulator[@]}"; do command+=" '$word'"; done
-command+=" '$boardview' VIEWME; s=\$?; sleep 1; echo \"status=\$s\"; sleep 30"
+command+=" '$boardview' VIEWME; s=\\\$?; sleep 1; echo \"status=\\\$s\"; sleep 30"
 if tmux -u -L "$server" new-session -d -s boardview -x 80 -y 24 "bash --norc -c \"$command\""; then
   for _ in $(seq 300); do
     tmux -u -L "$server" capture-pane -p -t boardview 2>/dev/null | grep -q '^status=' && break
