@@ -4,6 +4,7 @@
 // must give the same bits. The sweep is split across threads; which thread
 // takes a pair does not change the pair.
 #include "bulletin/percent.h"
+#include "bulletin/x87percent.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,6 @@ namespace {
 constexpr std::uint64_t pairs = 10'000'000;
 constexpr std::uint64_t floats = 10'000'000;
 constexpr std::uint64_t seed = 0x6A09E667F3BCC908ULL;
-
-float hardwarepercentage(std::uint32_t bytes, std::uint32_t grandtotal) {
-  if (grandtotal == 0) return 0.0f;
-  long double hundredth = static_cast<long double>(grandtotal) / 100.0L;
-  return static_cast<float>(static_cast<long double>(bytes) / hundredth);
-}
-
-std::uint32_t hardwarebar(float percent) {
-  long double sum = static_cast<long double>(percent) * static_cast<long double>(0.2) + 0.5L;
-  if (!(sum >= 1.0L)) return 0;
-  if (sum >= 20.0L) return 20;
-  return static_cast<std::uint32_t>(sum);
-}
 
 // splitmix64: the draw for one index, the same on every build.
 std::uint64_t draw(std::uint64_t index) {

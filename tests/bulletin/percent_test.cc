@@ -1,4 +1,5 @@
 #include "bulletin/percent.h"
+#include "bulletin/x87percent.h"
 
 #include <gtest/gtest.h>
 
@@ -310,22 +311,6 @@ TEST(percentage, hardCasesStoreTheWrittenFloat) {
     EXPECT_EQ(expectedbar(c.stored), c.bar) << "oracle";
   }
 }
-
-#if LDBL_MANT_DIG == 64
-// The same figures from the extended format itself, where the build has it.
-float hardwarepercentage(std::uint32_t bytes, std::uint32_t grandtotal) {
-  if (grandtotal == 0) return 0.0f;
-  long double hundredth = static_cast<long double>(grandtotal) / 100.0L;
-  return static_cast<float>(static_cast<long double>(bytes) / hundredth);
-}
-
-std::uint32_t hardwarebar(float percent) {
-  long double sum = static_cast<long double>(percent) * static_cast<long double>(0.2) + 0.5L;
-  if (!(sum >= 1.0L)) return 0;
-  if (sum >= 20.0L) return 20;
-  return static_cast<std::uint32_t>(sum);
-}
-#endif
 
 TEST(percentage, hardCasesAsTheExtendedFormatGivesThem) {
 #if LDBL_MANT_DIG == 64

@@ -15,26 +15,8 @@ bindir=$(realpath "$1")
 boardview=$(realpath "$2")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "FAIL: the terminal tests need tmux, which is not installed (apt-get install tmux)" >&2
-  exit 1
-fi
-
-unset TMUX  # a private server, even when started from inside tmux
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/boardview-terminal.XXXXXX")
-server="boardview-terminal-$$"
-cleanup() {
-  tmux -L "$server" kill-server >/dev/null 2>&1
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-esc=$'\e'
-failures=0
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
+terminalsetup boardview-terminal
 
 bash "$source/demo/run" --bindir "$bindir" --keep "$scratch/bbs" >"$scratch/demo.log" 2>&1 ||
   { cat "$scratch/demo.log" >&2; echo "FAIL: demo/run failed" >&2; exit 1; }

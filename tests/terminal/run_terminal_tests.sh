@@ -13,29 +13,9 @@ fi
 dlboard=$(realpath "$1")
 ulboard=$(realpath "$2")
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "FAIL: the terminal tests need tmux, which is not installed (apt-get install tmux)" >&2
-  exit 1
-fi
-
-unset TMUX  # a private server, even when started from inside tmux
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-terminal.XXXXXX")
-scratch=$(cd "$scratch" && pwd -P)  # as the programs name it in their messages
-server="dlboard-terminal-$$"
-cleanup() {
-  tmux -L "$server" kill-server >/dev/null 2>&1
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-esc=$'\e'
+source "$(dirname "$0")/lib.sh"
+terminalsetup dlboard-terminal
 today=$(date +%m-%d-%Y)
-failures=0
-
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
 
 # makebbs DIR PROGRAM LOG: a BBS directory with the program's configuration
 # (ten users, the log named download.txt, the directories in dlpath.txt, one

@@ -18,22 +18,8 @@ fi
 dlboard=$1 ulboard=$2 boardview=$3
 shift 3
 emulator=("$@")
-command -v tmux >/dev/null 2>&1 || { echo "FAIL: needs tmux (apt-get install tmux)" >&2; exit 1; }
-
-unset TMUX
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/dlboard-winterminal.XXXXXX")
-server="dlboard-winterminal-$$"
-cleanup() {
-  tmux -L "$server" kill-server >/dev/null 2>&1
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-esc=$'\e'
-failures=0
-fail() {
-  echo "FAIL $1: $2" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/lib.sh"
+terminalsetup dlboard-winterminal
 
 today=$(date +%m-%d-%Y)
 mkdir -p "$scratch/bbs/graph" "$scratch/bbs/files"
