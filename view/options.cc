@@ -1,51 +1,45 @@
 #include "view/options.h"
 
+#include "text/options.h"
+
 namespace {
 
-bool takepicture(const std::string& path, viewoptions& options, std::string& error) {
-  if (path.empty()) {
-    error = "--png needs the name of the picture to write";
-    return false;
-  }
-  options.picture = path;
-  return true;
-}
+const optionspec viewspecs[] = {
+    {"--help", "-h", false},       {"--version", "", false},     {"--plain", "", false},
+    {"--colour", "--color", false}, {"--no-xcodes", "", false},   {"--no-pipecodes", "", false},
+    {"--png", "", true},
+};
 
 }  // namespace
 
 bool readoptions(const std::vector<std::string>& arguments, viewoptions& options, std::string& error) {
-  bool optionsend = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsend || argument.size() < 2 || argument[0] != '-') {
-      options.files.push_back(argument);
-    } else if (argument == "--") {
-      optionsend = true;
-    } else if (argument == "-h" || argument == "--help") {
+  givenarguments given;
+  if (!parseoptions(arguments, viewspecs, given, error)) {
+    if (error == "--png needs a value") error = "--png needs the name of the picture to write";
+    return false;
+  }
+  for (const givenoption& option : given.options) {
+    if (option.name == "--help") {
       options.help = true;
-    } else if (argument == "--version") {
+    } else if (option.name == "--version") {
       options.version = true;
-    } else if (argument == "--plain") {
+    } else if (option.name == "--plain") {
       options.output = viewoptions::form::plain;
-    } else if (argument == "--colour" || argument == "--color") {
+    } else if (option.name == "--colour") {
       options.output = viewoptions::form::colour;
-    } else if (argument == "--no-xcodes") {
+    } else if (option.name == "--no-xcodes") {
       options.codes.xcodes = false;
-    } else if (argument == "--no-pipecodes") {
+    } else if (option.name == "--no-pipecodes") {
       options.codes.pipecodes = false;
-    } else if (argument == "--png") {
-      if (i + 1 == arguments.size()) {
+    } else if (option.name == "--png") {
+      if (option.value.empty()) {
         error = "--png needs the name of the picture to write";
         return false;
       }
-      if (!takepicture(arguments[++i], options, error)) return false;
-    } else if (argument.starts_with("--png=")) {
-      if (!takepicture(argument.substr(6), options, error)) return false;
-    } else {
-      error = "unknown option " + argument;
-      return false;
+      options.picture = option.value;
     }
   }
+  options.files = std::move(given.operands);
   if (options.help || options.version) return true;
   if (options.files.empty()) {
     error = "no file to show";
