@@ -57,7 +57,9 @@ struct memoryfiles : filesystem {
   int opendirectory(const std::string&) override { return -1; }
   void closedirectory(int) override {}
   std::size_t handlelimit() override { return 1024; }
-  bool measureat(int, const char*, std::uint64_t&) override { return false; }
+  measured measureat(int, const char*, std::uint64_t&, std::string&) override {
+    return measured::absent;
+  }
   int beginreplace(const std::string&, std::string&) override { return -1; }
   bool writereplace(int, std::string_view, std::string&) override { return false; }
   int lockwriting(const std::string&, bool) override { return lockunavailable; }
@@ -278,7 +280,8 @@ void BM_scanlog(benchmark::State& state) {
     opentextfile(file, files, "download.txt");
     usertable table;
     linecount count(lines);
-    scanlog(&file, window, "(D)", excluded, list, files, table, count);
+    lookupfailure failure;
+    scanlog(&file, window, "(D)", excluded, list, files, table, count, failure);
     benchmark::DoNotOptimize(table.grandtotal);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -370,7 +373,12 @@ void BM_lookupsize(benchmark::State& state, const char* name) {
   dirlist list;
   if (loaddirlist(list, files, "dlpath.txt") != dirliststatus::loaded) std::abort();
   std::string path;
-  for (auto _ : state) benchmark::DoNotOptimize(lookupsize(list, files, name, path));
+  std::uint32_t length = 0;
+  lookupfailure failure;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lookupsize(list, files, name, path, length, failure));
+    benchmark::DoNotOptimize(length);
+  }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK_CAPTURE(BM_lookupsize, nowhere, "NOPE.ZIP");

@@ -123,8 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // would cost more than the input's whole scan.
   lookupsettings lookups;
   lookups.threads = 1;
+  lookupfailure failure;
   fuzzcheck(scanlog(&file, window, build.transfertag, excluded, list, files, table, progress,
-                    lookups),
+                    failure, lookups) == scanstatus::complete,
             "the scan reaches the end");
   fuzzcheck(progress.calls == lines.size(), "one progress report per line");
   fuzzcheck(table.grandtotal == grandtotal, "grandtotal");

@@ -94,10 +94,9 @@ unsigned quotaalong(const std::string& root, std::string path, bool v2) {
       cpus = quota.empty() || quota[0] == '-' ? 0 : quotacpus(quota + " " + period);
     }
     if (cpus != 0 && (tightest == 0 || cpus < tightest)) tightest = cpus;
-    if (path.empty() || path == "/") break;
     std::size_t slash = path.rfind('/');
-    path.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
-    if (slash == std::string::npos) path = "/";
+    if (slash == std::string::npos || path.size() <= 1) break;
+    path.resize(slash == 0 ? 1 : slash);  // the parent: "/a/b" is in "/a", "/a" in "/"
   }
   return tightest;
 }

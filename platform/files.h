@@ -33,6 +33,12 @@ struct inputfailure {
   bool missing = false;
 };
 
+/// What opendirectory gives when the run is out of handles or memory.
+inline constexpr int nohandleleft = -2;
+
+/// What measureat found of a name.
+enum class measured { found, absent, exhausted, failed };
+
 struct filesystem {
   virtual ~filesystem() = default;
 
@@ -51,18 +57,24 @@ struct filesystem {
   virtual void closeinput(int handle) = 0;
 
   /// Opens a directory once as a base for measureat. Returns a handle >= 0,
-  /// or -1 when it is missing, not a directory, or may not be searched.
+  /// -1 when it is missing, not a directory, or may not be searched, or
+  /// nohandleleft when the run is out of handles or memory (the directory
+  /// may well be there).
   virtual int opendirectory(const std::string& path) = 0;
   /// Closes a directory handle.
   virtual void closedirectory(int handle) = 0;
   /// How many file handles the process may hold at once.
   virtual std::size_t handlelimit() = 0;
   /// Looks up name relative to the directory handle (workingdirhandle for
-  /// the working directory): true with its length when it is a regular file
-  /// that opens; false when it is missing, not a regular file, or refused.
-  /// Several threads may call it at once while no handle is opened or
-  /// closed.
-  virtual bool measureat(int dirhandle, const char* name, std::uint64_t& length) = 0;
+  /// the working directory): found with its length when it is a regular
+  /// file that opens; absent when it is missing, not a regular file, or
+  /// refused. A failure of the run, not of the file, is never absent:
+  /// exhausted when it was out of handles or memory (the same look-up may
+  /// succeed with fewer under way), failed for an I/O error; error is then
+  /// the system's text. An interrupted call is made again. Several threads
+  /// may call it at once while no handle is opened or closed.
+  virtual measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                             std::string& error) = 0;
 
   /// Takes the lock that lets one run at a time write the bulletins of
   /// directory, waiting for it when wait is true, and then removes the

@@ -35,6 +35,24 @@ bool hasnul(const std::string& path) { return path.find('\0') != std::string::np
 
 std::string errortext(int code) { return std::strerror(code); }
 
+// Whether a failed call failed for want of handles or memory: the run's
+// fault, not the file's, and one that fewer look-ups at once may avoid.
+bool outofroom(int code) { return code == EMFILE || code == ENFILE || code == ENOMEM; }
+
+// What a look-up that failed with code found: a failure of the run (out
+// of handles or memory, an I/O error) is never a file that is not there.
+measured runfault(int code, std::string& error) {
+  if (outofroom(code)) {
+    error = errortext(code);
+    return measured::exhausted;
+  }
+  if (code == EIO) {
+    error = errortext(code);
+    return measured::failed;
+  }
+  return measured::absent;
+}
+
 // Closes handle, if it is one, and marks it closed.
 void release(int& handle) {
   if (handle >= 0) close(handle);
@@ -353,12 +371,16 @@ int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
   // A handle on a directory the run may not search would find nothing.
-  if (faccessat(base, fromworkingdir(path), X_OK, AT_EACCESS) != 0) return -1;
+  if (faccessat(base, fromworkingdir(path), X_OK, AT_EACCESS) != 0) {
+    return outofroom(errno) ? nohandleleft : -1;
+  }
 #ifdef O_PATH
-  return openat(base, fromworkingdir(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int fd = openat(base, fromworkingdir(path), O_PATH | O_DIRECTORY | O_CLOEXEC);
 #else
-  return openat(base, fromworkingdir(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = openat(base, fromworkingdir(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
+  if (fd < 0 && outofroom(errno)) return nohandleleft;
+  return fd < 0 ? -1 : fd;
 }
 
 void posixfiles::closedirectory(int handle) { close(handle); }
@@ -369,21 +391,29 @@ std::size_t posixfiles::handlelimit() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& length) {
+measured posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& length,
+                               std::string& error) {
   int base = dirhandleof != workingdirhandle ? dirhandleof
              : dirhandle >= 0               ? dirhandle
                                             : AT_FDCWD;
   struct stat st {};
   // The stat is the existence test; only a regular file is worth an open,
   // and most look-ups miss here.
-  if (fstatat(base, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
-  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
+  int code = 0;
+  while ((code = fstatat(base, name, &st, 0) != 0 ? errno : 0) == EINTR) {
+  }
+  if (code != 0) return runfault(code, error);
+  if (!S_ISREG(st.st_mode)) return measured::absent;
+  int fd = -1;
+  while ((fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) < 0 &&
+         errno == EINTR) {
+  }
+  if (fd < 0) return runfault(errno, error);
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  if (!regular) return false;
+  close(fd);  // opened only to be measured: nothing is lost if the close fails
+  if (!regular) return measured::absent;
   length = static_cast<std::uint64_t>(st.st_size);
-  return true;
+  return measured::found;
 }
 
 int posixfiles::lockwriting(const std::string& directory, bool wait) {

@@ -34,7 +34,8 @@ struct posixfiles : filesystem {
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   std::size_t handlelimit() override;
-  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override;
   int lockwriting(const std::string& directory, bool wait) override;
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;

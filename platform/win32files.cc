@@ -11,6 +11,27 @@ namespace {
 
 bool hasnul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
 
+// What a look-up that failed with code found: a failure of the run (out
+// of handles or memory, an I/O error) is never a file that is not there.
+measured runfault(DWORD code, std::string& error) {
+  switch (code) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+      error = win32errortext(code);
+      return measured::exhausted;
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+      error = win32errortext(code);
+      return measured::failed;
+    default:
+      return measured::absent;
+  }
+}
+
 // A free slot of table, or a new one at its end.
 template <typename T, typename Free>
 int slotof(std::vector<T>& table, Free isfree) {
@@ -151,29 +172,33 @@ void win32files::closedirectory(int handle) {
 // A directory here holds no system handle, so there is no limit to keep to.
 std::size_t win32files::handlelimit() { return std::size_t{1} << 20; }
 
-bool win32files::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+measured win32files::measureat(int dirhandle, const char* name, std::uint64_t& length,
+                               std::string& error) {
   std::wstring path;
   if (dirhandle != workingdirhandle) {
-    if (dirhandle < 0 || static_cast<size_t>(dirhandle) >= directories.size()) return false;
+    if (dirhandle < 0 || static_cast<size_t>(dirhandle) >= directories.size()) {
+      return measured::absent;
+    }
     path = directories[dirhandle];
   }
   path += widepath(name);
-  if (namesdevice(path)) return false;
+  if (namesdevice(path)) return measured::absent;
   // The attributes are the existence test; only a file is worth an open,
   // and most look-ups miss here.
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return false;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    return runfault(GetLastError(), error);
   }
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return measured::absent;
   HANDLE file = openregular(path);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return runfault(GetLastError(), error);
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) != 0;
-  CloseHandle(file);
-  if (!ok) return false;
+  DWORD code = ok ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(file);  // opened only to be measured: nothing is lost if the close fails
+  if (!ok) return runfault(code, error);
   length = static_cast<std::uint64_t>(size.QuadPart);
-  return true;
+  return measured::found;
 }
 
 bool istempbulletin(const std::wstring& name) {

@@ -25,7 +25,8 @@ struct win32files : filesystem {
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   std::size_t handlelimit() override;
-  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override;
   /// The lock is a named mutex for the directory's full path, as Windows
   /// has no lock on a directory itself.
   int lockwriting(const std::string& directory, bool wait) override;

@@ -160,18 +160,26 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.write("     ]");
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
-  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
-                         build.transfertag, inputs.excluded, inputs.directories, files,
-                         results.users, progress, host.lookups);
+  lookupfailure measuring;
+  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
+                               makereportwindow(settings.today), build.transfertag,
+                               inputs.excluded, inputs.directories, files, results.users,
+                               progress, measuring, host.lookups);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
   screen.setcolour(consolecyan);
   screen.write("\r\n");
   rowopen = false;
-  if (!scanned) {
+  if (scanned == scanstatus::readerror) {
     return stop(screen, "Error reading downtxtfile", settings.logpath, inputs.log.failure.error,
                 255);
+  }
+  // A length that could not be measured for a reason of the run (no
+  // handle or memory left, an I/O error) is not a file that is not there:
+  // bulletins without it would be wrong, so none is written.
+  if (scanned == scanstatus::measureerror) {
+    return stop(screen, "Error measuring file", measuring.path, measuring.error, 255);
   }
   screen.write("Sorting users.\r\n");
 

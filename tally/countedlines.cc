@@ -12,58 +12,63 @@ void creditline(linecredit& credit, std::string_view user, std::string_view file
   std::uint32_t number = addname(credit.names, filename, added);
   if (added) {
     credit.lengths.emplace_back();
-    asklength(credit.pool, number, filename);
+    credit.pool.asklength(number, filename);
   }
   namelength& file = credit.lengths[number];
   if (file.known) {
     credituser(credit.table, user, file.length);
     return;
   }
-  std::uint32_t entry = credit.firstfree;
-  if (entry != endoflist) {
-    credit.firstfree = credit.credits[entry].next;
-  } else {
-    entry = static_cast<std::uint32_t>(credit.credits.size());
-    credit.credits.emplace_back();
-  }
   // The user is made now, so users keep the order the log first names them.
-  credit.credits[entry] = {credituser(credit.table, user, 0), file.firstwaiting};
-  file.firstwaiting = entry;
-  credit.waiting += 1;
+  credit.waiting.push_back({credituser(credit.table, user, 0), number});
+  file.waiting += 1;
 }
 
-// Credits the lengths taken from the pool to the lines waiting for them.
+// Credits the waiting lines whose length has come and keeps the others.
 // Sums wrap modulo 2^32, so the order in which lengths come back cannot
 // change a figure.
+void sweepwaiting(linecredit& credit) {
+  std::size_t kept = 0;
+  for (const waitingcredit& entry : credit.waiting) {
+    const namelength& file = credit.lengths[entry.name];
+    if (file.known) {
+      addlength(credit.table, entry.user, file.length);
+    } else {
+      credit.waiting[kept++] = entry;
+    }
+  }
+  credit.waiting.resize(kept);
+  credit.creditable = 0;
+}
+
+// Records the lengths taken from the pool. The waiting list is swept once
+// at least half of it can be credited, so each line waits to be passed
+// over at most a few times whatever the list's length.
 void creditlengths(linecredit& credit) {
   for (const lookupresult& result : credit.results) {
     namelength& file = credit.lengths[result.number];
     file.length = result.length;
     file.known = true;
-    for (std::uint32_t entry = file.firstwaiting; entry != endoflist;) {
-      waitingcredit& waiting = credit.credits[entry];
-      addlength(credit.table, waiting.user, result.length);
-      std::uint32_t next = waiting.next;
-      waiting.next = credit.firstfree;
-      credit.firstfree = entry;
-      credit.waiting -= 1;
-      entry = next;
-    }
-    file.firstwaiting = endoflist;
+    credit.creditable += file.waiting;
+    file.waiting = 0;
   }
   credit.results.clear();
+  if (credit.creditable != 0 && credit.creditable * 2 >= credit.waiting.size()) {
+    sweepwaiting(credit);
+  }
 }
 
 // Takes what the pool has finished, now and then; past the bound of
 // waiting lines, waits for more first. A waiting line always has its
-// look-up outstanding, so the wait ends.
+// look-up outstanding, so the wait ends (at the latest when a look-up
+// fails and the pool says so).
 void keepup(linecredit& credit) {
   if (++credit.sincetaken >= takeevery) {
     credit.sincetaken = 0;
-    if (takelengths(credit.pool, credit.results) != 0) creditlengths(credit);
+    if (credit.pool.takelengths(credit.results) != 0) creditlengths(credit);
   }
-  while (credit.waiting >= credit.lookups.mostwaitingcredits) {
-    if (waitlengths(credit.pool, credit.results) == 0) break;
+  while (credit.waiting.size() - credit.creditable >= credit.lookups.mostwaitingcredits) {
+    if (credit.pool.waitlengths(credit.results) == 0) break;
     creditlengths(credit);
   }
 }
@@ -86,8 +91,7 @@ linecredit::linecredit(usertable& table, const dirlist& list, filesystem& files,
                        const lookupsettings& lookups)
     : table(table),
       lookups(lookups),
-      pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads(),
-           lookups.threads != 0 ? lookups.threads : slowlookupthreads()) {}
+      pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads()) {}
 
 void creditcounted(linecredit& credit, const countedlines& lines) {
   std::string_view bytes = lines.bytes;
@@ -98,9 +102,12 @@ void creditcounted(linecredit& credit, const countedlines& lines) {
     start = lines.ends[i + 1];
     creditline(credit, user, filename);
     keepup(credit);
+    if (credit.pool.failed()) return;  // no figure can be finished now
   }
 }
 
 void finishcredit(linecredit& credit) {
-  while (waitlengths(credit.pool, credit.results) != 0) creditlengths(credit);
+  while (credit.pool.waitlengths(credit.results) != 0) creditlengths(credit);
+  if (credit.pool.failed()) return;
+  sweepwaiting(credit);
 }

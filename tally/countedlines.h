@@ -18,8 +18,7 @@
 
 /// How the files of counted lines are looked up.
 struct lookupsettings {
-  // Look-up workers; 0: defaultlookupthreads(), growing to
-  // slowlookupthreads() when look-ups are slow.
+  // Look-up workers; 0: defaultlookupthreads().
   unsigned threads = 0;
   // When look-ups are slower than the scan (a network share), the lines
   // that wait for a length must not grow with the log: past this many the
@@ -41,20 +40,17 @@ inline std::size_t countedsize(const countedlines& lines) { return lines.ends.si
 /// Empties lines, keeping their memory.
 void clearcounted(countedlines& lines);
 
-// The end of a waiting list.
-inline constexpr std::uint32_t endoflist = ~std::uint32_t{0};
-
 /// What is known of one distinct file name.
 struct namelength {
   std::uint32_t length = 0;
   bool known = false;
-  std::uint32_t firstwaiting = endoflist;  // the credits waiting for this length
+  std::uint32_t waiting = 0;  // credits waiting for this length
 };
 
 /// A counted line credited before its file's length was known.
 struct waitingcredit {
   std::uint32_t user = 0;  // place in the user table
-  std::uint32_t next = endoflist;
+  std::uint32_t name = 0;  // the file name's number
 };
 
 /// The crediting of counted lines, from the first line to the last.
@@ -68,9 +64,10 @@ struct linecredit {
   lookuppool pool;
   nametable names;
   std::vector<namelength> lengths;     // by the name's number
-  std::vector<waitingcredit> credits;  // the waiting lists and the free entries
-  std::uint32_t firstfree = endoflist;
-  std::size_t waiting = 0;             // credits in the waiting lists
+  // The credits waiting for a length, in one list in the order of the
+  // lines, swept when enough of them can be credited.
+  std::vector<waitingcredit> waiting;
+  std::size_t creditable = 0;          // waiting ones whose length has come
   std::vector<lookupresult> results;   // taken from the pool, not yet credited
   std::uint32_t sincetaken = 0;        // lines since results were last taken
 };
@@ -80,5 +77,6 @@ struct linecredit {
 /// lines wait for theirs.
 void creditcounted(linecredit& credit, const countedlines& lines);
 /// Waits for every look-up asked and credits the lines waiting for it;
-/// every user's figures are then complete.
+/// every user's figures are then complete, unless credit.pool.failed():
+/// a look-up failed for a reason of the run, and the crediting stopped.
 void finishcredit(linecredit& credit);

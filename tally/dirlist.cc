@@ -23,9 +23,12 @@ void closedirlist(dirlist& list) {
 namespace {
 
 // Whether a directory (empty: the working directory) is there to be
-// searched, for one that keeps no handle: opened only to find out.
+// searched, for one that keeps no handle: opened only to find out. One
+// that cannot be opened for want of handles is not known to be missing:
+// its look-ups ask, and meet the same want if it lasts.
 bool searchable(filesystem& files, const std::string& directory) {
   int handle = files.opendirectory(directory.empty() ? "." : directory);
+  if (handle == nohandleleft) return true;
   if (handle < 0) return false;
   files.closedirectory(handle);
   return true;
@@ -35,7 +38,7 @@ bool searchable(filesystem& files, const std::string& directory) {
 
 void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   list.files = &files;
-  if (list.mosthandles == 0) list.mosthandles = std::max<std::size_t>(files.handlelimit() / 4, 1);
+  if (list.entries.empty()) list.mosthandles = std::max<std::size_t>(files.handlelimit() / 4, 1);
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
@@ -63,8 +66,15 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
     entry.found = handle >= 0;
   } else if (list.opened.size() < list.mosthandles) {
     handle = files.opendirectory(directory);
-    list.opened.emplace(directory, handle);
-    entry.found = handle >= 0;
+    if (handle == nohandleleft) {
+      // The run has no handle to spare: the directories from here on keep
+      // none, and this one is asked about by its whole path.
+      list.mosthandles = list.opened.size();
+      entry.found = searchable(files, directory);
+    } else {
+      list.opened.emplace(directory, handle);
+      entry.found = handle >= 0;
+    }
   } else {
     entry.found = searchable(files, directory);
   }

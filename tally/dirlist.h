@@ -39,7 +39,8 @@ struct dirlist {
   /// The most directory handles kept: a quarter of the process's handle
   /// limit, so a long dlpath file leaves the run the handles for its log,
   /// its bulletins and its look-ups. Directories beyond it are asked about
-  /// by their whole path. 0 until the first entry is added.
+  /// by their whole path. Set by the first entry added; lowered to the
+  /// handles already kept when the run has no more to spare.
   std::size_t mosthandles = 0;
   /// Whether the working directory can be searched: -1 until an entry
   /// without a '/' asks.

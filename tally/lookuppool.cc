@@ -1,9 +1,9 @@
 #include "tally/lookuppool.h"
 
 #include <algorithm>
-#include <system_error>
+#include <new>
 
-#include "tally/lookupsize.h"
+#include "platform/cpus.h"
 
 namespace {
 
@@ -11,174 +11,186 @@ namespace {
 // server, behind each other: on a share 64 were no faster than 32.
 constexpr unsigned mostlookupthreads = 32;
 
-// About what waking a sleeping worker costs, in nanoseconds.
-constexpr std::uint64_t wakeupnanos = 50000;
-
-
 // Names handed to the workers at once. Handing each over alone costs the
 // asker a lock and a wake-up per name, more than a local look-up takes.
 constexpr std::size_t handoverbatch = 16;
 
-void handover(lookuppool& pool) {
-  if (pool.asking.empty()) return;
-  bool first = false;
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    first = pool.jobs.empty();
-    for (lookupjob& job : pool.asking) pool.jobs.push_back(std::move(job));
-  }
-  pool.asking.clear();
-  if (first) pool.jobwaiting.notify_one();
-}
-
-void addresult(lookuppool& pool, lookupresult result) {
-  pool.results.push_back(result);
-  pool.ready.store(pool.results.size(), std::memory_order_release);
-  pool.resultwaiting.notify_one();
-}
-
-void takeresults(lookuppool& pool, std::vector<lookupresult>& out) {
-  out.insert(out.end(), pool.results.begin(), pool.results.end());
-  pool.outstanding -= pool.results.size();
-  pool.results.clear();
-  pool.ready.store(0, std::memory_order_relaxed);
-}
-
-void answerlookups(lookuppool& pool) {
-  std::string path;  // lookupsize's scratch, one per worker
-  std::unique_lock<std::mutex> guard(pool.lock);
-  for (;;) {
-    pool.jobwaiting.wait(guard, [&pool] { return pool.stopping || !pool.jobs.empty(); });
-    if (pool.stopping) return;
-    lookupjob job = std::move(pool.jobs.front());
-    pool.jobs.pop_front();
-    // The scan wakes one worker when jobs start to wait. A worker that
-    // leaves more behind than it would get through in the time another
-    // takes to wake up wakes the next: a burst of slow look-ups (a share)
-    // soon has every worker on it, while look-ups quicker than a wake-up
-    // (a local disk, an empty dlpath file) are not spread at a loss.
-    if (pool.jobs.size() * pool.lookupnanos.load(std::memory_order_relaxed) > wakeupnanos) {
-      pool.jobwaiting.notify_one();
-    }
-    guard.unlock();
-    auto start = std::chrono::steady_clock::now();
-    std::uint32_t length = lookupsize(pool.list, pool.files, job.name, path);
-    auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now() - start);
-    guard.lock();
-    std::uint64_t mean = pool.lookupnanos.load(std::memory_order_relaxed);
-    auto sample = static_cast<std::uint64_t>(took.count());
-    mean = mean == 0 ? sample : (mean * 7 + sample) / 8;
-    pool.lookupnanos.store(mean, std::memory_order_relaxed);
-    addresult(pool, {job.number, length});
-  }
-}
-
-// A worker that runs out of memory leaves that for the asker, whose own
-// thread meets it at the next look at the results (the run then ends with
-// its message), and stops.
-void lookupworker(lookuppool& pool) {
-  try {
-    answerlookups(pool);
-  } catch (...) {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    pool.failure = std::current_exception();
-    pool.resultwaiting.notify_all();
-  }
-}
-
-// Starts one more worker. Returns false when the system refuses a thread.
-bool startworker(lookuppool& pool) {
-  try {
-    pool.workers.emplace_back(lookupworker, std::ref(pool));
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
-// Starts workers while fewer run than the look-ups waiting could use, up
-// to the pool's count for quick or for slow look-ups. When the system
-// gives no more threads, the workers there are do the rest.
-void growpool(lookuppool& pool) {
-  bool slow = pool.lookupnanos.load(std::memory_order_relaxed) > pool.slownanos;
-  unsigned most = slow ? pool.mostslowthreads : pool.mostthreads;
-  while (pool.workers.size() < most && pool.workers.size() < pool.outstanding) {
-    if (!startworker(pool)) {
-      pool.mostthreads = pool.mostslowthreads = static_cast<unsigned>(pool.workers.size());
-      return;
-    }
-  }
-}
+// The share of the process's handle limit the workers may hold at once:
+// the directory list keeps a quarter, the writing batch a sixteenth.
+constexpr std::size_t handleshare = 8;
 
 }  // namespace
 
-lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads,
-                       unsigned slowthreads, std::uint64_t slow)
-    : list(directories),
-      files(filesystem),
-      mostthreads(std::max(threads, 1u)),
-      mostslowthreads(std::max(slowthreads, mostthreads)),
-      slownanos(slow) {}
+unsigned defaultlookupthreads() { return std::min(usablecpus() * 16, mostlookupthreads); }
 
-lookuppool::~lookuppool() { stoplookuppool(*this); }
-
-unsigned defaultlookupthreads() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, mostlookupthreads);
+lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned count)
+    : list(directories), files(filesystem) {
+  std::size_t handles = std::max<std::size_t>(files.handlelimit() / handleshare, 1);
+  threads = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, handles));
+  mostbusy = threads;
 }
 
-unsigned slowlookupthreads() { return mostlookupthreads; }
+lookuppool::~lookuppool() { stop(); }
 
-void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
-  pool.outstanding += 1;
-  growpool(pool);
-  // With no worker at all (none could be started, or the pool is stopped)
-  // the asker looks the name up itself.
-  if (pool.workers.empty()) {
-    std::string path;
-    std::uint32_t length = lookupsize(pool.list, pool.files, name, path);
-    std::lock_guard<std::mutex> guard(pool.lock);
-    addresult(pool, {number, length});
+void lookuppool::work(void* pool) { static_cast<lookuppool*>(pool)->answer(); }
+
+// A worker: takes names while there are any and fewer look-ups are under
+// way than may be, answers them, and sleeps when there are none. A
+// look-up out of handles or memory goes back to the front, to be asked
+// again with fewer under way at once (at most as many as are under way
+// still, and one fewer than were allowed); where it ran alone there is no
+// fewer to try, and the run has failed.
+void lookuppool::answer() {
+  std::string path;  // lookupsize's scratch, one per worker
+  lookupfailure failure;
+  std::unique_lock<std::mutex> guard(lock);
+  try {
+    for (;;) {
+      changed.wait(guard, [this] {
+        return stopping || runfailed || (!jobs.empty() && busy < mostbusy);
+      });
+      if (stopping || runfailed) return;
+      lookupjob job = std::move(jobs.front());
+      jobs.pop_front();
+      // Taken while only one may be under way, it runs alone: nothing else
+      // starts until it is done.
+      bool alone = mostbusy == 1;
+      busy += 1;
+      guard.unlock();
+      std::uint32_t length = 0;
+      lookupstatus status = lookupstatus::failed;
+      bool memory = false;
+      try {
+        status = lookupsize(list, files, job.name, path, length, failure);
+      } catch (const std::bad_alloc&) {
+        status = lookupstatus::exhausted;
+        memory = true;
+      }
+      guard.lock();
+      busy -= 1;
+      if (status == lookupstatus::answered) {
+        results.push_back({job.number, length});
+        if (askerwaits) changed.notify_all();
+        continue;
+      }
+      if (status == lookupstatus::exhausted && !alone) {
+        mostbusy = std::max(std::min(mostbusy - 1, busy), 1u);
+        jobs.push_front(std::move(job));
+        continue;
+      }
+      if (memory) {
+        thrown = std::make_exception_ptr(std::bad_alloc());
+      } else {
+        runfailed = true;
+        why = failure;
+      }
+      changed.notify_all();
+      return;
+    }
+  } catch (...) {
+    // Memory ran out keeping the books (the guard is held here): the
+    // asker meets it at its next look at the results.
+    if (!thrown) thrown = std::current_exception();
+    changed.notify_all();
+  }
+}
+
+// Starts workers while fewer run than the pool's count and the names
+// outstanding. When the system gives no more threads, the workers there
+// are do the rest.
+void lookuppool::startworkers() {
+  while (workers.size() < threads && workers.size() < outstanding) {
+    smallthread worker;
+    if (!startsmallthread(worker, work, this)) {
+      threads = static_cast<unsigned>(workers.size());
+      return;
+    }
+    workers.push_back(worker);
+  }
+}
+
+void lookuppool::handover() {
+  if (asking.empty()) return;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (lookupjob& job : asking) jobs.push_back(std::move(job));
+  }
+  asking.clear();
+  changed.notify_one();
+}
+
+// With no worker (none could be started, or the pool is stopped) the
+// asker looks the name up itself; no fewer look-ups at once can be tried.
+void lookuppool::lookuphere(std::uint32_t number, std::string_view name) {
+  std::string path;
+  std::uint32_t length = 0;
+  lookupfailure failure;
+  lookupstatus status = lookupsize(list, files, name, path, length, failure);
+  std::lock_guard<std::mutex> guard(lock);
+  if (status == lookupstatus::answered) {
+    results.push_back({number, length});
+  } else if (!runfailed) {
+    runfailed = true;
+    why = std::move(failure);
+  }
+}
+
+void lookuppool::asklength(std::uint32_t number, std::string_view name) {
+  outstanding += 1;
+  if (workers.empty()) startworkers();
+  if (workers.empty()) {
+    lookuphere(number, name);
     return;
   }
-  pool.asking.push_back({number, std::string(name)});
-  if (pool.asking.size() >= handoverbatch) handover(pool);
-}
-
-std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out) {
-  growpool(pool);
-  handover(pool);
-  // Most calls find nothing new: looking costs no lock then.
-  if (pool.ready.load(std::memory_order_acquire) == 0) return 0;
-  std::lock_guard<std::mutex> guard(pool.lock);
-  if (pool.failure) std::rethrow_exception(pool.failure);
-  std::size_t taken = pool.results.size();
-  takeresults(pool, out);
-  return taken;
-}
-
-std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out) {
-  if (pool.outstanding == 0) return 0;
-  growpool(pool);
-  handover(pool);
-  std::unique_lock<std::mutex> guard(pool.lock);
-  pool.resultwaiting.wait(guard, [&pool] { return !pool.results.empty() || pool.failure; });
-  if (pool.failure) std::rethrow_exception(pool.failure);
-  std::size_t taken = pool.results.size();
-  takeresults(pool, out);
-  return taken;
-}
-
-void stoplookuppool(lookuppool& pool) {
-  {
-    std::lock_guard<std::mutex> guard(pool.lock);
-    pool.stopping = true;
-    pool.outstanding -= pool.jobs.size() + pool.asking.size();
-    pool.jobs.clear();
+  asking.push_back({number, std::string(name)});
+  if (asking.size() >= handoverbatch) {
+    startworkers();
+    handover();
   }
-  pool.asking.clear();
-  pool.jobwaiting.notify_all();
-  for (std::thread& worker : pool.workers) worker.join();
-  pool.workers.clear();
-  pool.mostthreads = pool.mostslowthreads = 0;
+}
+
+// Moves the finished results to out, under the lock; notes a failure.
+std::size_t lookuppool::takeresults(std::vector<lookupresult>& out) {
+  if (thrown) std::rethrow_exception(thrown);
+  if (runfailed && !runfailedseen) {
+    runfailedseen = true;
+    failedwhy = why;
+  }
+  std::size_t taken = results.size();
+  out.insert(out.end(), results.begin(), results.end());
+  results.clear();
+  outstanding -= taken;
+  return taken;
+}
+
+std::size_t lookuppool::takelengths(std::vector<lookupresult>& out) {
+  startworkers();
+  handover();
+  std::lock_guard<std::mutex> guard(lock);
+  return takeresults(out);
+}
+
+std::size_t lookuppool::waitlengths(std::vector<lookupresult>& out) {
+  if (outstanding == 0 || runfailedseen) return 0;
+  startworkers();
+  handover();
+  std::unique_lock<std::mutex> guard(lock);
+  askerwaits = true;
+  changed.wait(guard, [this] { return !results.empty() || thrown || runfailed; });
+  askerwaits = false;
+  return takeresults(out);
+}
+
+void lookuppool::stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    stopping = true;
+    outstanding -= jobs.size() + asking.size();
+    jobs.clear();
+  }
+  asking.clear();
+  changed.notify_all();
+  for (smallthread& worker : workers) joinsmallthread(worker);
+  workers.clear();
+  threads = 0;
 }

@@ -2,12 +2,10 @@
 // File lengths looked up on worker threads while the scan goes on. Look-ups
 // of different names are independent, so the kernel, or the server of a
 // network share, can answer many at once; the asker only hands names over
-// and takes the lengths back. Every function here is called from one
+// and takes the lengths back. Every member function is called from one
 // thread, the asker's; the workers share the directory list and the file
 // system, which they only read and ask.
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +14,12 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/smallthread.h"
 #include "tally/dirlist.h"
+#include "tally/lookupsize.h"
 
 /// A name to look up, under the number the scan knows it by.
 struct lookupjob {
@@ -34,65 +33,77 @@ struct lookupresult {
   std::uint32_t length = 0;
 };
 
-/// A look-up (one name, all its directories) slower than this, in
-/// nanoseconds, waits on a file server rather than the processor: a local
-/// one takes tens of microseconds.
-inline constexpr std::uint64_t slowlookupnanos = 500000;
+/// The worker count a run takes: 32, or fewer where the process may use
+/// fewer processors than that. The look-ups wait on the disk or the file
+/// server far more than they compute; a worker with nothing to do sleeps.
+unsigned defaultlookupthreads();
 
-struct lookuppool {
-  const dirlist& list;
-  filesystem& files;
-  unsigned mostthreads;      // workers while look-ups are quick
-  unsigned mostslowthreads;  // workers once they are slow (a share)
-  std::uint64_t slownanos;   // slower than this on average is slow
-  std::size_t outstanding = 0;     // asked and not yet taken back
-  std::vector<lookupjob> asking;   // asked, not yet handed to the workers
-
-  std::mutex lock;  // guards jobs, results, failure and stopping; lookupnanos is written under it
-  std::condition_variable jobwaiting;     // a job is queued, or the pool stops
-  std::condition_variable resultwaiting;  // a result is there to take
-  std::deque<lookupjob> jobs;
-  std::vector<lookupresult> results;
-  std::atomic<std::size_t> ready{0};  // results.size(), for a look without the lock
-  std::atomic<std::uint64_t> lookupnanos{0};  // a running mean of one look-up's time
-  std::exception_ptr failure;         // what ended a worker (memory ran out)
-  bool stopping = false;
-  std::vector<std::thread> workers;
-
-  /// A pool of at most threads workers (at least one), or slowthreads
-  /// once a look-up takes more than slow nanoseconds on average; none
-  /// started yet.
-  lookuppool(const dirlist& directories, filesystem& filesystem, unsigned threads,
-             unsigned slowthreads, std::uint64_t slow = slowlookupnanos);
-  /// Stops the pool as stoplookuppool does: no worker outlives it.
+class lookuppool {
+ public:
+  /// A pool of at most threads workers (at least one), none started yet.
+  /// Each holds at most one file handle at a time, and together no more
+  /// than an eighth of the process's handle limit, so the workers are
+  /// fewer under a low limit.
+  lookuppool(const dirlist& list, filesystem& files, unsigned threads);
+  /// Stops the pool as stop does: no worker outlives it.
   ~lookuppool();
   lookuppool(const lookuppool&) = delete;
   lookuppool& operator=(const lookuppool&) = delete;
+
+  /// Asks for the look-up of name, as lookupsize does it, under number.
+  /// Names are handed to the workers a few at a time, each handful waking
+  /// one; takelengths and waitlengths hand over the rest. Workers start as
+  /// names are handed over, up to the pool's count; where none runs (the
+  /// system gave no thread, or the pool is stopped) the look-up is done
+  /// here, before returning.
+  void asklength(std::uint32_t number, std::string_view name);
+  /// Hands every name asked over to the workers and appends the results
+  /// finished so far to out without waiting. Returns how many were taken.
+  /// Memory that ran out on a worker when no fewer workers could go on is
+  /// thrown again here, on the asker's thread, by this and waitlengths.
+  std::size_t takelengths(std::vector<lookupresult>& out);
+  /// Hands every name asked over, waits until at least one result has
+  /// finished, then takes them as takelengths does. Returns 0 at once when
+  /// nothing is outstanding, and when a look-up has failed.
+  std::size_t waitlengths(std::vector<lookupresult>& out);
+  /// Drops the look-ups not yet begun, waits for those under way and ends
+  /// the workers; results already finished can still be taken.
+  void stop();
+  /// Whether a look-up failed for a reason of the run (out of handles or
+  /// memory with no fewer look-ups at once left to try, an I/O error), as
+  /// takelengths or waitlengths last found. No length comes after it: the
+  /// run cannot be finished.
+  bool failed() const { return runfailedseen; }
+  /// Which look-up failed and why, once failed().
+  const lookupfailure& failure() const { return failedwhy; }
+
+ private:
+  static void work(void* pool);
+  void answer();
+  void handover();
+  void startworkers();
+  std::size_t takeresults(std::vector<lookupresult>& out);
+  void lookuphere(std::uint32_t number, std::string_view name);
+
+  const dirlist& list;
+  filesystem& files;
+  // The asker's own.
+  unsigned threads;               // workers to start at most
+  std::size_t outstanding = 0;    // asked and not yet taken back
+  std::vector<lookupjob> asking;  // asked, not yet handed over
+  std::vector<smallthread> workers;
+  bool runfailedseen = false;
+  lookupfailure failedwhy;
+
+  std::mutex lock;                  // guards what follows
+  std::condition_variable changed;  // names handed over, results for a waiting asker, the end
+  std::deque<lookupjob> jobs;
+  std::vector<lookupresult> results;
+  unsigned busy = 0;      // look-ups under way
+  unsigned mostbusy = 0;  // at once; lowered when handles or memory run out
+  bool askerwaits = false;
+  bool stopping = false;
+  bool runfailed = false;
+  lookupfailure why;
+  std::exception_ptr thrown;  // memory that ran out, for the asker
 };
-
-/// The worker count a run starts with: one per core, at most 32 (1 when
-/// the number of cores is not known).
-unsigned defaultlookupthreads();
-/// The worker count a run grows to when look-ups are slow: 32. Waiting on
-/// a file server, not a processor, more workers than cores still help.
-unsigned slowlookupthreads();
-
-/// Asks for the look-up of name, as lookupsize does it, under number. Names
-/// are handed to the workers a few at a time (takelengths and waitlengths
-/// hand over the rest). This and they start workers while fewer run than
-/// the pool's threads and the look-ups outstanding; where none runs (none
-/// could be started, or the pool is stopped) the look-up is done here,
-/// before returning.
-void asklength(lookuppool& pool, std::uint32_t number, std::string_view name);
-/// Hands every name asked over to the workers and appends the results
-/// finished so far to out without waiting. Returns how many were taken (0
-/// when none has finished). What ended a worker (memory that ran out) is
-/// thrown again here, on the asker's thread, by this and by waitlengths.
-std::size_t takelengths(lookuppool& pool, std::vector<lookupresult>& out);
-/// Hands every name asked over to the workers, waits until at least one
-/// result has finished, then takes them as takelengths does. Returns 0 at
-/// once when nothing is outstanding.
-std::size_t waitlengths(lookuppool& pool, std::vector<lookupresult>& out);
-/// Drops the look-ups not yet begun, waits for those under way and ends the
-/// workers; results already finished can still be taken.
-void stoplookuppool(lookuppool& pool);

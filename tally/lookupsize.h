@@ -9,8 +9,25 @@
 #include "platform/files.h"
 #include "tally/dirlist.h"
 
-/// The length of the first regular file that prefix + name leads to, in
-/// dirlist order, modulo 2^32; 0 when none does, or when the name holds
-/// '/', '\', ':' or NUL. path is scratch space kept between calls.
-std::uint32_t lookupsize(const dirlist& list, filesystem& files, std::string_view name,
-                         std::string& path);
+/// How a look-up ended.
+enum class lookupstatus {
+  answered,   // the length is known (0 when no directory holds the name)
+  exhausted,  // out of handles or memory: fewer look-ups at once may do it
+  failed,     // a failure of the run (an I/O error): the run cannot go on
+};
+
+/// Why a look-up was not answered: the path as the run used it (the
+/// dlpath prefix and the name) and the system's text.
+struct lookupfailure {
+  std::string path;
+  std::string error;
+};
+
+/// Looks name up in dirlist order: length is that of the first regular
+/// file prefix + name leads to, modulo 2^32, 0 when none does or when the
+/// name holds '/', '\', ':' or NUL. A failure that belongs to the run (out
+/// of handles or memory, an I/O error) is never taken for a missing file:
+/// the look-up stops there with failure set. path is scratch space kept
+/// between calls.
+lookupstatus lookupsize(const dirlist& list, filesystem& files, std::string_view name,
+                        std::string& path, std::uint32_t& length, lookupfailure& failure);

@@ -1,15 +1,9 @@
 #include "tally/scanlog.h"
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "tally/countedlines.h"
+#include "tally/tallythread.h"
 
 namespace {
 
@@ -64,157 +58,57 @@ bool countedline(paddedline line, std::string_view tag, const reportwindow& wind
 
 // Counted lines handed to the tally thread at once.
 constexpr std::size_t batchlines = 4096;
-// Batches on their way at once: the scan runs at most this far ahead of
-// the tally, so what waits between them stays small.
-constexpr std::size_t mostbatches = 4;
-
-// The counted lines on their way from the scan to the tally thread, and
-// the thread itself. A scan that ends by an exception (memory ran out)
-// tells the thread to stop and waits for it, so it never outlives the scan;
-// a tally that runs out of memory leaves that for the scan's thread, which
-// meets it at the next batch it hands over.
-struct tallythread {
-  std::mutex lock;
-  std::condition_variable changed;   // a batch came or was credited; the scan ended
-  std::deque<countedlines> waiting;  // in log order
-  std::vector<countedlines> spare;   // credited, to be filled again
-  bool ended = false;                // no more batches come
-  bool abandoned = false;            // the scan gave up: stop at once
-  std::exception_ptr failure;        // what ended the tally
-  std::thread thread;
-
-  tallythread() = default;
-  tallythread(const tallythread&) = delete;
-  tallythread& operator=(const tallythread&) = delete;
-  ~tallythread() {
-    if (!thread.joinable()) return;
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      abandoned = true;
-    }
-    changed.notify_all();
-    thread.join();
-  }
-};
-
-// Credits the batches in the order they came, then waits for the last
-// look-ups.
-void tallybatches(tallythread& tally, linecredit& credit) {
-  std::unique_lock<std::mutex> guard(tally.lock);
-  for (;;) {
-    tally.changed.wait(guard, [&tally] {
-      return !tally.waiting.empty() || tally.ended || tally.abandoned;
-    });
-    if (tally.abandoned) return;
-    if (tally.waiting.empty()) break;
-    countedlines batch = std::move(tally.waiting.front());
-    tally.waiting.pop_front();
-    guard.unlock();
-    creditcounted(credit, batch);
-    clearcounted(batch);
-    guard.lock();
-    tally.spare.push_back(std::move(batch));
-    tally.changed.notify_all();
-  }
-  guard.unlock();
-  finishcredit(credit);
-}
-
-void tallyworker(tallythread& tally, linecredit& credit) {
-  try {
-    tallybatches(tally, credit);
-  } catch (...) {
-    std::lock_guard<std::mutex> guard(tally.lock);
-    tally.failure = std::current_exception();
-    tally.changed.notify_all();
-  }
-}
-
-// Starts the tally thread. Returns false when the system refuses a thread.
-bool starttally(tallythread& tally, linecredit& credit) {
-  try {
-    tally.thread = std::thread(tallyworker, std::ref(tally), std::ref(credit));
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
-// Hands batch to the tally thread, first waiting while it is mostbatches
-// behind, and leaves an empty batch in its place.
-void sendbatch(tallythread& tally, countedlines& batch) {
-  std::unique_lock<std::mutex> guard(tally.lock);
-  tally.changed.wait(guard, [&tally] {
-    return tally.waiting.size() < mostbatches || tally.failure;
-  });
-  if (tally.failure) std::rethrow_exception(tally.failure);
-  tally.waiting.push_back(std::move(batch));
-  batch = countedlines();
-  if (!tally.spare.empty()) {
-    batch = std::move(tally.spare.back());
-    tally.spare.pop_back();
-  }
-  tally.changed.notify_all();
-}
-
-// Tells the tally thread that no more batches come and waits until it has
-// credited them all.
-void endtally(tallythread& tally) {
-  {
-    std::lock_guard<std::mutex> guard(tally.lock);
-    tally.ended = true;
-  }
-  tally.changed.notify_all();
-  tally.thread.join();
-  if (tally.failure) std::rethrow_exception(tally.failure);
-}
 
 }  // namespace
 
-bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const exclusions& excluded, const dirlist& list, filesystem& files,
-             usertable& table, scanprogress& progress, const lookupsettings& lookups) {
-  if (!log) return true;
-  // The users are credited on a thread of their own, so that the user
-  // table's memory, which at 10^5 users no cache holds, is not waited on
-  // between one line and the next; where no thread can be had, here.
-  // The thread starts with the first full batch: a log of fewer counted
-  // lines is credited here, at its end, at no cost of a thread.
+scanstatus scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
+                   const exclusions& excluded, const dirlist& list, filesystem& files,
+                   usertable& table, scanprogress& progress, lookupfailure& failure,
+                   const lookupsettings& lookups) {
+  if (!log) return scanstatus::complete;
+  // The users are credited on a thread of their own; where no thread can
+  // be had, here. The thread starts with the first full batch: a log of
+  // fewer counted lines is credited here, at its end, at no cost of a
+  // thread.
   linecredit credit(table, list, files, lookups);
   tallythread tally;
   bool started = false;
   bool threaded = false;
   // Hands the batch on, or where there is no tally thread credits it here.
+  // Returns false once a look-up has failed: the scan can stop.
   auto deliver = [&](countedlines& batch, bool last) {
     if (!started && !last) {
       started = true;
       threaded = starttally(tally, credit);
     }
-    if (threaded) {
-      sendbatch(tally, batch);
-    } else {
-      creditcounted(credit, batch);
-      clearcounted(batch);
-    }
+    if (threaded) return sendbatch(tally, batch);
+    creditcounted(credit, batch);
+    clearcounted(batch);
+    return !credit.pool.failed();
   };
   countedlines batch;
-  linestatus status;
-  while ((status = readtextline(*log)) == linestatus::line) {
+  linestatus status = linestatus::line;
+  bool going = true;
+  while (going && (status = readtextline(*log)) == linestatus::line) {
     std::string_view name, filename;
     // A listed user's line costs no look-up and leaves no entry.
     if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename) &&
         !isexcluded(excluded, name)) {
       addcounted(batch, name, filename);
-      if (countedsize(batch) >= batchlines) deliver(batch, false);
+      if (countedsize(batch) >= batchlines) going = deliver(batch, false);
     }
     progress.linescanned();
   }
   // A read error keeps what was counted before it, lengths and all.
-  deliver(batch, true);
+  if (going) deliver(batch, true);
   if (threaded) {
     endtally(tally);
-  } else {
+  } else if (!credit.pool.failed()) {
     finishcredit(credit);
   }
-  return status == linestatus::end;
+  if (credit.pool.failed()) {
+    failure = credit.pool.failure();
+    return scanstatus::measureerror;
+  }
+  return status == linestatus::end ? scanstatus::complete : scanstatus::readerror;
 }

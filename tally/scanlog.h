@@ -9,6 +9,7 @@
 #include "tally/countedlines.h"
 #include "tally/dirlist.h"
 #include "tally/exclusions.h"
+#include "tally/lookupsize.h"
 #include "tally/reportwindow.h"
 #include "tally/usertable.h"
 
@@ -19,12 +20,22 @@ struct scanprogress {
   virtual void linescanned() = 0;
 };
 
+/// How a scan ended.
+enum class scanstatus {
+  complete,      // every line read, every figure complete
+  readerror,     // a read failed part way; what was counted before it stays
+  measureerror,  // a look-up failed for a reason of the run: no figure is sure
+};
+
 /// Scans log (nullptr: no log) to its end and waits for every look-up it
 /// asked for, so each user's figures are complete when it returns; each
 /// distinct file name is looked up once, on worker threads, while the scan
-/// goes on. The lines of an excluded user are not counted. Returns false
-/// when a read fails part way; the lines counted until then stay credited,
-/// lengths included.
-bool scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-             const exclusions& excluded, const dirlist& list, filesystem& files,
-             usertable& table, scanprogress& progress, const lookupsettings& lookups = {});
+/// goes on. The lines of an excluded user are not counted. Returns
+/// readerror when a read fails part way (the lines counted until then stay
+/// credited, lengths included), measureerror when a look-up failed for a
+/// reason of the run (out of handles or memory, an I/O error), with
+/// failure saying which file and why; the scan stops there.
+scanstatus scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
+                   const exclusions& excluded, const dirlist& list, filesystem& files,
+                   usertable& table, scanprogress& progress, lookupfailure& failure,
+                   const lookupsettings& lookups = {});

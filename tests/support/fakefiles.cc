@@ -54,13 +54,14 @@ long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::strin
   return got;
 }
 
-bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+measured fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length,
+                              std::string& error) {
   {
     std::lock_guard<std::mutex> guard(lookuplock);
     ++lookups;
   }
   if (endswith(name, outofmemorysuffix)) throw std::bad_alloc();
-  return hostfiles::measureat(dirhandle, name, length);
+  return hostfiles::measureat(dirhandle, name, length, error);
 }
 
 int fakefiles::beginreplace(const std::string& path, std::string& error) {

@@ -18,7 +18,8 @@ struct fakefiles : hostfiles {
   int openinput(const std::string& path, inputfailure& failure) override;
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
-  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;

@@ -168,6 +168,7 @@ void memfiles::closeinput(int handle) {
 }
 
 int memfiles::opendirectory(const std::string& path) {
+  if (mostdirsopen != 0 && opendirectories() >= mostdirsopen) return nohandleleft;
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::directory) return -1;
   std::string key = absolute(path);
@@ -185,7 +186,8 @@ void memfiles::closedirectory(int handle) {
 
 std::size_t memfiles::handlelimit() { return limit; }
 
-bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+measured memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length,
+                             std::string&) {
   {
     std::lock_guard<std::mutex> guard(lookuplock);
     ++lookups;
@@ -196,13 +198,13 @@ bool memfiles::measureat(int dirhandle, const char* name, std::uint64_t& length)
   } else {
     if (dirhandle < 0 || static_cast<std::size_t>(dirhandle) >= dirs.size()) badhandle();
     if (!dirsopen[static_cast<std::size_t>(dirhandle)]) badhandle();  // used after close
-    if (*name == '\0') return false;  // the directory itself never opens
+    if (*name == '\0') return measured::absent;  // the directory itself never opens
     path = dirs[static_cast<std::size_t>(dirhandle)] + "/" + name;
   }
   const memnode* node = find(path);
-  if (!node || node->type != memnode::kind::regular) return false;
+  if (!node || node->type != memnode::kind::regular) return measured::absent;
   length = node->bytes.size();
-  return true;
+  return measured::found;
 }
 
 int memfiles::beginreplace(const std::string& path, std::string& error) {

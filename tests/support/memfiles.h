@@ -55,6 +55,9 @@ struct memfiles : filesystem {
   std::vector<std::string> dirs;     // directory handle = index
   std::vector<bool> dirsopen;        // whether each is still open
   std::size_t limit = 1024;          // the handle limit it reports
+  /// Directory handles beyond this many open at once are refused with
+  /// nohandleleft, as a run out of handles is (0: no such limit).
+  std::size_t mostdirsopen = 0;
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order
   std::uint64_t opens = 0;           // openinput calls, whether they open or not
@@ -97,7 +100,8 @@ struct memfiles : filesystem {
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   std::size_t handlelimit() override;
-  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override;
   int lockwriting(const std::string& directory, bool wait) override;
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;

@@ -1,12 +1,14 @@
 #include "support/slowfiles.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 slowfiles::slowfiles(filesystem& inner, unsigned mostdelay, std::uint32_t seed)
     : inner(inner), mostdelay(mostdelay), random(seed) {}
 
-bool slowfiles::measureat(int dirhandle, const char* name, std::uint64_t& length) {
+measured slowfiles::measureat(int dirhandle, const char* name, std::uint64_t& length,
+                              std::string& error) {
   ++asked;
   int now = ++underway;
   int most = mostunderway.load();
@@ -18,7 +20,19 @@ bool slowfiles::measureat(int dirhandle, const char* name, std::uint64_t& length
     delay = std::uniform_int_distribution<unsigned>(0, mostdelay)(random);
   }
   std::this_thread::sleep_for(std::chrono::microseconds(delay));
-  bool found = inner.measureat(dirhandle, name, length);
+  measured found = measured::absent;
+  std::string_view whole(name);
+  if (mosthandles >= 0 && now > mosthandles) {
+    error = "Too many open files";
+    ++exhausted;
+    found = measured::exhausted;
+  } else if (!failsuffix.empty() && whole.size() >= failsuffix.size() &&
+             whole.substr(whole.size() - failsuffix.size()) == failsuffix) {
+    error = "Input/output error";
+    found = measured::failed;
+  } else {
+    found = inner.measureat(dirhandle, name, length, error);
+  }
   --underway;
   return found;
 }

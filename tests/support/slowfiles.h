@@ -1,8 +1,9 @@
 #pragma once
 // A file system whose look-ups answer after a random delay, so that
 // look-ups made at once finish in an order of their own; everything else
-// goes straight to the file system it wraps. It also counts the look-ups
-// and records how many were under way at once.
+// goes straight to the file system it wraps. It also counts the look-ups,
+// records how many were under way at once, and can fail them as a run out
+// of handles or with a failing disk would.
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,13 @@ struct slowfiles : filesystem {
   std::atomic<int> underway{0};
   std::atomic<int> mostunderway{0};  // the most look-ups under way at once
   std::atomic<std::uint64_t> asked{0};  // measureat calls
+  /// A look-up that finds more than this many under way (itself included)
+  /// is exhausted, "Too many open files", as when each holds a handle and
+  /// the process has no more (0: every look-up; -1: no such limit).
+  int mosthandles = -1;
+  /// Look-ups of a name ending in failsuffix fail, "Input/output error".
+  std::string failsuffix;
+  std::atomic<std::uint64_t> exhausted{0};  // look-ups answered exhausted
 
   std::string workingdirectory() override { return inner.workingdirectory(); }
   int openinput(const std::string& path, inputfailure& failure) override {
@@ -36,7 +44,8 @@ struct slowfiles : filesystem {
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
   void closedirectory(int handle) override { inner.closedirectory(handle); }
   std::size_t handlelimit() override { return inner.handlelimit(); }
-  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override;
   int lockwriting(const std::string& directory, bool wait) override {
     return inner.lockwriting(directory, wait);
   }

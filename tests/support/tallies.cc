@@ -1,5 +1,9 @@
 #include "tallies.h"
 
+#include <gtest/gtest.h>
+
+#include "tally/lookupsize.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -32,3 +36,12 @@ int openhandles() {
   return count;
 }
 #endif
+
+std::uint32_t lookedup(const dirlist& list, filesystem& files, std::string_view name) {
+  std::string path;
+  std::uint32_t length = 0;
+  lookupfailure failure;
+  lookupstatus status = lookupsize(list, files, name, path, length, failure);
+  EXPECT_EQ(status, lookupstatus::answered) << failure.path << ": " << failure.error;
+  return length;
+}

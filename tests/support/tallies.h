@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
+
+#include "platform/files.h"
+#include "tally/dirlist.h"
 #include "tally/usertable.h"
 
 struct tally {
@@ -19,6 +23,10 @@ std::ostream& operator<<(std::ostream& out, const tally& t);
 
 /// The table's users, in its order, as name, count and bytes.
 std::vector<tally> tallies(const usertable& table);
+
+/// The length lookupsize gives name in list; a look-up that is not
+/// answered (a failure of the run) fails the calling test.
+std::uint32_t lookedup(const dirlist& list, filesystem& files, std::string_view name);
 
 /// How many file handles this process has open.
 int openhandles();

@@ -99,12 +99,11 @@ TEST(loaddirlist, noCapOnLinesOrTheirLength) {
 #else
   EXPECT_EQ(openhandles() - before, 256);
 #endif
-  std::string path;
   // The first directory holding the file is number 7.
-  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 7u);
+  EXPECT_EQ(lookedup(list, files, "GAME.ZIP"), 7u);
   EXPECT_EQ(files.lookups, 8u);
   list.entries.erase(list.entries.begin(), list.entries.begin() + 900);
-  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 907u);
+  EXPECT_EQ(lookedup(list, files, "GAME.ZIP"), 907u);
 }
 
 TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
@@ -125,10 +124,9 @@ TEST(loaddirlist, prefixesInOneDirectoryShareOneHandleAndTheFileIsClosed) {
 #endif
   ASSERT_EQ(list.entries.size(), 3000u);
   for (const direntry& entry : list.entries) EXPECT_EQ(entry.dirhandle, list.entries[0].dirhandle);
-  std::string path;
-  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 3u);
+  EXPECT_EQ(lookedup(list, files, "GAME.ZIP"), 3u);
   list.entries.erase(list.entries.begin());
-  EXPECT_EQ(lookupsize(list, files, "GAME.ZIP", path), 5u);
+  EXPECT_EQ(lookedup(list, files, "GAME.ZIP"), 5u);
 
   // Prefixes without a directory part open nothing.
   dir.write("plain.txt", "A\r\nB\r\n\r\n");

@@ -36,17 +36,36 @@ struct share {
   static std::uint32_t length(int i) {
     return i < 100 ? static_cast<std::uint32_t>(i) : i < 150 ? 1000u + i : 0u;
   }
+  // The directories a look-up of F<i> asks: a/ alone when it is there.
+  static std::uint64_t asks(int i) { return i < 100 ? 1 : 2; }
 };
 
 // Every result until nothing is outstanding, by number; a number that
 // comes back twice is counted in twice.
 std::map<std::uint32_t, std::vector<std::uint32_t>> everyresult(lookuppool& pool) {
   std::vector<lookupresult> results;
-  while (waitlengths(pool, results) != 0) {
+  while (pool.waitlengths(results) != 0) {
   }
   std::map<std::uint32_t, std::vector<std::uint32_t>> bynumber;
   for (const lookupresult& result : results) bynumber[result.number].push_back(result.length);
   return bynumber;
+}
+
+// The lengths of F0 … F<count - 1> asked under the numbers 7000, 6999, …
+// (the scan's own numbers: any order, any values) come back once each, and
+// each name costs the look-ups of its directories, no more.
+void expecteveryname(lookuppool& pool, slowfiles& slow, int count, const std::string& what) {
+  for (int i = 0; i < count; ++i) pool.asklength(7000u - i, fname(i));
+  auto results = everyresult(pool);
+  EXPECT_FALSE(pool.failed()) << what;
+  EXPECT_EQ(results.size(), static_cast<std::size_t>(count)) << what;
+  std::uint64_t asks = 0;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(results[7000u - i], std::vector<std::uint32_t>{share::length(i)})
+        << "F" << i << ", " << what;
+    asks += share::asks(i);
+  }
+  EXPECT_EQ(slow.asked.load(), asks) << what;
 }
 
 TEST(lookuppool, everyNameComesBackOnceWithItsLength) {
@@ -55,87 +74,132 @@ TEST(lookuppool, everyNameComesBackOnceWithItsLength) {
     // Look-ups of up to 2 ms: long enough to overlap on a busy or emulated
     // machine too.
     slowfiles slow(s.files, 2000, threads);
-    lookuppool pool(s.list, slow, threads, threads);
-    // The numbers are the scan's own: any order, any values.
-    for (int i = 0; i < 200; ++i) asklength(pool, 7000u - i, fname(i));
-    EXPECT_EQ(pool.outstanding, 200u);
-    auto results = everyresult(pool);
-    EXPECT_EQ(pool.outstanding, 0u);
-    EXPECT_EQ(results.size(), 200u) << threads;
-    for (int i = 0; i < 200; ++i) {
-      EXPECT_EQ(results[7000u - i], std::vector<std::uint32_t>{share::length(i)})
-          << "F" << i << " with " << threads << " threads";
-    }
-    EXPECT_EQ(pool.workers.size(), threads);
-    // With more than one worker the look-ups overlap.
+    lookuppool pool(s.list, slow, threads);
+    expecteveryname(pool, slow, 200, std::to_string(threads) + " threads");
+    // Never more look-ups at once than workers; with more than one they
+    // overlap.
+    EXPECT_LE(slow.mostunderway.load(), static_cast<int>(threads)) << threads;
     if (threads > 1) {
       EXPECT_GT(slow.mostunderway.load(), 1) << threads;
     }
   }
 }
 
-TEST(lookuppool, workersStartOnlyAsLookupsAreAsked) {
+TEST(lookuppool, nothingAskedNothingWaitedFor) {
   share s;
-  lookuppool pool(s.list, s.files, 8, 8);
-  EXPECT_TRUE(pool.workers.empty());
+  lookuppool pool(s.list, s.files, 8);
   std::vector<lookupresult> results;
-  EXPECT_EQ(takelengths(pool, results), 0u);
-  EXPECT_EQ(waitlengths(pool, results), 0u);  // nothing outstanding: no wait
-  asklength(pool, 0, "F1");
-  asklength(pool, 1, "F120");
-  EXPECT_EQ(pool.workers.size(), 2u);
-  auto got = everyresult(pool);
-  EXPECT_EQ(got[0], std::vector<std::uint32_t>{1});
-  EXPECT_EQ(got[1], std::vector<std::uint32_t>{1120});
+  EXPECT_EQ(pool.takelengths(results), 0u);
+  EXPECT_EQ(pool.waitlengths(results), 0u);  // nothing outstanding: no wait
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(s.files.lookups, 0u);
 }
 
-TEST(lookuppool, slowLookupsLetThePoolGrowPastItsQuickCount) {
-  // Two workers while look-ups are quicker than the pool's mark; six once
-  // they are slower, as on a share. The marks are far from what the fake
-  // takes, so a slow machine (an emulator) cannot blur them.
-  for (unsigned mostdelay : {0u, 4000u}) {
+TEST(lookuppool, theWorkersHoldNoMoreHandlesThanTheLimitLeaves) {
+  // An eighth of a limit of 16: two look-ups at once, whatever was asked.
+  share s;
+  s.files.limit = 16;
+  slowfiles slow(s.files, 2000, 5);
+  lookuppool pool(s.list, slow, 16);
+  expecteveryname(pool, slow, 60, "a limit of 16 handles");
+  EXPECT_LE(slow.mostunderway.load(), 2);
+}
+
+TEST(lookuppool, outOfHandlesIsAskedAgainWithFewerAtOnce) {
+  // Eight workers on a system that has handles for two look-ups: the ones
+  // beyond are refused, asked again with fewer under way, and every length
+  // still comes back exactly; none counts as a file that is not there.
+  share s;
+  slowfiles slow(s.files, 2000, 7);
+  slow.mosthandles = 2;
+  lookuppool pool(s.list, slow, 8);
+  for (int i = 0; i < 150; ++i) pool.asklength(static_cast<std::uint32_t>(i), fname(i));
+  auto results = everyresult(pool);
+  EXPECT_FALSE(pool.failed()) << pool.failure().path << ": " << pool.failure().error;
+  ASSERT_EQ(results.size(), 150u);
+  for (int i = 0; i < 150; ++i) {
+    EXPECT_EQ(results[static_cast<std::uint32_t>(i)], std::vector<std::uint32_t>{share::length(i)})
+        << "F" << i;
+  }
+  EXPECT_GT(slow.exhausted.load(), 0u);  // the limit was met
+}
+
+struct failurecase {
+  const char* what;
+  int mosthandles;         // as slowfiles takes it
+  std::string failsuffix;  // as slowfiles takes it
+  unsigned threads;
+  std::string path;        // the failure's
+  std::string error;
+};
+
+TEST(lookuppool, aFailureOfTheRunStopsTheLookupsAndSaysWhere) {
+  const failurecase cases[] = {
+      // Out of handles with a single look-up under way: no fewer to try.
+      {"no handle even for one look-up", 0, "", 4, "", "Too many open files"},
+      {"no handle, no worker to spare", 0, "", 1, "", "Too many open files"},
+      // F120 is missing in a/: an I/O error there is no "not there".
+      {"an I/O error", -1, "F120", 4, "/bbs/a/F120", "Input/output error"},
+      {"an I/O error, one worker", -1, "F120", 1, "/bbs/a/F120", "Input/output error"},
+  };
+  for (const failurecase& c : cases) {
     share s;
-    slowfiles slow(s.files, mostdelay, 3);
-    std::uint64_t mark = mostdelay == 0 ? 1000000000 : 100000;  // 1 s or 0.1 ms
-    lookuppool pool(s.list, slow, 2, 6, mark);
-    for (int i = 0; i < 4; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i + 100));
-    everyresult(pool);  // now the pool knows how long a look-up takes
-    for (int i = 4; i < 40; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i + 100));
-    EXPECT_EQ(pool.workers.size(), mostdelay == 0 ? 2u : 6u) << mostdelay;
+    slowfiles slow(s.files, 200, 11);
+    slow.mosthandles = c.mosthandles;
+    slow.failsuffix = c.failsuffix;
+    lookuppool pool(s.list, slow, c.threads);
+    for (int i = 100; i < 140; ++i) pool.asklength(static_cast<std::uint32_t>(i), fname(i));
     auto results = everyresult(pool);
-    EXPECT_EQ(results.size(), 36u) << mostdelay;
+    ASSERT_TRUE(pool.failed()) << c.what;
+    EXPECT_EQ(pool.failure().error, c.error) << c.what;
+    if (!c.path.empty()) {
+      EXPECT_EQ(pool.failure().path, c.path) << c.what;
+    } else {
+      EXPECT_EQ(pool.failure().path.rfind("/bbs/a/F1", 0), 0u) << c.what;
+    }
+    // What came back before is right; the failed name never comes back.
+    EXPECT_LT(results.size(), 40u) << c.what;
+    for (const auto& [number, lengths] : results) {
+      EXPECT_EQ(lengths, std::vector<std::uint32_t>{share::length(static_cast<int>(number))})
+          << c.what;
+    }
+    if (!c.failsuffix.empty()) {
+      EXPECT_EQ(results.count(120), 0u) << c.what;
+    }
+    // Nothing more is waited for.
+    std::vector<lookupresult> more;
+    EXPECT_EQ(pool.waitlengths(more), 0u) << c.what;
   }
 }
 
 TEST(lookuppool, stoppingDropsWhatWasNotBegunAndLaterLookupsAreDoneInPlace) {
   share s;
   slowfiles slow(s.files, 2000, 1);
-  lookuppool pool(s.list, slow, 1, 1);
-  for (int i = 0; i < 50; ++i) asklength(pool, static_cast<std::uint32_t>(i), fname(i));
-  stoplookuppool(pool);
-  EXPECT_TRUE(pool.workers.empty());
+  lookuppool pool(s.list, slow, 1);
+  for (int i = 0; i < 50; ++i) pool.asklength(static_cast<std::uint32_t>(i), fname(i));
+  pool.stop();
   // What had finished can still be taken; the rest was dropped.
   std::vector<lookupresult> results;
-  takelengths(pool, results);
+  pool.takelengths(results);
   EXPECT_LT(results.size(), 50u);
-  EXPECT_EQ(pool.outstanding, 0u);
+  EXPECT_EQ(slow.asked.load(), results.size());  // each of F0 … F49 asks a/ alone
   for (const lookupresult& result : results) {
     EXPECT_EQ(result.length, share::length(static_cast<int>(result.number)));
   }
   results.clear();
-  asklength(pool, 9, "F60");
-  EXPECT_EQ(takelengths(pool, results), 1u);
+  EXPECT_EQ(pool.waitlengths(results), 0u);  // nothing outstanding
+  pool.asklength(9, "F60");
+  EXPECT_EQ(pool.takelengths(results), 1u);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].number, 9u);
   EXPECT_EQ(results[0].length, 60u);
-  EXPECT_EQ(pool.outstanding, 0u);
+  EXPECT_EQ(pool.waitlengths(results), 0u);
 }
 
-TEST(lookuppool, theDefaultIsOnePerCoreAtMost32) {
+TEST(lookuppool, theDefaultIsAtMost32) {
   unsigned threads = defaultlookupthreads();
   EXPECT_GE(threads, 1u);
   EXPECT_LE(threads, 32u);
-  EXPECT_EQ(slowlookupthreads(), 32u);
 }
 
 }  // namespace

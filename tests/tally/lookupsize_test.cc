@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::uint64_t childfailed = ~std::uint64_t{0};
 
+
 // A tree of download directories:
 //   a/GAME.ZIP 100 bytes          b/GAME.ZIP 200 bytes
 //   bGAME.ZIP 300 bytes (what the prefix "b" without '/' leads to)
@@ -69,8 +70,7 @@ struct tree {
     return lookup(entries, name);
   }
   std::uint32_t lookup(const dirlist& entries, std::string_view name) {
-    std::string path;
-    return lookupsize(entries, files, name, path);
+    return lookedup(entries, files, name);
   }
 };
 
@@ -209,8 +209,7 @@ TEST(lookupsize, emptyAndRelativePrefixesStartAtTheWorkingDirectory) {
         std::string full = prefix.starts_with("@/") ? t.dir.root + prefix.substr(1) : prefix;
         adddirentry(entries, files, full);
       }
-      std::string path;
-      return lookupsize(entries, files, "GAME.ZIP", path);
+      return lookedup(entries, files, "GAME.ZIP");
     });
     EXPECT_EQ(got, c.length) << c.what;
   }

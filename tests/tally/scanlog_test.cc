@@ -40,8 +40,9 @@ struct scan {
       ADD_FAILURE() << "cannot open the log";
       return false;
     }
+    lookupfailure failure;
     bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, excluded, list, files, table,
-                      progress);
+                      progress, failure) == scanstatus::complete;
     closetextfile(file);
     return ok;
   }
@@ -132,8 +133,10 @@ TEST(scanlog, theTagIsTheVariants) {
 
 TEST(scanlog, noLogReadsNothing) {
   scan s;
-  EXPECT_TRUE(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.excluded, s.list,
-                      s.files, s.table, s.progress));
+  lookupfailure failure;
+  EXPECT_EQ(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.excluded, s.list,
+                    s.files, s.table, s.progress, failure),
+            scanstatus::complete);
   EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
   EXPECT_EQ(s.table.grandtotal, 0u);
@@ -192,8 +195,9 @@ struct sharedscan {
       ADD_FAILURE() << "cannot open the log";
       return false;
     }
+    lookupfailure failure;
     bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), "(D)", excluded, list, slow,
-                      table, progress, lookups);
+                      table, progress, failure, lookups) == scanstatus::complete;
     closetextfile(file);
     return ok;
   }
