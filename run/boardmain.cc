@@ -6,6 +6,7 @@
 #include "platform/openconsole.h"
 #include "platform/pathstyle.h"
 #include "platform/hostfiles.h"
+#include "platform/oneheap.h"
 #include "platform/signals.h"
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
@@ -54,6 +55,7 @@ int boardmain(const variant& build, int argc, const char* const* argv) {
 int boardrun(const variant& build, const lookupsettings& lookups) {
   if (!openstandardhandles()) return 255;
   installsignalcleanup();
+  useoneheap();
   std::unique_ptr<console> screen = openconsole();
   hostfiles files;
   localclock clock;

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,6 +86,122 @@ TEST(tallyprograms, manyDownloadDirectoriesWithinTheHandleLimit) {
                   blocks(4) + blocks(1) + "\r\n")
         << limit;
   }
+}
+
+TEST(tallyprograms, lookupsUnderATinyHandleLimitGiveTheExactBytesOrSaySo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /bin/sh and ulimit -n";
+#endif
+  // 3,000 distinct files over six download directories, all empty but
+  // two: each look-up opens the file it finds, and one that fails for want
+  // of a handle and is taken for a missing file gives other bytes. Under
+  // every limit the run gives the exact bytes, or stops saying why and
+  // writes nothing.
+  scratchdir dir;
+  maketallybbs(dir, todaylogdate());
+  const std::string d = todaylogdate();
+  std::string dlpath;
+  for (char i = '0'; i < '6'; ++i) {
+    dlpath.append({'d', i, '/', '\r', '\n'});
+    dir.mkdir(std::string{'d', i});
+  }
+  dir.write("dlpath.txt", dlpath);
+  for (int i = 0; i < 3000; ++i) {
+    dir.write(std::string{'d', static_cast<char>('0' + i % 6), '/', 'F'} + std::to_string(i) +
+                  ".ZIP",
+              "");
+  }
+  dir.write("d5/F2999.ZIP", std::string(4000, 'a'));
+  dir.write("d2/F1234.ZIP", std::string(1000, 'b'));
+  std::string log;
+  for (int i = 0; i < 3000; ++i) {
+    log.append(i % 2 ? "(D),ANN," : "(D),BOB,");
+    log.append(d);
+    log.append(",1,F");
+    log.append(std::to_string(i));
+    log.append(".ZIP\r\n");
+  }
+  dir.write("log.txt", log);
+  const std::string bulletin =
+      "  1. ANN                 @POS:21@[      4000] @POS:32@[      1500] [80.00]@POS:60@" +
+      blocks(16) + blocks(1) + "\r\n" +
+      "  2. BOB                 @POS:21@[      1000] @POS:32@[      1500] [20.00]@POS:60@" +
+      blocks(4) + blocks(1) + "\r\n";
+  const std::string rows =
+      "Processing download.txt [3001 ]\nSorting users.\nWriting bulletin(s).\n";
+  int exact = 0;
+  // Each limit three times: a fault of this kind shows only in some runs.
+  for (const char* limit : {"1024", "32", "16", "32", "14", "12", "11", "10", "16", "12", "11",
+                            "10", "14", "12", "11", "10"}) {
+    dir.write("graph/dndat1", "the old bulletin\r\n");
+    childresult run = runchild(
+        "/bin/sh", {"-c", std::string("ulimit -n ") + limit + " && exec \"$0\"", DLBOARD_BIN},
+        dir.root, nullptr, 120);
+    if (run.status == 0) {
+      ++exact;
+      EXPECT_EQ(run.err, rows) << limit;
+      EXPECT_EQ(dir.read("graph/dndat1"), bulletin) << limit;
+    } else {
+      // Out of handles even for one look-up at a time: said, not hidden.
+      EXPECT_EQ(run.status, 255) << limit;
+      EXPECT_TRUE(run.err.starts_with("Processing download.txt [") &&
+                  run.err.find("]\nError measuring file\n  \"d") != std::string::npos &&
+                  run.err.ends_with(".ZIP\": Too many open files\n"))
+          << limit << ": " << run.err;
+      EXPECT_EQ(dir.read("graph/dndat1"), "the old bulletin\r\n") << limit;
+    }
+  }
+  // The usual limit, and 32 and 16, leave handles enough.
+  EXPECT_GE(exact, 5);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
+TEST(tallyprograms, aMillionNamesUnderALimitOnAddressSpace) {
+#if defined(_WIN32) || defined(DLBOARD_EMULATED)
+  GTEST_SKIP() << "needs setrlimit, and an emulator's own address space is not the program's";
+#else
+  if (sanitized) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
+  // 10^6 distinct names under 200 MB of address space: the workers' stacks
+  // and heaps must not take the room the names need.
+  scratchdir dir;
+  const std::string d = todaylogdate();
+  dir.mkdir("graph");
+  dir.write("dlboard.cfg", "3\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\n");
+  dir.write("dlpath.txt", "files/\r\n");
+  dir.write("files/F0000007.ZIP", std::string(4000, 'a'));
+  dir.write("files/F0000008.ZIP", std::string(1000, 'b'));
+  std::string log;
+  log.reserve(50u << 20);
+  char line[80];
+  for (int i = 0; i < 1000000; ++i) {
+    int length = std::snprintf(line, sizeof line, "(D),USER %d,%s,1,F%07d.ZIP\r\n", i % 1000,
+                               d.c_str(), i);
+    log.append(line, static_cast<std::size_t>(length));
+  }
+  dir.write("log.txt", log);
+  log = std::string();
+  startedchild child = startchild(DLBOARD_BIN, {}, dir.root, nullptr, [] {
+    rlimit memory{200000ul << 10, 200000ul << 10};
+    return setrlimit(RLIMIT_AS, &memory) == 0;
+  });
+  childresult run = waitchild(child, 300);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "Processing download.txt [1000001\nSorting users.\nWriting bulletin(s).\n");
+  EXPECT_EQ(dir.read("graph/dndat1"),
+            "  1. USER 7              @POS:21@[      4000] @POS:32@[      1000] [80.00]@POS:60@" +
+                blocks(16) + blocks(1) + "\r\n" +
+                "  2. USER 8              @POS:21@[      1000] @POS:32@[      1000] [20.00]@POS:60@" +
+                blocks(4) + blocks(1) + "\r\n" +
+                "  3. USER 0              @POS:21@[         0] @POS:32@[      1000] [ 0.00]@POS:60@" +
+                blocks(1) + "\r\n");
+#endif
 }
 
 }  // namespace
