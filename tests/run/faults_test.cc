@@ -262,4 +262,43 @@ TEST(faults, runningOutOfMemoryOnTheTallyThreadEndsTheRunWithAMessage) {
   EXPECT_EQ(b.graph(), bothbulletins);
 }
 
+TEST(faults, aLookupFailingForAReasonOfTheRunStopsItBeforeAnyBulletin) {
+  // Out of handles even with one look-up at a time, or an I/O error: a
+  // length that could not be measured is not a file that is not there, so
+  // no bulletin is written with it. The row names the path the run asked
+  // for (B.ZIP is asked of files/ first).
+  const struct {
+    const char* what;
+    measured outcome;
+    const char* error;
+    unsigned threads;
+  } cases[] = {
+      {"out of handles", measured::exhausted, "Too many open files", 0},
+      {"out of handles, one worker", measured::exhausted, "Too many open files", 1},
+      {"an I/O error", measured::failed, "Input/output error", 0},
+      {"an I/O error, one worker", measured::failed, "Input/output error", 1},
+  };
+  for (const auto& c : cases) {
+    board b;
+    b.files.failmeasuresuffix = "B.ZIP";
+    b.files.failmeasure = c.outcome;
+    b.files.failmeasureerror = c.error;
+    headlessconsole screen{[&b](std::string_view row) { b.rows += row; }};
+    runstate state;
+    runhost host{screen, b.files, b.clock, {c.threads}};
+    int before = openhandles();
+    int status = runboard(downloadvariant, host, state);
+    screen.finish();
+    EXPECT_EQ(status, 255) << c.what;
+    EXPECT_EQ(openhandles(), before) << c.what;
+    EXPECT_EQ(b.rows, b.dir.rooted("Processing download.txt [5    ]\nError measuring file\n"
+                                   "  \"<root>/files/B.ZIP\": " +
+                                   std::string(c.error) + "\n"))
+        << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2) << c.what;
+    EXPECT_EQ(b.graph(), bothbulletins) << c.what;
+  }
+}
+
 }  // namespace

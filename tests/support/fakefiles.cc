@@ -61,6 +61,10 @@ measured fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& le
     ++lookups;
   }
   if (endswith(name, outofmemorysuffix)) throw std::bad_alloc();
+  if (endswith(name, failmeasuresuffix)) {
+    error = failmeasureerror;
+    return failmeasure;
+  }
   return hostfiles::measureat(dirhandle, name, length, error);
 }
 

@@ -40,6 +40,11 @@ struct fakefiles : hostfiles {
   /// path ends in outofmemorysuffix throw std::bad_alloc, as an allocation
   /// that fails there would.
   std::string outofmemorysuffix;
+  /// Look-ups of a name ending in failmeasuresuffix give failmeasure with
+  /// failmeasureerror, as a run out of handles or a failing disk would.
+  std::string failmeasuresuffix;
+  measured failmeasure = measured::failed;
+  std::string failmeasureerror = "Input/output error";
   /// The first lock asked for without waiting is busy, as if another run
   /// held it.
   bool lockheldbyanother = false;

@@ -168,9 +168,9 @@ void memfiles::closeinput(int handle) {
 }
 
 int memfiles::opendirectory(const std::string& path) {
-  if (mostdirsopen != 0 && opendirectories() >= mostdirsopen) return nohandleleft;
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::directory) return -1;
+  if (mostdirsopen != 0 && opendirectories() >= mostdirsopen) return nohandleleft;
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
   dirs.push_back(key);

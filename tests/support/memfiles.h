@@ -56,7 +56,9 @@ struct memfiles : filesystem {
   std::vector<bool> dirsopen;        // whether each is still open
   std::size_t limit = 1024;          // the handle limit it reports
   /// Directory handles beyond this many open at once are refused with
-  /// nohandleleft, as a run out of handles is (0: no such limit).
+  /// nohandleleft, as a run out of handles is (0: no such limit); a
+  /// directory that is not there is still -1, as the system tells that
+  /// without a handle.
   std::size_t mostdirsopen = 0;
   std::vector<memoutput> outputs;    // replacement handle = index
   std::vector<std::string> written;  // every target committed, in order

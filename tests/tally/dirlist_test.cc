@@ -218,6 +218,28 @@ TEST(loaddirlist, eachEntryKnowsWhetherItsDirectoryIsThere) {
   }
 }
 
+TEST(loaddirlist, aDirectoryWithoutAHandleToSpareIsNotCalledMissing) {
+  // Handles for one directory only: the others cannot be opened for want
+  // of handles, which says nothing of whether they are there. They keep no
+  // handle and are asked about by their whole path; only the one that is
+  // not there is not found.
+  memfiles files;
+  files.mostdirsopen = 1;
+  files.addfile("files/A.ZIP", "a");
+  files.addfile("more/B.ZIP", "bb");
+  files.addfile("last/C.ZIP", "ccc");
+  files.addfile("dlpath.txt", "files/\r\nmore/\r\ngmaes/\r\nlast/\r\n");
+  dirlist list;
+  ASSERT_EQ(loaddirlist(list, files, "dlpath.txt"), dirliststatus::loaded);
+  ASSERT_EQ(list.entries.size(), 4u);
+  const bool found[] = {true, true, false, true};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(list.entries[i].found, found[i]) << i;
+  EXPECT_EQ(files.opendirectories(), 1u);
+  EXPECT_EQ(lookedup(list, files, "A.ZIP"), 1u);
+  EXPECT_EQ(lookedup(list, files, "B.ZIP"), 2u);
+  EXPECT_EQ(lookedup(list, files, "C.ZIP"), 3u);
+}
+
 TEST(loaddirlist, aFileThatCannotBeOpenedOrReadSaysWhy) {
   memfiles files;
   files.adddirectory("dlpath.txt");
