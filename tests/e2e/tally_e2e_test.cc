@@ -88,10 +88,21 @@ TEST(tallyprograms, manyDownloadDirectoriesWithinTheHandleLimit) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(tallyprograms, lookupsUnderATinyHandleLimitGiveTheExactBytesOrSaySo) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs /bin/sh and ulimit -n";
 #endif
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers' runtime needs handles of its own (a pipe to check memory)";
+  }
   // 3,000 distinct files over six download directories, all empty but
   // two: each look-up opens the file it finds, and one that fails for want
   // of a handle and is taken for a missing file gives other bytes. Under
@@ -154,14 +165,6 @@ TEST(tallyprograms, lookupsUnderATinyHandleLimitGiveTheExactBytesOrSaySo) {
   // The usual limit, and 32 and 16, leave handles enough.
   EXPECT_GE(exact, 5);
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
 
 TEST(tallyprograms, aMillionNamesUnderALimitOnAddressSpace) {
 #if defined(_WIN32) || defined(DLBOARD_EMULATED)
