@@ -1,6 +1,6 @@
 // boardthreads: dlboard's whole run with a chosen number of look-up
 // threads, for the table of bench/run. dlboard itself takes no setting
-// and uses one thread per core, at most 32.
+// and uses 32 (16 on a single processor).
 //
 //   boardthreads N      (run in the BBS directory, as dlboard is)
 
