@@ -100,6 +100,9 @@ TEST(tallyprograms, lookupsUnderATinyHandleLimitGiveTheExactBytesOrSaySo) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs /bin/sh and ulimit -n";
 #endif
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "an emulator needs handles of its own: a handle limit is not the program's";
+#endif
   if (sanitized) {
     GTEST_SKIP() << "the sanitizers' runtime needs handles of its own (a pipe to check memory)";
   }

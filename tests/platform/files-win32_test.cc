@@ -52,15 +52,18 @@ TEST(win32files, devicesAndDirectoriesNeverOpenNorMeasure) {
     std::uint64_t length = 99;
     int base = files.opendirectory(dir.root + "\\");
     ASSERT_GE(base, 0);
-    EXPECT_FALSE(files.measureat(base, name.c_str(), length)) << name;
+    std::string error;
+    EXPECT_EQ(files.measureat(base, name.c_str(), length, error), measured::absent) << name;
     EXPECT_EQ(length, 99u) << name;
     files.closedirectory(base);
   }
   std::uint64_t length = 0;
   int base = files.opendirectory(dir.root + "\\");
-  EXPECT_TRUE(files.measureat(base, "GAME.ZIP", length));
+  std::string error;
+  EXPECT_EQ(files.measureat(base, "GAME.ZIP", length, error), measured::found);
   EXPECT_EQ(length, 5u);
-  EXPECT_TRUE(files.measureat(workingdirhandle, dir.path("GAME.ZIP").c_str(), length));
+  EXPECT_EQ(files.measureat(workingdirhandle, dir.path("GAME.ZIP").c_str(), length, error),
+            measured::found);
   files.closedirectory(base);
   EXPECT_EQ(files.opendirectory(dir.path("GAME.ZIP")), -1);
 }
@@ -78,9 +81,11 @@ TEST(win32files, namesAreTheBytesInTheOemCodePage) {
   win32files files;
   int base = files.opendirectory(dir.root + "\\");
   std::uint64_t length = 0;
-  EXPECT_TRUE(files.measureat(base, "\x81" "BER.ZIP", length));
+  std::string error;
+  EXPECT_EQ(files.measureat(base, "\x81" "BER.ZIP", length, error), measured::found);
   EXPECT_EQ(length, 3u);
-  EXPECT_FALSE(files.measureat(base, "\xFC" "BER.ZIP", length));  // the ANSI byte
+  EXPECT_EQ(files.measureat(base, "\xFC" "BER.ZIP", length, error),
+            measured::absent);  // the ANSI byte
   inputfailure failure;
   int input = files.openinput(dir.root + "\\\x81" "BER.ZIP", failure);
   EXPECT_GE(input, 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -213,6 +214,37 @@ TEST(lookupsize, emptyAndRelativePrefixesStartAtTheWorkingDirectory) {
     });
     EXPECT_EQ(got, c.length) << c.what;
   }
+}
+
+TEST(lookupsize, aFileThatCannotBeOpenedForWantOfHandlesIsNotMissing) {
+  // With every handle of the process taken, the file that is there cannot
+  // be opened to be measured: the look-up says so, naming the path it
+  // asked for, instead of passing on to the next directory. A name that is
+  // nowhere needs no handle to be found missing.
+  tree t;
+  std::uint64_t got = inchild([&]() -> std::uint64_t {
+    fakefiles files;
+    dirlist entries;
+    adddirentry(entries, files, t.dir.root + "/a/");
+    adddirentry(entries, files, t.dir.root + "/b/");
+    while (dup(0) >= 0) {
+    }
+    if (errno != EMFILE) return childfailed;
+    std::string path;
+    std::uint32_t length = 7;
+    lookupfailure failure;
+    std::uint64_t seen = 0;
+    if (lookupsize(entries, files, "GAME.ZIP", path, length, failure) == lookupstatus::exhausted &&
+        failure.path == t.dir.root + "/a/GAME.ZIP" && failure.error == "Too many open files") {
+      seen |= 1;
+    }
+    if (lookupsize(entries, files, "NONE.ZIP", path, length, failure) == lookupstatus::answered &&
+        length == 0) {
+      seen |= 2;
+    }
+    return seen;
+  });
+  EXPECT_EQ(got, 3u);
 }
 
 TEST(lookupsize, aFileThatDoesNotOpenIsPassedOver) {
