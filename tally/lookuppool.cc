@@ -21,7 +21,15 @@ constexpr std::size_t handleshare = 8;
 
 }  // namespace
 
-unsigned defaultlookupthreads() { return std::min(usablecpus() * 16, mostlookupthreads); }
+// Look-ups wait on the disk or the file server far more than they
+// compute: on a share, two workers on two processors took seven times as
+// long as 32, sixteen per processor as long as 32; on a local disk the
+// count hardly matters, as idle workers sleep.
+constexpr unsigned workersperprocessor = 16;
+
+unsigned defaultlookupthreads() {
+  return std::min(usablecpus() * workersperprocessor, mostlookupthreads);
+}
 
 lookuppool::lookuppool(const dirlist& directories, filesystem& filesystem, unsigned count)
     : list(directories), files(filesystem) {
