@@ -223,16 +223,16 @@ int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, owners
 // cut the old bulletin or the empty one stands, either of them whole, so
 // thousands of empty bulletins cost no sync each. A file system that cannot
 // sync at all is taken as it is.
-int syncdata(int fd) {
+int syncdata(int fd, int (*syncer)(int)) {
   struct stat st {};
   if (fstat(fd, &st) == 0 && st.st_size == 0) return 0;
-  if (fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
+  if (syncer(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
   return errno;
 }
 
 // The new bytes of a hard-linked target, copied over its old ones from the
 // temporary file, the rest cut off. Returns 0, or an errno.
-int copyintotarget(posixfiles::replacement& r, writecall writer) {
+int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
   std::string buffer(64 * 1024, '\0');
   off_t total = 0;
   for (;;) {
@@ -241,13 +241,13 @@ int copyintotarget(posixfiles::replacement& r, writecall writer) {
     if (got < 0) return errno;
     if (got == 0) break;
     if (int code = writeall(r.linked, std::string_view(buffer.data(), static_cast<std::size_t>(got)),
-                            writer)) {
+                            calls.writer)) {
       return code;
     }
     total += got;
   }
   if (ftruncate(r.linked, total) != 0) return errno;
-  return syncdata(r.linked);
+  return syncdata(r.linked, calls.syncer);
 }
 
 }  // namespace
@@ -508,8 +508,8 @@ namespace {
 
 // Closes a handle the commit still holds; an error of its close is the
 // commit's error unless an earlier step failed first.
-void closechecked(int& handle, int& code) {
-  if (handle >= 0 && close(handle) != 0 && !code) code = errno;
+void closechecked(int& handle, int& code, int (*closer)(int)) {
+  if (handle >= 0 && closer(handle) != 0 && !code) code = errno;
   handle = -1;
 }
 
@@ -538,12 +538,12 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
 
   int code = 0;
   if (r.linked >= 0) {
-    code = copyintotarget(r, writer);
+    code = copyintotarget(r, *this);
   } else if (!r.temp.empty()) {
     if (r.existed) code = keepownerandmode(r, *this, lost);
-    if (!code) code = syncdata(r.handle);
+    if (!code) code = syncdata(r.handle, syncer);
   }
-  closechecked(r.handle, code);
+  closechecked(r.handle, code, closer);
   if (!code && r.linked < 0 && !r.temp.empty()) {
     heldsignals held;
     if (renameat(r.dir, r.temp.c_str(), r.dir, r.target.c_str()) != 0) {
@@ -554,7 +554,7 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
       r.temp.clear();
     }
   }
-  closechecked(r.linked, code);
+  closechecked(r.linked, code, closer);
   if (code) {
     lost = {};
     error = errortext(code);

@@ -59,9 +59,13 @@ struct posixfiles : filesystem {
   };
   std::vector<replacement> pending;
   mode_t newfilemode = 0644;  // what an ordinary create gives under the umask
-  /// The write that every bulletin byte goes through, and the calls that give
-  /// a new bulletin the old one's mode and owner; tests make them misbehave.
+  /// The write that every bulletin byte goes through, the sync that makes
+  /// them reach the disk, the close that ends a commit's handles, and the
+  /// calls that give a new bulletin the old one's mode and owner; tests make
+  /// them misbehave.
   writecall writer = systemwrite;
+  int (*syncer)(int fd) = ::fsync;
+  int (*closer)(int fd) = ::close;
   int (*changemode)(int fd, mode_t mode) = ::fchmod;
   int (*changeowner)(int fd, uid_t owner, gid_t group) = ::fchown;
 

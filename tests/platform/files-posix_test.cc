@@ -747,6 +747,40 @@ TEST(replace, aFailingSystemCallLeavesTheOldBulletin) {
          };
        },
        true, 0, ""},
+      {"fsync() fails",
+       [](board& b) {
+         b.files.syncer = [](int) -> int {
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"fsync() is not offered by the file system",
+       [](board& b) {
+         b.files.syncer = [](int) -> int {
+           errno = EINVAL;
+           return -1;
+         };
+       },
+       true, 0, ""},
+      {"close() of the new bulletin fails",
+       [](board& b) {
+         b.files.closer = [](int fd) -> int {
+           ::close(fd);
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"close() of the new bulletin runs out of room",
+       [](board& b) {
+         b.files.closer = [](int fd) -> int {
+           ::close(fd);
+           errno = ENOSPC;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: No space left on device\n"},
       {"fchmod() fails",
        [](board& b) {
          b.files.changemode = [](int, mode_t) -> int {
