@@ -8,6 +8,7 @@
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "text/config.h"
+#include "text/directoryof.h"
 #include "text/quotepath.h"
 #include "text/textfile.h"
 
@@ -43,7 +44,7 @@ struct counterprogress : scanprogress {
 struct writinglock {
   writinglock(filesystem& files, const std::string& bulletinbase, console& screen)
       : files(files) {
-    std::string directory = bulletinbase.substr(0, bulletinbase.rfind('/'));
+    std::string directory = directoryof(bulletinbase);
     handle = files.lockwriting(directory, false);
     if (handle == lockbusy) {
       screen.write("Waiting for another run to finish writing.\r\n");

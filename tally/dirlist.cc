@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pathstyle.h"
+#include "text/directoryof.h"
 #include "text/dospath.h"
 #include "text/textfile.h"
 
@@ -39,8 +39,7 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
-  std::size_t slash = entry.prefix.find_last_of(hostseparators);
-  std::string directory = slash == std::string::npos ? "" : entry.prefix.substr(0, slash + 1);
+  std::string directory = directoryof(entry.prefix);
   if (directory.empty()) {
     // A dlpath file of many such prefixes asks about the directory once.
     if (list.workingdirfound < 0) list.workingdirfound = searchable(files, "") ? 1 : 0;
@@ -72,7 +71,7 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   // path on every look-up, as though it had no handle.
   if (handle >= 0) {
     entry.dirhandle = handle;
-    entry.stem = entry.prefix.substr(slash + 1);
+    entry.stem = entry.prefix.substr(directory.size());
   }
 }
 
@@ -96,7 +95,4 @@ dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& p
   return dirliststatus::readerror;
 }
 
-std::string directorypart(const direntry& entry) {
-  std::size_t slash = entry.prefix.rfind('/');
-  return slash == std::string::npos ? std::string() : entry.prefix.substr(0, slash + 1);
-}
+std::string directorypart(const direntry& entry) { return directoryof(entry.prefix); }

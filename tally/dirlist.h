@@ -22,7 +22,8 @@ struct direntry {
 };
 
 /// The directory an entry's look-ups search, as the sysop wrote it: the
-/// prefix up to and with its last '/'; empty for the working directory.
+/// prefix up to and with its last separator ('/', and '\' on Windows);
+/// empty for the working directory.
 std::string directorypart(const direntry& entry);
 
 /// The directory list owns the directory handles it opened and closes them
@@ -42,7 +43,7 @@ struct dirlist {
   /// by their whole path. 0 until the first entry is added.
   std::size_t mosthandles = 0;
   /// Whether the working directory can be searched: -1 until an entry
-  /// without a '/' asks.
+  /// without a separator asks.
   int workingdirfound = -1;
   /// Why loaddirlist failed: the system's text.
   std::string error;
