@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/signals.h"
 
@@ -35,9 +36,11 @@ bool hasnul(const std::string& path) { return path.find('\0') != std::string::np
 
 std::string errortext(int code) { return std::strerror(code); }
 
-// Closes handle, if it is one, and marks it closed.
+// Closes handle, if it is one, and marks it closed. Every handle released
+// so is a directory, a device or a file given up on: a failing close loses
+// nothing there (the commit checks the closes that can).
 void release(int& handle) {
-  if (handle >= 0) close(handle);
+  if (handle >= 0) (void)close(handle);
   handle = -1;
 }
 
@@ -45,7 +48,7 @@ void release(int& handle) {
 int enter(int& dir, const char* name) {
   int next = openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (next < 0) return errno;
-  close(dir);
+  (void)close(dir);  // a directory handle: nothing to lose
   dir = next;
   return 0;
 }
@@ -115,7 +118,7 @@ int followbulletinlinks(int& dir, std::string& name) {
       if (text.front() == '/') {
         int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (root < 0) return errno;
-        close(dir);
+        (void)close(dir);
         dir = root;
       }
       // The link's names come next, before the rest of the walk.
@@ -172,7 +175,10 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
       return errno;
     }
     into.signalslot = registersignaltemp(dir, name.c_str());
-    flock(fd, LOCK_EX | LOCK_NB);
+    // Nobody else has the new file open, so only a file system without
+    // locks refuses; its temporary files are then only safe from a
+    // cleaning run that writes here through a link from another BBS.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
     into.handle = fd;
     into.temp = std::move(name);  // takes the bytes over: nothing to allocate now
     return 0;
@@ -184,10 +190,20 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
 void droptemp(posixfiles::replacement& r) {
   if (r.temp.empty()) return;
   heldsignals held;
-  unlinkat(r.dir, r.temp.c_str(), 0);
+  // A temporary file that cannot be removed is taken away by the next run
+  // that takes the lock here.
+  (void)unlinkat(r.dir, r.temp.c_str(), 0);
   forgetsignaltemp(r.signalslot);
   r.signalslot = -1;
   r.temp.clear();
+}
+
+// Lets go of everything r still holds: nothing of it reaches the target.
+void letgo(posixfiles::replacement& r) {
+  release(r.handle);
+  droptemp(r);
+  release(r.linked);
+  release(r.dir);
 }
 
 // The owner, group and mode of the old file, given to the new one. Returns
@@ -252,6 +268,24 @@ int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
 
 }  // namespace
 
+posixfiles::replacement::replacement(replacement&& other) noexcept { *this = std::move(other); }
+
+posixfiles::replacement& posixfiles::replacement::operator=(replacement&& other) noexcept {
+  if (this == &other) return *this;
+  letgo(*this);
+  handle = std::exchange(other.handle, -1);
+  dir = std::exchange(other.dir, -1);
+  temp.swap(other.temp);  // other's is empty now, so it removes nothing
+  target.swap(other.target);
+  linked = std::exchange(other.linked, -1);
+  signalslot = std::exchange(other.signalslot, -1);
+  existed = other.existed;
+  old = other.old;
+  return *this;
+}
+
+posixfiles::replacement::~replacement() { letgo(*this); }
+
 bool istempname(const std::string& name) {
   constexpr std::size_t prefixlength = sizeof tempprefix - 1;
   if (name.size() != prefixlength + templetters || name.compare(0, prefixlength, tempprefix) != 0)
@@ -296,7 +330,7 @@ posixfiles::posixfiles(const std::string& path) {
 }
 
 posixfiles::~posixfiles() {
-  while (!pending.empty()) abandonreplace(pending.back().handle);
+  pending.clear();  // each abandoned, its temporary file removed
   release(dirhandle);
 }
 
@@ -330,7 +364,7 @@ int posixfiles::openinput(const std::string& path, inputfailure& failure) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
-    close(fd);
+    (void)close(fd);
     return -1;
   }
   return fd;
@@ -347,7 +381,8 @@ long posixfiles::readinput(int handle, char* buffer, std::size_t size, std::stri
   }
 }
 
-void posixfiles::closeinput(int handle) { close(handle); }
+// An input is only read from: a failing close loses nothing.
+void posixfiles::closeinput(int handle) { (void)close(handle); }
 
 int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
@@ -361,7 +396,7 @@ int posixfiles::opendirectory(const std::string& path) {
 #endif
 }
 
-void posixfiles::closedirectory(int handle) { close(handle); }
+void posixfiles::closedirectory(int handle) { (void)close(handle); }
 
 std::size_t posixfiles::handlelimit() {
   struct rlimit limit {};
@@ -380,7 +415,7 @@ bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& len
   int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
+  (void)close(fd);  // only measured
   if (!regular) return false;
   length = static_cast<std::uint64_t>(st.st_size);
   return true;
@@ -397,16 +432,23 @@ int posixfiles::lockwriting(const std::string& directory, bool wait) {
   while (flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     int code = errno;
-    close(fd);
+    (void)close(fd);
     return code == EWOULDBLOCK ? lockbusy : lockunavailable;
   }
+  return fd;
+}
+
+void posixfiles::removestaletemps(int lock) {
+  if (lock < 0) return;
   // With the lock held no other run writes here, so a temporary file of the
   // bulletins' form is left over from a run that was killed (SIGKILL, a
   // power cut); one still locked by its writer belongs to a run that writes
-  // here through a link from another BBS, and stays.
+  // here through a link from another BBS, and stays. Whatever cannot be
+  // listed or removed stays too: it costs room, never a bulletin.
+  const int fd = lock;
   int listhandle = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* list = listhandle >= 0 ? fdopendir(listhandle) : nullptr;
-  if (!list && listhandle >= 0) close(listhandle);
+  if (!list && listhandle >= 0) (void)close(listhandle);
   while (list) {
     dirent* entry = readdir(list);
     if (!entry) break;
@@ -415,33 +457,23 @@ int posixfiles::lockwriting(const std::string& directory, bool wait) {
     if (stale < 0) continue;
     struct stat st {};
     if (fstat(stale, &st) == 0 && S_ISREG(st.st_mode) && flock(stale, LOCK_EX | LOCK_NB) == 0) {
-      unlinkat(fd, entry->d_name, 0);
+      (void)unlinkat(fd, entry->d_name, 0);
     }
-    close(stale);
+    (void)close(stale);  // only read from: nothing of it is lost
   }
-  if (list) closedir(list);
-  return fd;
+  if (list) (void)closedir(list);
 }
 
+// Closing the directory lets go of its lock; the bulletins were written
+// before, so a failing close loses nothing.
 void posixfiles::unlockwriting(int handle) {
-  if (handle >= 0) close(handle);
+  if (handle >= 0) (void)close(handle);
 }
 
 int posixfiles::beginreplace(const std::string& path, std::string& error) {
-  replacement r;
   // Until the replacement is recorded in pending, whatever it holds is let
-  // go on every way out: a refusal, or an allocation that fails.
-  struct unrecorded {
-    replacement& r;
-    bool recorded = false;
-    ~unrecorded() {
-      if (recorded) return;
-      release(r.handle);
-      droptemp(r);
-      release(r.linked);
-      release(r.dir);
-    }
-  } guard{r};
+  // go on every way out (a refusal, or an allocation that fails) as r goes.
+  replacement r;
   auto fail = [&](int code) {
     error = errortext(code);
     return -1;
@@ -449,7 +481,6 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   auto record = [&] {
     int handle = r.handle;
     pending.push_back(std::move(r));  // with the room reserved, this cannot fail
-    guard.recorded = true;
     return handle;
   };
   if (path.empty() || hasnul(path)) return fail(ENOENT);
@@ -482,7 +513,8 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
     if (!S_ISREG(r.old.st_mode)) {
       // A device or FIFO the sysop pointed the bulletin at: written in place,
       // waiting for it like any writer would.
-      fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
+      int flags = fcntl(probe, F_GETFL);
+      if (flags < 0 || fcntl(probe, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
       r.handle = probe;
       r.linked = -1;
       return record();
@@ -523,18 +555,9 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
     error = errortext(EBADF);
     return false;
   }
+  // Whatever r still holds at the end goes with it, on every way out.
   replacement r = std::move(pending[i]);
   pending.erase(pending.begin() + static_cast<long>(i));
-  // Whatever is still held at the end goes, on every way out.
-  struct finished {
-    replacement& r;
-    ~finished() {
-      release(r.handle);
-      droptemp(r);
-      release(r.linked);
-      release(r.dir);
-    }
-  } cleanup{r};
 
   int code = 0;
   if (r.linked >= 0) {
@@ -567,11 +590,7 @@ void posixfiles::abandonreplace(int handle) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     replacement& r = pending[i];
     if (r.handle != handle) continue;
-    release(r.handle);
-    droptemp(r);
-    release(r.linked);
-    release(r.dir);
-    pending.erase(pending.begin() + static_cast<long>(i));
+    pending.erase(pending.begin() + static_cast<long>(i));  // lets go of it
     return;
   }
 }

@@ -6,12 +6,7 @@
 #include "text/dospath.h"
 #include "text/textfile.h"
 
-dirlist::~dirlist() { closedirlist(*this); }
-
 void closedirlist(dirlist& list) {
-  for (auto& [directory, handle] : list.opened) {
-    if (handle >= 0 && list.files) list.files->closedirectory(handle);
-  }
   list.opened.clear();
   for (direntry& entry : list.entries) {
     if (entry.dirhandle == workingdirhandle) continue;
@@ -25,16 +20,12 @@ namespace {
 // Whether a directory (empty: the working directory) is there to be
 // searched, for one that keeps no handle: opened only to find out.
 bool searchable(filesystem& files, const std::string& directory) {
-  int handle = files.opendirectory(directory.empty() ? "." : directory);
-  if (handle < 0) return false;
-  files.closedirectory(handle);
-  return true;
+  return openhelddirectory(files, directory.empty() ? "." : directory).held();
 }
 
 }  // namespace
 
 void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
-  list.files = &files;
   if (list.mosthandles == 0) list.mosthandles = std::max<std::size_t>(files.handlelimit() / 4, 1);
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
@@ -58,11 +49,10 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   auto known = list.opened.find(directory);
   int handle = -1;
   if (known != list.opened.end()) {
-    handle = known->second;
+    handle = known->second.get();
     entry.found = handle >= 0;
   } else if (list.opened.size() < list.mosthandles) {
-    handle = files.opendirectory(directory);
-    list.opened.emplace(directory, handle);
+    handle = list.opened.emplace(directory, openhelddirectory(files, directory)).first->second.get();
     entry.found = handle >= 0;
   } else {
     entry.found = searchable(files, directory);

@@ -26,17 +26,12 @@ struct direntry {
 /// empty for the working directory.
 std::string directorypart(const direntry& entry);
 
-/// The directory list owns the directory handles it opened and closes them
-/// when it goes, so no path out of a run leaves one open.
+/// The directory list owns the directory handles it opened, which close
+/// themselves when it goes, so no path out of a run leaves one open.
 struct dirlist {
-  dirlist() = default;
-  dirlist(const dirlist&) = delete;
-  dirlist& operator=(const dirlist&) = delete;
-  ~dirlist();
-
   std::vector<direntry> entries;
-  filesystem* files = nullptr;       // where the handles were opened
-  std::map<std::string, int> opened; // directory -> handle (-1: did not open)
+  /// directory -> its handle (holding none: it did not open)
+  std::map<std::string, directoryhandle> opened;
   /// The most directory handles kept: a quarter of the process's handle
   /// limit, so a long dlpath file leaves the run the handles for its log,
   /// its bulletins and its look-ups. Directories beyond it are asked about
