@@ -34,7 +34,33 @@ constexpr long procfsmagic = 0x9fa0;
 
 bool hasnul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-std::string errortext(int code) { return std::strerror(code); }
+// What opens but is no regular file once links are followed: a FIFO, a
+// socket, a device. No errno says it.
+constexpr int notregular = -1;
+
+std::string errortext(int code) {
+  return code == notregular ? "Not a regular file" : std::strerror(code);
+}
+
+// The one open of an input file: name in base, for reading, without
+// blocking (a FIFO with no writer must not hang the run) and never as the
+// controlling terminal. Returns the handle when it is a regular file, with
+// st its status; else -1 with code the errno of the open or of its fstat,
+// EISDIR for a directory, or notregular.
+int openregularat(int base, const char* name, struct stat& st, int& code) {
+  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    code = errno;
+    return -1;
+  }
+  code = fstat(fd, &st) != 0   ? errno
+         : S_ISDIR(st.st_mode) ? EISDIR
+         : !S_ISREG(st.st_mode) ? notregular
+                                : 0;
+  if (code == 0) return fd;
+  (void)close(fd);  // only opened to be looked at
+  return -1;
+}
 
 // Closes handle, if it is one, and marks it closed. Every handle released
 // so is a directory, a device or a file given up on: a failing close loses
@@ -356,17 +382,10 @@ int posixfiles::openinput(const std::string& path, inputfailure& failure) {
     return -1;
   }
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  int fd = openat(base, fromworkingdir(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    failure = {errortext(errno), errno == ENOENT};
-    return -1;
-  }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
-    (void)close(fd);
-    return -1;
-  }
+  int code = 0;
+  int fd = openregularat(base, fromworkingdir(path), st, code);
+  if (fd < 0) failure = {errortext(code), code == ENOENT};
   return fd;
 }
 
@@ -412,11 +431,10 @@ bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& len
   // The stat is the existence test; only a regular file is worth an open,
   // and most look-ups miss here.
   if (fstatat(base, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
-  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int code = 0;
+  int fd = openregularat(base, name, st, code);
   if (fd < 0) return false;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   (void)close(fd);  // only measured
-  if (!regular) return false;
   length = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
