@@ -142,7 +142,7 @@ void ttyconsole::usesgr(int sgr) {
   // Registered before the colour reaches the terminal, so a signal at any
   // point after finds it.
   if (sgr != defaultsgr && !restoreset) {
-    setsignalrestore(fd, restoretext);
+    setsignalrestore({.fd = fd, .text = restoretext});
     restoreset = true;
   }
   out += "\x1b[";
@@ -306,7 +306,7 @@ void ttyconsole::finish() {
   counting = false;
   usesgr(defaultsgr);
   flush();
-  if (restoreset) setsignalrestore(-1, nullptr);
+  if (restoreset) setsignalrestore({});
   restoreset = false;
   finished = true;
 }

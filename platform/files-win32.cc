@@ -307,7 +307,7 @@ int win32files::beginreplace(const std::string& path, std::string& error) {
     return -1;
   }
   std::string tempbytes;
-  int signalslot = oempath(temp, tempbytes) ? registersignaltemppath(tempbytes.c_str()) : -1;
+  int signalslot = oempath(temp, tempbytes) ? registersignaltemp(wholepath, tempbytes.c_str()) : -1;
   int slot = slotof(pending, [](const replacement& r) { return r.handle == nullptr; });
   pending[static_cast<size_t>(slot)] = {file, temp, target, exists, signalslot};
   return slot;
