@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/doscolours.h"
 #include "platform/signals.h"
 #include "platform/writeall.h"
 
@@ -118,10 +119,8 @@ bool termtakescontrols(const char* term) {
 }
 
 int sgrofcolour(int colour) {
-  // DOS numbers its colours blue-green-red, ANSI red-green-blue.
-  static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   if (colour < 0 || colour > 15) return defaultsgr;
-  return (colour < 8 ? 30 : 90) + ansi[colour & 7];
+  return (colour < 8 ? 30 : 90) + ansiofdos(colour);
 }
 
 ttyconsole::ttyconsole(int terminal, int columns)
