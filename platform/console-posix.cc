@@ -77,7 +77,7 @@ int querycursorcolumn(int fd, int timeoutms) {
   if (in < 0) return -1;
   termios saved{};
   if (tcgetattr(in, &saved) != 0) {
-    ::close(in);
+    (void)::close(in);  // only read from
     return -1;
   }
   std::string reply;
@@ -105,10 +105,12 @@ int querycursorcolumn(int fd, int timeoutms) {
         if (got <= 0) break;
         reply.append(bytes, static_cast<size_t>(got));
       }
-      tcsetattr(in, TCSANOW, &saved);
+      // Where the modes cannot be put back, the terminal is left as the
+      // shell's next prompt resets it; there is nothing more to try.
+      (void)tcsetattr(in, TCSANOW, &saved);
     }
   }
-  ::close(in);
+  (void)::close(in);  // only read from
   return replycolumn(reply);
 }
 
@@ -128,7 +130,8 @@ ttyconsole::ttyconsole(int terminal, int columns)
 
 ttyconsole::~ttyconsole() {
   if (!finished) finish();
-  ::close(fd);
+  // Every byte went out through writeall, which reported its own failures.
+  (void)::close(fd);
 }
 
 void ttyconsole::flush() {
