@@ -27,12 +27,15 @@ set(DLBOARD_MULTIARCH_INCLUDEDIR /usr/include)
 
 # One armhf runtime throughout, as for arm64: the system's own from dpkg's
 # multiarch (libc6:armhf) where it is there, else the cross compiler's;
-# never the two mixed.
+# never the two mixed. The emulated processor is the Cortex-A7 of the
+# Raspberry Pi 2, the oldest board the package is for, so an instruction it
+# lacks fails the tests.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   if(EXISTS /lib/ld-linux-armhf.so.3)
-    set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-arm;-L;/" CACHE STRING "Runs armhf programs")
+    set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-arm;-cpu;cortex-a7;-L;/" CACHE STRING
+        "Runs armhf programs")
   else()
-    set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-arm;-L;/usr/arm-linux-gnueabihf" CACHE STRING
+    set(CMAKE_CROSSCOMPILING_EMULATOR "qemu-arm;-cpu;cortex-a7;-L;/usr/arm-linux-gnueabihf" CACHE STRING
         "Runs armhf programs")
   endif()
 endif()
