@@ -68,14 +68,22 @@ void lookuppool::answer() {
       std::uint32_t length = 0;
       lookupstatus status = lookupstatus::failed;
       bool memory = false;
+      std::exception_ptr other;  // anything else that ended the look-up
       try {
         status = lookupsize(list, files, job.name, path, length, failure);
       } catch (const std::bad_alloc&) {
         status = lookupstatus::exhausted;
         memory = true;
+      } catch (...) {
+        other = std::current_exception();
       }
       guard.lock();
       busy -= 1;
+      if (other) {
+        if (!thrown) thrown = other;
+        changed.notify_all();
+        return;
+      }
       if (status == lookupstatus::answered) {
         results.push_back({job.number, length});
         if (askerwaits) changed.notify_all();
@@ -96,8 +104,9 @@ void lookuppool::answer() {
       return;
     }
   } catch (...) {
-    // Memory ran out keeping the books (the guard is held here): the
-    // asker meets it at its next look at the results.
+    // Memory ran out keeping the books (the guard is held here: nothing
+    // that throws runs without it): the asker meets it at its next look at
+    // the results.
     if (!thrown) thrown = std::current_exception();
     changed.notify_all();
   }

@@ -40,6 +40,9 @@ struct fakefiles : hostfiles {
   /// path ends in outofmemorysuffix throw std::bad_alloc, as an allocation
   /// that fails there would.
   std::string outofmemorysuffix;
+  /// Those throw std::length_error instead, as a container asked to grow
+  /// past the largest size of the system's types does.
+  bool outofsizes = false;
   /// Look-ups of a name ending in failmeasuresuffix give failmeasure with
   /// failmeasureerror, as a run out of handles or a failing disk would.
   std::string failmeasuresuffix;
@@ -61,4 +64,6 @@ struct fakefiles : hostfiles {
   std::map<int, std::size_t> readsofar; // per watched input handle
   std::map<int, std::size_t> writtensofar;  // per watched bulletin handle
   std::set<int> outofmemory;                // handles whose use throws
+  /// Throws what running out gives: std::bad_alloc, or std::length_error.
+  [[noreturn]] void runout() const;
 };
