@@ -157,12 +157,15 @@ TEST(measureat, filesOf2GiBAndPast4GiBHaveTheirWholeLength) {
   int base = real.opendirectory(dir.root + "/");
   ASSERT_GE(base, 0);
   for (const auto& [name, length] : files) {
-    std::uint64_t measured = 0;
-    EXPECT_TRUE(real.measureat(base, name.c_str(), measured)) << name;
-    EXPECT_EQ(measured, length) << name;
-    measured = 0;
-    EXPECT_TRUE(real.measureat(workingdirhandle, dir.path(name).c_str(), measured)) << name;
-    EXPECT_EQ(measured, length) << name;
+    std::uint64_t got = 0;
+    std::string error;
+    EXPECT_EQ(real.measureat(base, name.c_str(), got, error), measured::found) << name;
+    EXPECT_EQ(got, length) << name;
+    got = 0;
+    EXPECT_EQ(real.measureat(workingdirhandle, dir.path(name).c_str(), got, error),
+              measured::found)
+        << name;
+    EXPECT_EQ(got, length) << name;
   }
   real.closedirectory(base);
 }
