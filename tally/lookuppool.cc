@@ -116,6 +116,8 @@ void lookuppool::answer() {
 // outstanding. When the system gives no more threads, the workers there
 // are do the rest.
 void lookuppool::startworkers() {
+  // Room first: a thread started must be kept, to be joined.
+  workers.reserve(threads);
   while (workers.size() < threads && workers.size() < outstanding) {
     smallthread worker;
     if (!startsmallthread(worker, work, this)) {
