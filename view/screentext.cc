@@ -1,6 +1,6 @@
 #include "view/screentext.h"
 
-#include "view/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "view/picture.h"
 #include "view/screentext.h"
 #include "view/showfile.h"
+#include "view/webpage.h"
 
 namespace {
 
@@ -36,6 +37,34 @@ void notetruncated(const std::string& name) {
            std::to_string(screenrowlimit) + " are shown");
 }
 
+// Written beside its place and renamed over it, so a failed write never
+// leaves half a picture or half a page. Returns false once it has said why.
+bool writereplaced(const std::string& path, const std::string& bytes) {
+  hostfiles files;
+  std::string error;
+  int handle = files.beginreplace(path, error);
+  if (handle < 0) {
+    complain(shownname(path) + ": " + error);
+    return false;
+  }
+  if (!files.writereplace(handle, bytes, error)) {
+    files.abandonreplace(handle);
+    complain(shownname(path) + ": " + error);
+    return false;
+  }
+  ownershiplost lost;
+  if (!files.commitreplace(handle, error, lost)) {
+    complain(shownname(path) + ": " + error);
+    return false;
+  }
+  if (lost.owner || lost.group) {
+    complain(shownname(path) + ": " + (lost.owner ? "owner" : "group") + " not kept: " + lost.error);
+  }
+  return true;
+}
+
+// The picture and the page of one file, whichever were asked for: the page
+// first, as every build can write it.
 int drawfile(const viewoptions& options) {
   const std::string& name = options.files.front();
   display shown;
@@ -45,32 +74,14 @@ int drawfile(const viewoptions& options) {
     complain(shownname(name) + ": " + error);
     return 1;
   }
-  std::string png;
-  if (!paintpicture(shown.grid, png, error)) {
-    complain(shownname(name) + ": cannot draw the picture: " + error);
-    return 1;
-  }
-  // Written beside its place and renamed over it, so a failed write never
-  // leaves half a picture.
-  hostfiles files;
-  int handle = files.beginreplace(options.picture, error);
-  if (handle < 0) {
-    complain(shownname(options.picture) + ": " + error);
-    return 1;
-  }
-  if (!files.writereplace(handle, png, error)) {
-    files.abandonreplace(handle);
-    complain(shownname(options.picture) + ": " + error);
-    return 1;
-  }
-  ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
-    complain(shownname(options.picture) + ": " + error);
-    return 1;
-  }
-  if (lost.owner || lost.group) {
-    complain(shownname(options.picture) + ": " + (lost.owner ? "owner" : "group") +
-             " not kept: " + lost.error);
+  if (!options.page.empty() && !writereplaced(options.page, webpage(shown.grid, name))) return 1;
+  if (!options.picture.empty()) {
+    std::string png;
+    if (!paintpicture(shown.grid, png, error)) {
+      complain(shownname(name) + ": cannot draw the picture: " + error);
+      return 1;
+    }
+    if (!writereplaced(options.picture, png)) return 1;
   }
   if (shown.grid.truncated) notetruncated(name);
   return 0;
@@ -124,12 +135,10 @@ int viewmain(const std::vector<std::string>& arguments) {
     complain("cannot write the output: " + error);
     return 1;
   }
-  if (!options.picture.empty()) {
-    if (!canpaint()) {
-      complain("--png cannot draw pictures: this boardview was built without libansilove");
-      return 1;
-    }
-    return drawfile(options);
+  if (!options.picture.empty() && !canpaint()) {
+    complain("--png cannot draw pictures: this boardview was built without libansilove");
+    return 1;
   }
+  if (!options.picture.empty() || !options.page.empty()) return drawfile(options);
   return showfiles(options);
 }
