@@ -1,0 +1,149 @@
+#include "bulletin/rankingjson.h"
+
+#include "bulletin/percent.h"
+#include "text/cp437.h"
+#include "text/quotepath.h"
+
+namespace {
+
+bool leapyear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysinmonth(int year, int month) {
+  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leapyear(year) ? 29 : days[month - 1];
+}
+
+void appenddigits(std::string& out, int value, int width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < static_cast<size_t>(width)) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+void appenddate(std::string& out, const calendardate& date) {
+  out += '"';
+  appenddigits(out, date.year, 4);
+  out += '-';
+  appenddigits(out, date.month, 2);
+  out += '-';
+  appenddigits(out, date.day, 2);
+  out += '"';
+}
+
+// A log name is code page 437: its letters and signs above 127 become their
+// Unicode characters; a control byte stays the control it is, escaped, so
+// the name's bytes can be told from the JSON.
+void appendname(std::string& out, std::string_view name) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      out += "\\u00";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else if (byte < 0x80) {
+      out += c;
+    } else {
+      out += glyphutf8(byte);
+    }
+  }
+  out += '"';
+}
+
+void appendshare(std::string& out, float percent) {
+  std::string printed;
+  appendpercent(printed, percent);
+  out += '"';
+  out += printed.substr(printed.find_first_not_of(' '));
+  out += '"';
+}
+
+// A run that could not give the new file the old one's owner or group.
+std::string ownershipwarning(const ownershiplost& lost, const std::string& path) {
+  std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
+  return "Warning: " + what + " of json file not kept: " + quotepath(path) + ": " + lost.error;
+}
+
+}  // namespace
+
+windowdates reportwindowdates(const calendardate& today) {
+  windowdates window;
+  int previousmonth = today.month == 1 ? 12 : today.month - 1;
+  int previousyear = today.month == 1 ? today.year - 1 : today.year;
+  if (today.day <= daysinmonth(previousyear, previousmonth)) {
+    window.from = {previousyear, previousmonth, today.day};
+  } else {
+    window.from = {today.year, today.month, 1};
+  }
+  window.to = {today.year, today.month, daysinmonth(today.year, today.month)};
+  return window;
+}
+
+std::string rankingjson(const rankingheader& header, const usertable& table) {
+  std::string out = "{\n  \"program\": \"";
+  out += header.program;
+  out += "\",\n  \"version\": \"";
+  out += header.version;
+  out += "\",\n  \"today\": ";
+  appenddate(out, header.today);
+  out += ",\n  \"from\": ";
+  if (header.window.hasfrom) {
+    appenddate(out, header.window.from);
+  } else {
+    out += "null";
+  }
+  out += ",\n  \"to\": ";
+  appenddate(out, header.window.to);
+  out += ",\n  \"grandtotal\": ";
+  out += std::to_string(table.grandtotal);
+  out += ",\n  \"users\": [";
+  for (size_t r = 0; r < table.entries.size(); ++r) {
+    const userrec& user = table.entries[r];
+    out += r == 0 ? "\n    {\"rank\": " : ",\n    {\"rank\": ";
+    out += std::to_string(r + 1);
+    out += ", \"name\": ";
+    appendname(out, user.name);
+    out += ", \"bytes\": ";
+    out += std::to_string(user.bytes);
+    out += ", \"files\": ";
+    out += std::to_string(user.count);
+    out += ", \"share\": ";
+    appendshare(out, percentage(user.bytes, table.grandtotal));
+    out += '}';
+  }
+  out += table.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+jsonoutcome writerankingjson(const std::string& path, std::string_view json, filesystem& files) {
+  jsonoutcome outcome;
+  int handle = files.beginreplace(path, outcome.error);
+  if (handle < 0) return outcome;
+  if (!files.writereplace(handle, json, outcome.error)) {
+    files.abandonreplace(handle);
+    return outcome;
+  }
+  ownershiplost lost;
+  if (!files.commitreplace(handle, outcome.error, lost)) return outcome;
+  if (lost.owner || lost.group) outcome.warnings.push_back(ownershipwarning(lost, path));
+  outcome.written = true;
+  outcome.error.clear();
+  return outcome;
+}
+
+int reportjsonfault(const jsonoutcome& outcome, const std::string& path, console& screen) {
+  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
+  if (outcome.written) return 0;
+  screen.errorrow("Error writing json file:: " + outcome.error);
+  screen.errorrow(detailrow(path, outcome.error));
+  return 255;
+}
