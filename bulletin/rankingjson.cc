@@ -13,6 +13,31 @@ int daysinmonth(int year, int month) {
   return month == 2 && leapyear(year) ? 29 : days[month - 1];
 }
 
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar,
+// and back: the calendar counted in eras of 400 years from 1 March, so
+// the leap day ends a year.
+long dayindex(const calendardate& date) {
+  long year = date.year - (date.month <= 2 ? 1 : 0);
+  long era = (year >= 0 ? year : year - 399) / 400;
+  long yearofera = year - era * 400;
+  long dayofyear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  long dayofera = yearofera * 365 + yearofera / 4 - yearofera / 100 + dayofyear;
+  return era * 146097 + dayofera - 719468;
+}
+
+calendardate dateofindex(long index) {
+  index += 719468;
+  long era = (index >= 0 ? index : index - 146096) / 146097;
+  long dayofera = index - era * 146097;
+  long yearofera = (dayofera - dayofera / 1460 + dayofera / 36524 - dayofera / 146096) / 365;
+  long dayofyear = dayofera - (365 * yearofera + yearofera / 4 - yearofera / 100);
+  long monthindex = (5 * dayofyear + 2) / 153;
+  int day = static_cast<int>(dayofyear - (153 * monthindex + 2) / 5 + 1);
+  int month = static_cast<int>(monthindex < 10 ? monthindex + 3 : monthindex - 9);
+  int year = static_cast<int>(yearofera + era * 400 + (month <= 2 ? 1 : 0));
+  return {year, month, day};
+}
+
 void appenddigits(std::string& out, int value, int width) {
   std::string digits = std::to_string(value);
   if (digits.size() < static_cast<size_t>(width)) out.append(width - digits.size(), '0');
@@ -86,6 +111,18 @@ windowdates reportwindowdates(const calendardate& today) {
   }
   window.to = {today.year, today.month, daysinmonth(today.year, today.month)};
   return window;
+}
+
+windowdates chosenwindowdates(const calendardate& today, const windowchoice& choice) {
+  switch (choice.kind) {
+    case windowkind::month: return reportwindowdates(today);
+    case windowkind::days: {
+      long days = choice.days > 0 ? static_cast<long>(choice.days) : 1;
+      return {true, dateofindex(dayindex(today) - (days - 1)), today};
+    }
+    case windowkind::all: return {false, {}, today};
+  }
+  return reportwindowdates(today);
 }
 
 std::string rankingjson(const rankingheader& header, const usertable& table) {

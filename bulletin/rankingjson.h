@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tally/reportwindow.h"
 #include "tally/usertable.h"
 
 /// The dates a ranking counted, as real dates: from its first to its last
@@ -24,6 +25,10 @@ struct windowdates {
 /// month (or, where that month has no such day, the first of this month)
 /// to the last day of this month.
 windowdates reportwindowdates(const calendardate& today);
+/// The dates of the window a run was asked for: the reporting window's; the
+/// days days that end today (--days); no first day, and today as the last,
+/// when every date counts (--all).
+windowdates chosenwindowdates(const calendardate& today, const windowchoice& choice);
 
 /// What the object says of the run besides the users.
 struct rankingheader {
