@@ -175,6 +175,10 @@ def main():
     if demo.returncode != 0:
         fail("demo/run", demo.stderr.decode(errors="replace"))
         return 1
+    ranked = run([os.path.join(bindir, "dlboard"), "--json", "top.json"], bbs)
+    if ranked.returncode != 0:
+        fail("dlboard --json", ranked.stderr.decode(errors="replace"))
+        return 1
     os.makedirs(os.path.join(bbs, "pages"))
     with open(os.path.join(bbs, "colours"), "wb") as table:
         table.write(colourtable())
@@ -188,11 +192,7 @@ def main():
         for name in ("graph/dndat1", "graph/dndat2", "graph/updat1"):
             checkpage(browser, bbs, name, pagecheck, boardview, fullrow=False)
         checkpage(browser, bbs, "colours", pagecheck, boardview, fullrow=True)
-        ranking = os.path.join(bbs, "top.json")
-        if os.path.exists(ranking):
-            checktoppage(browser, source, ranking, work)
-        else:
-            fail("top.html", "the demo wrote no top.json")
+        checktoppage(browser, source, os.path.join(bbs, "top.json"), work)
     finally:
         browser.close()
     if failures:
