@@ -145,17 +145,17 @@ std::string rankingjson(const rankingheader& header, const usertable& table) {
   out += ",\n  \"users\": [";
   for (size_t r = 0; r < table.entries.size(); ++r) {
     const userrec& user = table.entries[r];
-    out += r == 0 ? "\n    {\"rank\": " : ",\n    {\"rank\": ";
+    out += r == 0 ? "\n    {\n      \"rank\": " : ",\n    {\n      \"rank\": ";
     out += std::to_string(r + 1);
-    out += ", \"name\": ";
+    out += ",\n      \"name\": ";
     appendname(out, user.name);
-    out += ", \"bytes\": ";
+    out += ",\n      \"bytes\": ";
     out += std::to_string(user.bytes);
-    out += ", \"files\": ";
+    out += ",\n      \"files\": ";
     out += std::to_string(user.count);
-    out += ", \"share\": ";
+    out += ",\n      \"share\": ";
     appendshare(out, percentage(user.bytes, table.grandtotal));
-    out += '}';
+    out += "\n    }";
   }
   out += table.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
   return out;

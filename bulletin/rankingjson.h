@@ -38,9 +38,10 @@ struct rankingheader {
   windowdates window;
 };
 
-/// The object, ended by LF: "program", "version", "today", "from" (null
-/// without a first day), "to", "grandtotal" and "users", every user of the
-/// ranked table in rank order, one a line, each with "rank", "name" (its
+/// The object, ended by LF, laid out one key a line with an indent of two:
+/// "program", "version", "today", "from" (null without a first day), "to",
+/// "grandtotal" and "users", every user of the ranked table in rank
+/// order, each an object of "rank", "name" (its
 /// bytes read as code page 437, in UTF-8, a control byte and DEL as \u00XX),
 /// "bytes", "files" and "share" (the percentage as a bulletin prints it,
 /// without the blanks before it: "9.52").

@@ -35,12 +35,16 @@ TEST(rankingjson, theDemoRanking) {
             "  \"to\": \"2026-12-31\",\n"
             "  \"grandtotal\": 105000,\n"
             "  \"users\": [\n"
-            "    {\"rank\": 1, \"name\": \"Ann Archer\", \"bytes\": 50000, \"files\": 2, \"share\": \"47.62\"},\n"
-            "    {\"rank\": 2, \"name\": \"Bob Baker\", \"bytes\": 40000, \"files\": 1, \"share\": \"38.10\"},\n"
-            "    {\"rank\": 3, \"name\": \"Fay Fox of the Far North\", \"bytes\": 10000, \"files\": 1, "
-            "\"share\": \"9.52\"},\n"
-            "    {\"rank\": 4, \"name\": \"Cat Cole\", \"bytes\": 5000, \"files\": 1, \"share\": \"4.76\"},\n"
-            "    {\"rank\": 5, \"name\": \"Dan Dee\", \"bytes\": 0, \"files\": 1, \"share\": \"0.00\"}\n"
+            "    {\n      \"rank\": 1,\n      \"name\": \"Ann Archer\",\n      \"bytes\": 50000,\n"
+            "      \"files\": 2,\n      \"share\": \"47.62\"\n    },\n"
+            "    {\n      \"rank\": 2,\n      \"name\": \"Bob Baker\",\n      \"bytes\": 40000,\n"
+            "      \"files\": 1,\n      \"share\": \"38.10\"\n    },\n"
+            "    {\n      \"rank\": 3,\n      \"name\": \"Fay Fox of the Far North\",\n      \"bytes\": 10000,\n"
+            "      \"files\": 1,\n      \"share\": \"9.52\"\n    },\n"
+            "    {\n      \"rank\": 4,\n      \"name\": \"Cat Cole\",\n      \"bytes\": 5000,\n"
+            "      \"files\": 1,\n      \"share\": \"4.76\"\n    },\n"
+            "    {\n      \"rank\": 5,\n      \"name\": \"Dan Dee\",\n      \"bytes\": 0,\n"
+            "      \"files\": 1,\n      \"share\": \"0.00\"\n    }\n"
             "  ]\n"
             "}\n");
 }
@@ -51,8 +55,8 @@ TEST(rankingjson, noUsersEveryDateAndTheWholeShare) {
             "{\n  \"program\": \"ulboard\",\n  \"version\": \"1.0.0\",\n  \"today\": \"2027-01-05\",\n"
             "  \"from\": null,\n  \"to\": \"2027-01-05\",\n  \"grandtotal\": 0,\n  \"users\": []\n}\n");
   std::string one = rankingjson(all, ranked({{3, 4294967295u, "Solo"}}));
-  EXPECT_NE(one.find("    {\"rank\": 1, \"name\": \"Solo\", \"bytes\": 4294967295, \"files\": 3, "
-                     "\"share\": \"100.00\"}\n  ]\n}\n"),
+  EXPECT_NE(one.find("    {\n      \"rank\": 1,\n      \"name\": \"Solo\",\n      \"bytes\": 4294967295,\n"
+                     "      \"files\": 3,\n      \"share\": \"100.00\"\n    }\n  ]\n}\n"),
             std::string::npos)
       << one;
 }
@@ -74,7 +78,7 @@ TEST(rankingjson, namesAreCodePage437EscapedForJson) {
   };
   for (const namecase& c : cases) {
     std::string json = rankingjson(demoheader, ranked({{1, 10, c.name}}));
-    std::string expected = "{\"rank\": 1, \"name\": " + c.json + ", \"bytes\": 10,";
+    std::string expected = "\"rank\": 1,\n      \"name\": " + c.json + ",\n      \"bytes\": 10,";
     EXPECT_NE(json.find(expected), std::string::npos) << json;
   }
 }

@@ -68,8 +68,10 @@ std::string downloads(const std::string& from, const std::string& to) {
          "  \"to\": " + to + ",\n"
          "  \"grandtotal\": 5000,\n"
          "  \"users\": [\n"
-         "    {\"rank\": 1, \"name\": \"Zoë \\\"Z\\\" \\\\Q\", \"bytes\": 4000, \"files\": 2, \"share\": \"80.00\"},\n"
-         "    {\"rank\": 2, \"name\": \"tab\\there\\u0001\", \"bytes\": 1000, \"files\": 1, \"share\": \"20.00\"}\n"
+         "    {\n      \"rank\": 1,\n      \"name\": \"Zoë \\\"Z\\\" \\\\Q\",\n      \"bytes\": 4000,\n"
+         "      \"files\": 2,\n      \"share\": \"80.00\"\n    },\n"
+         "    {\n      \"rank\": 2,\n      \"name\": \"tab\\there\\u0001\",\n      \"bytes\": 1000,\n"
+         "      \"files\": 1,\n      \"share\": \"20.00\"\n    }\n"
          "  ]\n"
          "}\n";
 }
@@ -107,8 +109,9 @@ TEST(json, ulboardRanksTheUploaders) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string json = bbs.dir.read("web/up.json");
   EXPECT_EQ(json.substr(0, 27), "{\n  \"program\": \"ulboard\",\n ");
-  EXPECT_NE(json.find("  \"grandtotal\": 1000,\n  \"users\": [\n    {\"rank\": 1, \"name\": \"Jürgen\", "
-                      "\"bytes\": 1000, \"files\": 1, \"share\": \"100.00\"}\n  ]\n}\n"),
+  EXPECT_NE(json.find("  \"grandtotal\": 1000,\n  \"users\": [\n    {\n      \"rank\": 1,\n"
+                      "      \"name\": \"Jürgen\",\n      \"bytes\": 1000,\n      \"files\": 1,\n"
+                      "      \"share\": \"100.00\"\n    }\n  ]\n}\n"),
             std::string::npos)
       << json;
 }
