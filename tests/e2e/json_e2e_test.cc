@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,38 @@ TEST(json, aJsonFileThatCannotBeWrittenLeavesTheBulletins) {
   EXPECT_NE(run.err.find("\n  \"nowhere/top.json\": "), std::string::npos) << run.err;
 #endif
   EXPECT_FALSE(bbs.dir.exists("nowhere"));
+}
+
+// The demo BBS (demo/run), its downloads ranked as JSON: SYSOP and GUEST
+// are left out by dlboard.exc, and every user is in it, names whole.
+TEST(json, theDemoRankingByteForByte) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs bash for demo/run";
+#endif
+  scratchdir dir;
+  std::string bindir = DLBOARD_BIN;
+  bindir = bindir.substr(0, bindir.rfind('/'));
+  std::string command = "bash " SOURCE_DIR "/demo/run --bindir '" + bindir + "' --keep '" +
+                        dir.path("bbs") + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  childresult run = runchild(dlboard, {"--json", "top.json"}, dir.path("bbs"), nullptr, 120);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const year_month_day now = today();
+  const year_month_day lastmonth = now - months{1};
+  const year_month_day from = lastmonth.ok() ? lastmonth : year_month_day{now.year(), now.month(), day{1}};
+  const year_month_day end = year_month_day_last{now.year(), month_day_last{now.month()}};
+  auto user = [](int rank, const char* name, int bytes, int files, const char* share, bool last) {
+    return "    {\n      \"rank\": " + std::to_string(rank) + ",\n      \"name\": \"" + name +
+           "\",\n      \"bytes\": " + std::to_string(bytes) + ",\n      \"files\": " + std::to_string(files) +
+           ",\n      \"share\": \"" + share + "\"\n    }" + (last ? "\n" : ",\n");
+  };
+  EXPECT_EQ(dir.read("bbs/top.json"),
+            "{\n  \"program\": \"dlboard\",\n  \"version\": \"" DLBOARD_VERSION "\",\n  \"today\": " +
+                isodate(now) + ",\n  \"from\": " + isodate(from) + ",\n  \"to\": " + isodate(end) +
+                ",\n  \"grandtotal\": 105000,\n  \"users\": [\n" +
+                user(1, "Ann Archer", 50000, 2, "47.62", false) + user(2, "Bob Baker", 40000, 1, "38.10", false) +
+                user(3, "Fay Fox of the Far Fjords", 10000, 1, "9.52", false) +
+                user(4, "Cat Cole", 5000, 1, "4.76", false) + user(5, "Dan Dee", 0, 1, "0.00", true) + "  ]\n}\n");
 }
 
 }  // namespace
