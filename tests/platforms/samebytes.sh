@@ -2,7 +2,8 @@
 # The three builds on one demo BBS: Linux x86-64, Linux arm64 (under
 # qemu-aarch64) and Windows x86-64 (under wine) each run dlboard and ulboard
 # without a console on a copy of the same BBS, and their bulletins, their
-# console rows (on stderr) and their exit statuses must be the same, byte
+# JSON rankings, their console rows (on stderr) and their exit statuses,
+# and boardview's web page of the first bulletin, must be the same, byte
 # for byte. Each build's emulator is the one its CMake cache names. With
 # KEEP=1 the scratch directory with every run's results is kept.
 #
@@ -35,7 +36,7 @@ for build in "$@"; do
   for program in dlboard ulboard; do
     [ -f "$build/$program$suffix" ] || fail "no $program$suffix in $build"
     status=0
-    (cd "$work" && env -u TERM "${emulator[@]}" "$build/$program$suffix" </dev/null \
+    (cd "$work" && env -u TERM "${emulator[@]}" "$build/$program$suffix" --json "$program.json" </dev/null \
        >"$work.$program.out" 2>"$work.$program.err") || status=$?
     echo "$program exit status $status" >>"$work.result"
     [ ! -s "$work.$program.out" ] || fail "$name: $program wrote to stdout"
@@ -44,6 +45,12 @@ for build in "$@"; do
   for bulletin in "$work"/graph/*; do
     { echo "bulletin $(basename "$bulletin"):"; od -An -c "$bulletin"; } >>"$work.result"
   done
+  for ranking in "$work"/dlboard.json "$work"/ulboard.json; do
+    { echo "ranking $(basename "$ranking"):"; od -An -c "$ranking"; } >>"$work.result"
+  done
+  (cd "$work" && "${emulator[@]}" "$build/boardview$suffix" --html dndat1.html graph/dndat1 </dev/null) ||
+    fail "$name: boardview --html failed"
+  { echo "page of dndat1:"; od -An -c "$work/dndat1.html"; } >>"$work.result"
   if [ -z "$first" ]; then
     first=$name
     grep -q 'dlboard exit status 0' "$work.result" || { cat "$work.result" >&2; fail "$name: dlboard failed"; }
