@@ -125,8 +125,12 @@ windowdates chosenwindowdates(const calendardate& today, const windowchoice& cho
   return reportwindowdates(today);
 }
 
-std::string rankingjson(const rankingheader& header, const usertable& table) {
-  std::string out = "{\n  \"program\": \"";
+namespace {
+
+// The object is written a piece at a time: the part before the users,
+// each user, the end. A file of 10^5 users is then never held whole.
+void appendhead(std::string& out, const rankingheader& header, const usertable& table) {
+  out += "{\n  \"program\": \"";
   out += header.program;
   out += "\",\n  \"version\": \"";
   out += header.version;
@@ -143,31 +147,60 @@ std::string rankingjson(const rankingheader& header, const usertable& table) {
   out += ",\n  \"grandtotal\": ";
   out += std::to_string(table.grandtotal);
   out += ",\n  \"users\": [";
-  for (size_t r = 0; r < table.entries.size(); ++r) {
-    const userrec& user = table.entries[r];
-    out += r == 0 ? "\n    {\n      \"rank\": " : ",\n    {\n      \"rank\": ";
-    out += std::to_string(r + 1);
-    out += ",\n      \"name\": ";
-    appendname(out, user.name);
-    out += ",\n      \"bytes\": ";
-    out += std::to_string(user.bytes);
-    out += ",\n      \"files\": ";
-    out += std::to_string(user.count);
-    out += ",\n      \"share\": ";
-    appendshare(out, percentage(user.bytes, table.grandtotal));
-    out += "\n    }";
-  }
+}
+
+void appenduser(std::string& out, const usertable& table, std::size_t r) {
+  const userrec& user = table.entries[r];
+  out += r == 0 ? "\n    {\n      \"rank\": " : ",\n    {\n      \"rank\": ";
+  out += std::to_string(r + 1);
+  out += ",\n      \"name\": ";
+  appendname(out, user.name);
+  out += ",\n      \"bytes\": ";
+  out += std::to_string(user.bytes);
+  out += ",\n      \"files\": ";
+  out += std::to_string(user.count);
+  out += ",\n      \"share\": ";
+  appendshare(out, percentage(user.bytes, table.grandtotal));
+  out += "\n    }";
+}
+
+void appendtail(std::string& out, const usertable& table) {
   out += table.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
+}
+
+// Pieces of about this size go to the file.
+constexpr std::size_t flushsize = 64 * 1024;
+
+}  // namespace
+
+std::string rankingjson(const rankingheader& header, const usertable& table) {
+  std::string out;
+  appendhead(out, header, table);
+  for (std::size_t r = 0; r < table.entries.size(); ++r) appenduser(out, table, r);
+  appendtail(out, table);
   return out;
 }
 
-jsonoutcome writerankingjson(const std::string& path, std::string_view json, filesystem& files) {
+jsonoutcome writerankingjson(const std::string& path, const rankingheader& header, const usertable& table,
+                             filesystem& files) {
   jsonoutcome outcome;
   int handle = files.beginreplace(path, outcome.error);
   if (handle < 0) return outcome;
-  if (!files.writereplace(handle, json, outcome.error)) {
-    files.abandonreplace(handle);
-    return outcome;
+  std::string out;
+  appendhead(out, header, table);
+  for (std::size_t r = 0; r <= table.entries.size(); ++r) {
+    if (r < table.entries.size()) {
+      appenduser(out, table, r);
+    } else {
+      appendtail(out, table);
+    }
+    if (out.size() >= flushsize || r == table.entries.size()) {
+      if (!files.writereplace(handle, out, outcome.error)) {
+        files.abandonreplace(handle);
+        return outcome;
+      }
+      out.clear();
+    }
   }
   ownershiplost lost;
   if (!files.commitreplace(handle, outcome.error, lost)) return outcome;

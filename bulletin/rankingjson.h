@@ -55,9 +55,11 @@ struct jsonoutcome {
   std::vector<std::string> warnings;
 };
 
-/// Replaces the file at path with json, as a bulletin is replaced (beside
-/// it, synced, renamed over it; links and permissions as for a bulletin).
-jsonoutcome writerankingjson(const std::string& path, std::string_view json, filesystem& files);
+/// Replaces the file at path with rankingjson(header, table), as a bulletin
+/// is replaced (beside it, synced, renamed over it; links and permissions
+/// as for a bulletin), written in pieces so it is never held whole.
+jsonoutcome writerankingjson(const std::string& path, const rankingheader& header, const usertable& table,
+                             filesystem& files);
 
 /// Shows the warnings, then, when it was not written, "Error writing json
 /// file:: " and the system's text, and the row naming path, on the

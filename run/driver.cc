@@ -192,8 +192,7 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   const std::string& jsonpath = host.options.jsonpath;
   rankingheader header{build.programname, DLBOARD_VERSION, settings.today,
                        chosenwindowdates(settings.today, host.options.window)};
-  std::string json = rankingjson(header, results.users);
-  return reportjsonfault(writerankingjson(jsonpath, json, files), jsonpath, screen);
+  return reportjsonfault(writerankingjson(jsonpath, header, results.users, files), jsonpath, screen);
 }
 
 }  // namespace

@@ -148,20 +148,37 @@ TEST(chosenwindowdates, theDaysEndingTodayOrEveryDate) {
   }
 }
 
+// A table of users enough for the file to be written in several pieces.
+usertable manyusers() {
+  usertable many;
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    many.entries.push_back({1, 5000 - i, "USER " + std::to_string(i)});
+    many.grandtotal += 5000 - i;
+  }
+  return many;
+}
+
+// Written in pieces, a ranking of many users is the object whole.
 TEST(writerankingjson, replacesTheFileWhole) {
-  memfiles files;
-  files.addfile("/bbs/web/top.json", "old");
-  jsonoutcome outcome = writerankingjson("web/top.json", "{}\n", files);
-  EXPECT_TRUE(outcome.written);
-  EXPECT_EQ(outcome.error, "");
-  EXPECT_EQ(files.contents("/bbs/web/top.json"), "{}\n");
-  EXPECT_EQ(files.openoutputs(), 0u);
-  fakeconsole screen;
-  EXPECT_EQ(reportjsonfault(outcome, "web/top.json", screen), 0);
-  EXPECT_EQ(screen.errors, "");
+  const usertable many = manyusers();
+  const usertable none;
+  EXPECT_GT(rankingjson(demoheader, many).size(), 3u * 64 * 1024);
+  for (const usertable* table : {&many, &none}) {
+    memfiles files;
+    files.addfile("/bbs/web/top.json", "old");
+    jsonoutcome outcome = writerankingjson("web/top.json", demoheader, *table, files);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(files.contents("/bbs/web/top.json"), rankingjson(demoheader, *table));
+    EXPECT_EQ(files.openoutputs(), 0u);
+    fakeconsole screen;
+    EXPECT_EQ(reportjsonfault(outcome, "web/top.json", screen), 0);
+    EXPECT_EQ(screen.errors, "");
+  }
 }
 
 TEST(writerankingjson, aFailureLeavesTheOldFileAndSaysWhy) {
+  const usertable many = manyusers();
   struct faultcase {
     const char* what;
     std::string path;
@@ -170,7 +187,8 @@ TEST(writerankingjson, aFailureLeavesTheOldFileAndSaysWhy) {
     std::string error;
   } cases[] = {
       {"no such directory", "nowhere/top.json", nofault, false, "No such file or directory"},
-      {"a write fails", "web/top.json", 1, false, "No space left on device"},
+      {"the first write fails", "web/top.json", 1, false, "No space left on device"},
+      {"a later write fails", "web/top.json", 150 * 1024, false, "No space left on device"},
       {"the commit fails", "web/top.json", nofault, true, "No space left on device"},
   };
   for (const faultcase& c : cases) {
@@ -179,7 +197,7 @@ TEST(writerankingjson, aFailureLeavesTheOldFileAndSaysWhy) {
     files.failwritepath = "/bbs/web/top.json";
     files.failwriteat = c.failwriteat;
     files.failcommit = c.failcommit;
-    jsonoutcome outcome = writerankingjson(c.path, "{\"users\": []}\n", files);
+    jsonoutcome outcome = writerankingjson(c.path, demoheader, many, files);
     EXPECT_FALSE(outcome.written) << c.what;
     EXPECT_EQ(files.contents("/bbs/web/top.json"), "old") << c.what;
     EXPECT_EQ(files.openoutputs(), 0u) << c.what;
