@@ -60,8 +60,18 @@ void appenddate(std::string& out, const calendardate& date) {
 void appendname(std::string& out, std::string_view name) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
-  for (char c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
+  for (std::size_t at = 0; at < name.size();) {
+    // Most names are plain ASCII: a run of it goes in at once.
+    std::size_t run = at;
+    while (run < name.size()) {
+      unsigned char byte = static_cast<unsigned char>(name[run]);
+      if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') break;
+      ++run;
+    }
+    out.append(name, at, run - at);
+    if (run == name.size()) break;
+    unsigned char byte = static_cast<unsigned char>(name[run]);
+    at = run + 1;
     switch (byte) {
       case '"': out += "\\\""; continue;
       case '\\': out += "\\\\"; continue;
@@ -75,8 +85,6 @@ void appendname(std::string& out, std::string_view name) {
       out += "\\u00";
       out += hex[byte >> 4];
       out += hex[byte & 15];
-    } else if (byte < 0x80) {
-      out += c;
     } else {
       out += glyphutf8(byte);
     }
