@@ -4,14 +4,14 @@
 # cross build leaves this to the host's own build (its pages are the same
 # bytes: the page writer has no platform code); the unit tests of the page
 # run everywhere. Skipped, with the reason, where Chromium cannot start.
-if(CMAKE_CROSSCOMPILING OR WIN32 OR NOT (ANSILOVE_INCLUDE_DIR AND ANSILOVE_LIBRARY))
+if(CMAKE_CROSSCOMPILING OR WIN32)
   return()
 endif()
 find_package(PNG)
 find_package(Python3 COMPONENTS Interpreter)
-if(NOT PNG_FOUND OR NOT Python3_Interpreter_FOUND)
+if(NOT PNG_FOUND OR NOT Python3_Interpreter_FOUND OR NOT (ANSILOVE_INCLUDE_DIR AND ANSILOVE_LIBRARY))
   add_test(NAME browser COMMAND ${CMAKE_COMMAND} -E echo
-    "SKIPPED: the browser test needs libpng and python3 (tools/install-deps installs them)")
+    "SKIPPED: the browser test needs libpng, python3 and a boardview that draws PNGs (libansilove); tools/install-deps installs them")
   set_tests_properties(browser PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED")
   return()
 endif()
