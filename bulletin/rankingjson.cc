@@ -1,41 +1,21 @@
 #include "bulletin/rankingjson.h"
 
+#include <chrono>
+
 #include "bulletin/percent.h"
 #include "text/cp437.h"
 #include "text/quotepath.h"
 
 namespace {
 
-bool leapyear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysinmonth(int year, int month) {
-  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && leapyear(year) ? 29 : days[month - 1];
+std::chrono::year_month_day chronodate(const calendardate& date) {
+  return {std::chrono::year{date.year}, std::chrono::month{static_cast<unsigned>(date.month)},
+          std::chrono::day{static_cast<unsigned>(date.day)}};
 }
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar,
-// and back: the calendar counted in eras of 400 years from 1 March, so
-// the leap day ends a year.
-long dayindex(const calendardate& date) {
-  long year = date.year - (date.month <= 2 ? 1 : 0);
-  long era = (year >= 0 ? year : year - 399) / 400;
-  long yearofera = year - era * 400;
-  long dayofyear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-  long dayofera = yearofera * 365 + yearofera / 4 - yearofera / 100 + dayofyear;
-  return era * 146097 + dayofera - 719468;
-}
-
-calendardate dateofindex(long index) {
-  index += 719468;
-  long era = (index >= 0 ? index : index - 146096) / 146097;
-  long dayofera = index - era * 146097;
-  long yearofera = (dayofera - dayofera / 1460 + dayofera / 36524 - dayofera / 146096) / 365;
-  long dayofyear = dayofera - (365 * yearofera + yearofera / 4 - yearofera / 100);
-  long monthindex = (5 * dayofyear + 2) / 153;
-  int day = static_cast<int>(dayofyear - (153 * monthindex + 2) / 5 + 1);
-  int month = static_cast<int>(monthindex < 10 ? monthindex + 3 : monthindex - 9);
-  int year = static_cast<int>(yearofera + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day};
+calendardate ofchrono(const std::chrono::year_month_day& date) {
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 void appenddigits(std::string& out, int value, int width) {
@@ -109,24 +89,22 @@ std::string ownershipwarning(const ownershiplost& lost, const std::string& path)
 }  // namespace
 
 windowdates reportwindowdates(const calendardate& today) {
-  windowdates window;
-  int previousmonth = today.month == 1 ? 12 : today.month - 1;
-  int previousyear = today.month == 1 ? today.year - 1 : today.year;
-  if (today.day <= daysinmonth(previousyear, previousmonth)) {
-    window.from = {previousyear, previousmonth, today.day};
-  } else {
-    window.from = {today.year, today.month, 1};
-  }
-  window.to = {today.year, today.month, daysinmonth(today.year, today.month)};
-  return window;
+  using namespace std::chrono;
+  const year_month_day now = chronodate(today);
+  // The previous month's day of today's number, where that month has it.
+  const year_month_day previous = now - months{1};
+  const year_month_day first = previous.ok() ? previous : now.year() / now.month() / 1;
+  const year_month_day last = year_month_day_last{now.year(), month_day_last{now.month()}};
+  return {true, ofchrono(first), ofchrono(last)};
 }
 
 windowdates chosenwindowdates(const calendardate& today, const windowchoice& choice) {
+  using namespace std::chrono;
   switch (choice.kind) {
     case windowkind::month: return reportwindowdates(today);
     case windowkind::days: {
-      long days = choice.days > 0 ? static_cast<long>(choice.days) : 1;
-      return {true, dateofindex(dayindex(today) - (days - 1)), today};
+      int span = choice.days > 0 ? static_cast<int>(choice.days) : 1;
+      return {true, ofchrono(year_month_day{sys_days{chronodate(today)} - days{span - 1}}), today};
     }
     case windowkind::all: return {false, {}, today};
   }
