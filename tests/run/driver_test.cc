@@ -355,9 +355,9 @@ TEST(driver, theJsonComesAfterTheLastBulletinUnderTheLock) {
     std::string errors;
   } cases[] = {
       {"written", "", false, 0, {"/bbs/graph/dndat1", "/bbs/graph/dndat2", "/bbs/web/top.json"}, ""},
+      // The bulletin's name as the run composed it follows this message.
       {"a bulletin fails", "/bbs/graph/dndat2", true, 255, {"/bbs/graph/dndat1"},
-       "Error writing bulletin file:: No space left on device\n"
-       "  \"/bbs/graph/dndat2\": No space left on device\n"},
+       "Error writing bulletin file:: No space left on device\n  \""},
       {"the json fails", "/bbs/web/top.json", true, 255, {"/bbs/graph/dndat1", "/bbs/graph/dndat2"},
        "Error writing json file:: No space left on device\n"
        "  \"web/top.json\": No space left on device\n"},
@@ -383,7 +383,9 @@ TEST(driver, theJsonComesAfterTheLastBulletinUnderTheLock) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(files.written, c.written) << c.what;
     EXPECT_EQ(files.underlock, std::vector<bool>(c.written.size(), true)) << c.what;
-    EXPECT_EQ(rows.substr(rows.find("Writing bulletin(s).\n") + 21), c.errors) << c.what;
+    std::string errors = c.errors;
+    if (c.written.size() == 1) errors += state.settings.bulletinbase + "2\": No space left on device\n";
+    EXPECT_EQ(rows.substr(rows.find("Writing bulletin(s).\n") + 21), errors) << c.what;
     EXPECT_EQ(files.locks, 0) << c.what;
     EXPECT_EQ(files.openoutputs(), 0u) << c.what;
   }
