@@ -170,8 +170,8 @@ std::string rankingjson(const rankingheader& header, const usertable& table) {
 jsonoutcome writerankingjson(const std::string& path, const rankingheader& header, const usertable& table,
                              filesystem& files) {
   jsonoutcome outcome;
-  int handle = files.beginreplace(path, outcome.error);
-  if (handle < 0) return outcome;
+  replacementhandle replacement = beginheldreplace(files, path, outcome.error);
+  if (!replacement.held()) return outcome;
   std::string out;
   appendhead(out, header, table);
   for (std::size_t r = 0; r <= table.entries.size(); ++r) {
@@ -181,15 +181,12 @@ jsonoutcome writerankingjson(const std::string& path, const rankingheader& heade
       appendtail(out, table);
     }
     if (out.size() >= flushsize || r == table.entries.size()) {
-      if (!files.writereplace(handle, out, outcome.error)) {
-        files.abandonreplace(handle);
-        return outcome;
-      }
+      if (!files.writereplace(replacement.get(), out, outcome.error)) return outcome;
       out.clear();
     }
   }
   ownershiplost lost;
-  if (!files.commitreplace(handle, outcome.error, lost)) return outcome;
+  if (!commitheldreplace(replacement, outcome.error, lost)) return outcome;
   if (lost.owner || lost.group) outcome.warnings.push_back(ownershipwarning(lost, path));
   outcome.written = true;
   outcome.error.clear();

@@ -1,8 +1,9 @@
 #include "view/viewmain.h"
 
 #include "platform/hostfiles.h"
-#include "platform/viewfiles.h"
+#include "platform/standardoutput.h"
 #include "platform/writeall.h"
+#include "text/quotepath.h"
 #include "view/options.h"
 #include "view/picture.h"
 #include "view/screentext.h"
@@ -11,22 +12,9 @@
 
 namespace {
 
-// A name as messages show it: a control byte, DEL or a backslash as \xNN,
-// so no name can send escape codes to the terminal.
-std::string shownname(const std::string& name) {
-  std::string shown;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127 || c == '\\') {
-      static constexpr char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[c >> 4];
-      shown += hex[c & 15];
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
+// A name as messages show it: escaped as the programs' messages escape it,
+// without their quotes.
+std::string shownname(const std::string& name) { return escapepath(name); }
 
 // Written whole to handle 2, never through the C library's streams, so a
 // message ends in LF on Windows too.
@@ -39,21 +27,19 @@ void notetruncated(const std::string& name) {
 
 // Written beside its place and renamed over it, so a failed write never
 // leaves half a picture or half a page. Returns false once it has said why.
-bool writereplaced(const std::string& path, const std::string& bytes) {
-  hostfiles files;
+bool writereplaced(filesystem& files, const std::string& path, const std::string& bytes) {
   std::string error;
-  int handle = files.beginreplace(path, error);
-  if (handle < 0) {
+  replacementhandle replacement = beginheldreplace(files, path, error);
+  if (!replacement.held()) {
     complain(shownname(path) + ": " + error);
     return false;
   }
-  if (!files.writereplace(handle, bytes, error)) {
-    files.abandonreplace(handle);
+  if (!files.writereplace(replacement.get(), bytes, error)) {
     complain(shownname(path) + ": " + error);
     return false;
   }
   ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
+  if (!commitheldreplace(replacement, error, lost)) {
     complain(shownname(path) + ": " + error);
     return false;
   }
@@ -65,29 +51,29 @@ bool writereplaced(const std::string& path, const std::string& bytes) {
 
 // The picture and the page of one file, whichever were asked for: the page
 // first, as every build can write it.
-int drawfile(const viewoptions& options) {
+int drawfile(const viewoptions& options, filesystem& files) {
   const std::string& name = options.files.front();
   display shown;
   shown.codes = options.codes;
   std::string error;
-  if (!showfile(name, shown, error)) {
+  if (!showfile(files, name, shown, error)) {
     complain(shownname(name) + ": " + error);
     return 1;
   }
-  if (!options.page.empty() && !writereplaced(options.page, webpage(shown.grid, name))) return 1;
+  if (!options.page.empty() && !writereplaced(files, options.page, webpage(shown.grid, name))) return 1;
   if (!options.picture.empty()) {
     std::string png;
     if (!paintpicture(shown.grid, png, error)) {
       complain(shownname(name) + ": cannot draw the picture: " + error);
       return 1;
     }
-    if (!writereplaced(options.picture, png)) return 1;
+    if (!writereplaced(files, options.picture, png)) return 1;
   }
   if (shown.grid.truncated) notetruncated(name);
   return 0;
 }
 
-int showfiles(const viewoptions& options) {
+int showfiles(const viewoptions& options, filesystem& files) {
   bool colour = options.output == viewoptions::form::colour ||
                 (options.output == viewoptions::form::automatic && outputisterminal());
   int status = 0;
@@ -96,7 +82,7 @@ int showfiles(const viewoptions& options) {
     display shown;
     shown.codes = options.codes;
     std::string error;
-    if (!showfile(name, shown, error)) {
+    if (!showfile(files, name, shown, error)) {
       complain(shownname(name) + ": " + error);
       status = 1;
       continue;
@@ -139,6 +125,7 @@ int viewmain(const std::vector<std::string>& arguments) {
     complain("--png cannot draw pictures: this boardview was built without libansilove");
     return 1;
   }
-  if (!options.picture.empty() || !options.page.empty()) return drawfile(options);
-  return showfiles(options);
+  hostfiles files;
+  if (!options.picture.empty() || !options.page.empty()) return drawfile(options, files);
+  return showfiles(options, files);
 }

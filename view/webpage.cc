@@ -1,6 +1,7 @@
 #include "view/webpage.h"
 
 #include "text/cp437.h"
+#include "text/quotepath.h"
 
 namespace {
 
@@ -112,27 +113,21 @@ size_t utf8length(std::string_view text, size_t at) {
   return length;
 }
 
+// The name as messages show it, and also every byte of it that is not part
+// of UTF-8 text (or is a C1 control) as \xNN, so the page stays UTF-8.
 std::string shownname(std::string_view name) {
+  std::string escaped = escapepath(name);
   std::string shown;
-  for (size_t at = 0; at < name.size();) {
-    unsigned char c = static_cast<unsigned char>(name[at]);
-    if (c >= 0x80) {
-      size_t length = utf8length(name, at);
-      if (length == 0) {
-        appendhex(shown, c);
-        ++at;
-      } else {
-        shown.append(name.substr(at, length));
-        at += length;
-      }
-      continue;
-    }
-    if (c < 32 || c == 127 || c == '\\') {
+  for (size_t at = 0; at < escaped.size();) {
+    unsigned char c = static_cast<unsigned char>(escaped[at]);
+    size_t length = c < 0x80 ? 1 : utf8length(escaped, at);
+    if (length == 0) {
       appendhex(shown, c);
+      ++at;
     } else {
-      shown += static_cast<char>(c);
+      shown.append(escaped, at, length);
+      at += length;
     }
-    ++at;
   }
   return shown;
 }

@@ -8,9 +8,9 @@
 
 #include "view/screen.h"
 
-/// The page of the screen, titled with name (a file's name as given: a
-/// control byte, DEL, a backslash, a C1 control or a byte that is not part
-/// of UTF-8 written as \xNN, then HTML-escaped). Its <pre> holds the
+/// The page of the screen, titled with name (a file's name as given,
+/// escaped as messages escape it, a C1 control or a byte that is not part
+/// of UTF-8 also written as \xNN, then HTML-escaped). Its <pre> holds the
 /// screen's rows as they stand, joined by LF: each row's cells up to the
 /// last that is not blank on black, in spans of one colour pair; the
 /// full and half blocks also painted as backgrounds, so block art meets

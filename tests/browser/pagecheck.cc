@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hostfiles.h"
 #include "view/display.h"
 #include "view/showfile.h"
 
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
   }
   display screen;
   std::string error;
-  if (!showfile(argv[1], screen, error)) {
+  hostfiles files;
+  if (!showfile(files, argv[1], screen, error)) {
     std::fprintf(stderr, "pagecheck: %s: %s\n", argv[1], error.c_str());
     return 2;
   }

@@ -99,16 +99,21 @@ TEST(webpage, theWholePage) {
   EXPECT_EQ(webpage(shownscreen("@X0F  1. @X0BAnn\r\n@X0C\xDB\xDB\r\n"), "graph/dndat1"), expected);
 }
 
-// The title is the file's name, as a message would show it, then escaped.
+// The title is the file's name as a message shows it, kept UTF-8, then
+// HTML-escaped.
 TEST(webpage, theTitleIsTheNameEscaped) {
   struct titlecase {
     std::string name;
     std::string title;
   } cases[] = {
       {"graph/dndat1", "graph/dndat1"},
-      {"<b>&\"x\".txt", "&lt;b&gt;&amp;&quot;x&quot;.txt"},
+      {"<b>&\"x\".txt", "&lt;b&gt;&amp;\\x22x\\x22.txt"},
       {"a\x1b[31mb\x7f", "a\\x1b[31mb\\x7f"},
+#ifdef _WIN32
+      {"C:\\BBS\\GRAPH\\DNDAT1", "C:\\BBS\\GRAPH\\DNDAT1"},  // the separator stays
+#else
       {"C:\\BBS\\GRAPH\\DNDAT1", "C:\\x5cBBS\\x5cGRAPH\\x5cDNDAT1"},
+#endif
       {"Ümlaut", "Ümlaut"},
       {"\x81x\xC3", "\\x81x\\xc3"},
       {"\xC2\x9B" "c1", "\\xc2\\x9bc1"},
