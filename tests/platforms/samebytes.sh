@@ -30,7 +30,7 @@ fail() {
 # bulletin's web page beside the bulletins.
 demos=(
   "bbs|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard;ulboard|graph/*"
-  "web|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --json dlboard.json;ulboard --json ulboard.json;boardview --html dndat1.html graph/dndat1|graph/* *.json *.html"
+  "web|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --json dlboard.json;ulboard --json ulboard.json;boardview --html dndat1.html graph/dndat1|graph/* dlboard.json ulboard.json dndat1.html"
 )
 
 # Runs one demo on one build and writes what it gave to $work.result.
