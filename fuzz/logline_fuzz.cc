@@ -43,20 +43,20 @@ bool referencewindow(const std::string& field, const calendardate& today) {
 
 // The length the look-up must give: the first of files/NAME and NAME that is
 // a regular file, unless the name could reach outside the directories.
-std::uint32_t referencelength(const memfiles& files, const std::string& name) {
+std::uint64_t referencelength(const memfiles& files, const std::string& name) {
   if (name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos) return 0;
   for (const std::string& path : {"files/" + name, name}) {
     const memnode* node = files.find(path);
     if (node && node->type == memnode::kind::regular) {
-      return static_cast<std::uint32_t>(node->bytes.size());
+      return node->bytes.size();
     }
   }
   return 0;
 }
 
 struct tally {
-  std::uint32_t count = 0;
-  std::uint32_t bytes = 0;
+  std::uint64_t count = 0;
+  std::uint64_t bytes = 0;
 };
 
 // Counts the lines the scan reports.
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reportwindow window = makereportwindow(today);
   std::vector<std::string> order;
   std::map<std::string, tally> expected;
-  std::uint32_t grandtotal = 0;
+  std::uint64_t grandtotal = 0;
   std::vector<std::string> lines = referencelines(log);
   for (std::string& line : lines) {
     if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (fields.size() < 3 || fields[0] != build.transfertag) continue;
     if (!referencewindow(fields[2], today)) continue;
-    std::uint32_t length = referencelength(files, fields.size() >= 5 ? fields[4] : std::string());
+    std::uint64_t length = referencelength(files, fields.size() >= 5 ? fields[4] : std::string());
     if (!expected.count(fields[1])) order.push_back(fields[1]);
     tally& user = expected[fields[1]];
     user.count += 1;
