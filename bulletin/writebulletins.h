@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "bulletin/sizes.h"
 #include "platform/files.h"
 #include "tally/usertable.h"
 #include "text/config.h"
@@ -27,12 +28,12 @@ struct bulletinoutcome {
 };
 
 /// Writes the bulletins from the ranked table, taking one style line of
-/// config for each. Returns fault none, or the first fault, after which
+/// config for each, the byte figures in sizes. Returns fault none, or the first fault, after which
 /// nothing more is written: the bulletins before it are complete, the one
 /// it struck is as it was.
 bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
                                std::uint32_t bulletincount, const std::string& bulletinbase,
-                               filesystem& files);
+                               filesystem& files, sizeform sizes = sizeform::bytes);
 /// Shows the warnings, then a fault as the run reports it, its message
 /// followed by a row with the file and the system's text: a bulletin that
 /// cannot be opened or

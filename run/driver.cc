@@ -160,7 +160,7 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.write("     ]");
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
-  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
+  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today, host.options.window),
                          build.transfertag, inputs.excluded, inputs.directories, files,
                          results.users, progress, host.lookups);
   results.linecounter = progress.linecounter;
@@ -180,8 +180,9 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   writinglock lock(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
-  bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
-                                           settings.bulletincount, settings.bulletinbase, files);
+  bulletinoutcome outcome =
+      writebulletins(inputs.config, results.users, settings.toplimit, settings.bulletincount,
+                     settings.bulletinbase, files, host.options.sizes);
   closeconfig(inputs.config);
   return reportbulletinfault(outcome, screen);
 }
