@@ -119,8 +119,8 @@ std::uint64_t upto64(std::uint64_t word, std::uint64_t most) {
 // of 25 bits, grandtotal = g × 2^m.
 pair widehalfwaypair(std::uint64_t a, std::uint64_t b) {
   int k = -18 - static_cast<int>(b % 7);
-  int m = 2 - k + static_cast<int>((b >> 3) % static_cast<std::uint64_t>(40));
-  std::uint64_t g = (a % (std::uint64_t{1} << (64 - m))) | 1;
+  int m = 2 - k + static_cast<int>((b >> 3) % static_cast<std::uint64_t>(62 - (2 - k)));
+  std::uint64_t g = (a % (std::uint64_t{1} << (64 - m))) | 1;  // m is at most 61
   std::uint64_t need = g % 25 == 0 ? 1 : g % 5 == 0 ? 5 : 25;
   std::uint64_t n = (((b >> 16) & 0xFFFFFF) | 0x1000000) / need * need;
   if (n % 2 == 0) n += need;
