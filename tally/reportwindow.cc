@@ -1,5 +1,7 @@
 #include "tally/reportwindow.h"
 
+#include <algorithm>
+
 #include "text/parsenumber.h"
 
 namespace {
@@ -12,16 +14,18 @@ std::string_view part(std::string_view field, std::size_t start, std::size_t sto
 
 }  // namespace
 
-std::int64_t daynumber(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
-  // Counted in 400-year eras from 1 March of year 0, so that the leap day
-  // is the last of its year.
-  std::int64_t y = static_cast<std::int64_t>(year) - (month <= 2 ? 1 : 0);
-  std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  std::int64_t yearofera = y - era * 400;                                    // 0 to 399
-  std::int64_t shifted = month > 2 ? month - 3 : month + 9;                  // March is 0
-  std::int64_t dayofyear = (153 * shifted + 2) / 5 + day - 1;                // 0 to 365
-  std::int64_t dayofera = yearofera * 365 + yearofera / 4 - yearofera / 100 + dayofyear;
-  return era * 146097 + dayofera - 719468;
+calendardate daysbefore(const calendardate& today, std::uint32_t days) {
+  calendardate day = today;
+  for (std::uint32_t i = 0; i < days; ++i) {
+    if (--day.day >= 1) continue;
+    if (--day.month < 1) {
+      day.month = 12;
+      --day.year;
+    }
+    day.day = static_cast<int>(daysofmonth(static_cast<std::uint32_t>(day.month),
+                                           static_cast<std::uint32_t>(day.year)));
+  }
+  return day;
 }
 
 reportwindow makereportwindow(const calendardate& today, const windowchoice& choice) {
@@ -38,8 +42,12 @@ reportwindow makereportwindow(const calendardate& today, const windowchoice& cho
     window.previousyear = window.year;
   }
   if (choice.kind == windowkind::days) {
-    window.last = daynumber(window.year, window.month, window.day);
-    window.first = window.last - (static_cast<std::int64_t>(choice.days) - 1);
+    std::uint32_t days = std::clamp(choice.days, fewestdays, mostdays);
+    calendardate first = daysbefore(today, days - 1);
+    window.first = datekey(static_cast<std::uint32_t>(first.year),
+                           static_cast<std::uint32_t>(first.month),
+                           static_cast<std::uint32_t>(first.day));
+    window.last = datekey(window.year, window.month, window.day);
   }
   return window;
 }

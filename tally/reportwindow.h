@@ -30,35 +30,47 @@ struct reportwindow {
   std::uint32_t month = 0;
   std::uint32_t year = 0;
   windowkind kind = windowkind::month;
-  // The days window: the day numbers (daynumber) from first to last.
-  std::int64_t first = 0;
-  std::int64_t last = 0;
+  // The days window: the date keys (datekey) of its first and last day.
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
 };
 
 /// The window for today, the text's (January's previous month is December
 /// of the year before) unless choice asks for another.
 reportwindow makereportwindow(const calendardate& today, const windowchoice& choice = {});
 
-/// The number of the day year-month-day counted from 1 January 1970 (day
-/// 0), by the Gregorian calendar for every year; month and day must be a
-/// real date.
-std::int64_t daynumber(std::uint32_t year, std::uint32_t month, std::uint32_t day);
+/// The days of month (1 to 12) in year, by the Gregorian calendar.
+inline std::uint32_t daysofmonth(std::uint32_t month, std::uint32_t year) {
+  static constexpr std::uint8_t monthdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) return 29;
+  return monthdays[month - 1];
+}
 
 /// Whether month/day of year is a real date of the Gregorian calendar.
 inline bool realdate(std::uint32_t month, std::uint32_t day, std::uint32_t year) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  static constexpr std::uint8_t monthdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && day == 29) return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  return day <= monthdays[month - 1];
+  if (month - 1 >= 12 || day - 1 >= 31) return false;  // also month or day 0
+  return day <= 28 || day <= daysofmonth(month, year);
 }
+
+/// A key of the date that orders real dates as the calendar does: the
+/// year, month and day side by side in one number. Parts out of their
+/// range (a month of 45) give a key too, but no order holds for it.
+inline std::uint64_t datekey(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
+  return std::uint64_t{year} << 10 | (month & 31) << 5 | (day & 31);
+}
+
+/// The date days days before today (a real date).
+calendardate daysbefore(const calendardate& today, std::uint32_t days);
 
 /// Whether the date month/day/year lies in the window.
 inline bool windowholds(const reportwindow& window, std::uint32_t month, std::uint32_t day,
                         std::uint32_t year) {
   if (window.kind == windowkind::days) {
-    if (!realdate(month, day, year)) return false;
-    std::int64_t number = daynumber(year, month, day);
-    return number >= window.first && number <= window.last;
+    // Most dates fall outside on the key alone; a date inside it must
+    // still be a real one (and one with a part out of range, 03-45, whose
+    // key may fall inside, is not).
+    std::uint64_t key = datekey(year, month, day);
+    return key >= window.first && key <= window.last && realdate(month, day, year);
   }
   if (month == window.previousmonth && year == window.previousyear) return day >= window.day;
   return month == window.month && year == window.year;

@@ -107,7 +107,9 @@ TEST(inwindow, theLastDaysEndToday) {
   const dayscase cases[] = {
       // Today the first of a month, in a leap year.
       {{2024, 3, 1}, 1, {"03-01-2024", "03/01/2024 23:59"}, {"02-29-2024", "03-02-2024"}},
-      {{2024, 3, 1}, 7, {"02-24-2024", "02-29-2024", "03-01-2024"}, {"02-23-2024", "03-02-2024"}},
+      {{2024, 3, 1}, 7, {"02-24-2024", "02-29-2024", "03-01-2024"},
+       {"02-23-2024", "03-02-2024",
+        "02-56-2024", "35-01-2024"}},  // parts out of range, however they are held
       // ... in a common year, where February has no 29th.
       {{2023, 3, 1}, 7, {"02-23-2023", "02-28-2023", "03-01-2023"},
        {"02-22-2023", "02-29-2023", "02-30-2023", "03-02-2023"}},
@@ -139,6 +141,11 @@ TEST(inwindow, theLastDaysEndToday) {
     for (const char* date : c.in) EXPECT_TRUE(inwindow(date, window)) << date << ", " << when;
     for (const char* date : c.out) EXPECT_FALSE(inwindow(date, window)) << date << ", " << when;
   }
+  // A year too large for the key is outside too.
+  const reportwindow week = makereportwindow({2024, 3, 1}, {windowkind::days, 7});
+  EXPECT_TRUE(windowholds(week, 3, 1, 2024));
+  EXPECT_FALSE(windowholds(week, 3, 1, 2024 + (1u << 22)));
+  EXPECT_FALSE(windowholds(week, 3, 1, 2024 + (1u << 23)));
 }
 
 TEST(inwindow, allTakesEveryDateAndWhatIsNoDate) {
@@ -155,30 +162,50 @@ TEST(inwindow, allTakesEveryDateAndWhatIsNoDate) {
   }
 }
 
-TEST(daynumber, countsFromTheFirstOfJanuary1970) {
-  EXPECT_EQ(daynumber(1970, 1, 1), 0);
-  EXPECT_EQ(daynumber(1980, 1, 1), 3652);
-  EXPECT_EQ(daynumber(1900, 3, 1), -25508);
-  EXPECT_EQ(daynumber(2000, 3, 1), 11017);
-  EXPECT_EQ(daynumber(2024, 2, 29), 19782);
-  EXPECT_EQ(daynumber(2099, 12, 31), 47481);
-  EXPECT_EQ(daynumber(1, 1, 1), -719162);
-  EXPECT_EQ(daynumber(9999, 12, 31), 2932896);
-  // Every real date of four centuries follows the one before it, and no
-  // day that is no date is taken for one.
-  std::int64_t previous = daynumber(1899, 12, 31);
+TEST(datekey, ordersEveryRealDateAsTheCalendarDoes) {
+  // Every real date of four centuries has a key above the one before it,
+  // and daysbefore steps back through them one by one.
+  std::uint64_t previous = datekey(1899, 12, 31);
+  calendardate last{1899, 12, 31};
   int days = 0;
   for (std::uint32_t year = 1900; year < 2300; ++year) {
     for (std::uint32_t month = 1; month <= 13; ++month) {
       for (std::uint32_t day = 0; day <= 32; ++day) {
         if (!realdate(month, day, year)) continue;
-        EXPECT_EQ(daynumber(year, month, day), previous + 1) << year << "-" << month << "-" << day;
-        previous = daynumber(year, month, day);
+        std::uint64_t key = datekey(year, month, day);
+        EXPECT_GT(key, previous) << year << "-" << month << "-" << day;
+        calendardate today{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+        calendardate before = daysbefore(today, 1);
+        EXPECT_TRUE(before.year == last.year && before.month == last.month && before.day == last.day)
+            << year << "-" << month << "-" << day;
+        previous = key;
+        last = today;
         ++days;
       }
     }
   }
   EXPECT_EQ(days, 146097);  // the days of 400 Gregorian years
+}
+
+struct beforecase {
+  calendardate today;
+  std::uint32_t days;
+  calendardate first;
+};
+
+TEST(daysbefore, stepsBackOverMonthsYearsAndLeapDays) {
+  const beforecase cases[] = {
+      {{2024, 3, 1}, 0, {2024, 3, 1}},     {{2024, 3, 1}, 1, {2024, 2, 29}},
+      {{2023, 3, 1}, 1, {2023, 2, 28}},    {{2100, 3, 1}, 1, {2100, 2, 28}},
+      {{2000, 3, 1}, 1, {2000, 2, 29}},    {{2025, 1, 1}, 1, {2024, 12, 31}},
+      {{2024, 12, 31}, 365, {2024, 1, 1}}, {{2026, 12, 25}, 3659, {2016, 12, 18}},
+  };
+  for (const beforecase& c : cases) {
+    calendardate first = daysbefore(c.today, c.days);
+    EXPECT_EQ(first.year, c.first.year) << c.days;
+    EXPECT_EQ(first.month, c.first.month) << c.days;
+    EXPECT_EQ(first.day, c.first.day) << c.days;
+  }
 }
 
 }  // namespace
