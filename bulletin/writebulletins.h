@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "bulletin/sizes.h"
 #include "platform/files.h"
 #include "tally/usertable.h"
@@ -28,15 +27,9 @@ struct bulletinoutcome {
 };
 
 /// Writes the bulletins from the ranked table, taking one style line of
-/// config for each, the byte figures in sizes. Returns fault none, or the first fault, after which
-/// nothing more is written: the bulletins before it are complete, the one
-/// it struck is as it was.
+/// config for each, the byte figures in sizes. Returns fault none, or the
+/// first fault, after which nothing more is written: the bulletins before
+/// it are complete, the one it struck is as it was.
 bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
                                std::uint32_t bulletincount, const std::string& bulletinbase,
                                filesystem& files, sizeform sizes = sizeform::bytes);
-/// Shows the warnings, then a fault as the run reports it, its message
-/// followed by a row with the file and the system's text: a bulletin that
-/// cannot be opened or
-/// written on the standard error stream, an unreadable style line on the
-/// console. Returns the exit status: 0 for no fault, else 255.
-int reportbulletinfault(const bulletinoutcome& outcome, console& screen);
