@@ -155,9 +155,10 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.write("     ]");
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
-  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today, host.options.window),
-                         build.transfertag, inputs.excluded, inputs.directories, files,
-                         results.users, progress, host.lookups);
+  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
+                         makereportwindow(settings.today, host.options.window), build.transfertag,
+                         inputs.excluded, inputs.directories, files, results.users, progress,
+                         host.lookups);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);

@@ -1,8 +1,9 @@
 // Ten million seeded pairs of bytes and grand total below 2^32, ten million
 // with 64-bit totals, and ten million floats for the bar, worked out by the
 // integer arithmetic of the program and by the 64-bit extended format of the
-// hardware, where the build has it: both must give the same bits. The sweep is split across threads; which thread
-// takes a pair does not change the pair.
+// hardware, where the build has it: both must give the same bits. The sweep
+// is split across threads; which thread takes a pair does not change the
+// pair.
 #include "bulletin/percent.h"
 #include "bulletin/x87percent.h"
 

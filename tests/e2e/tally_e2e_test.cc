@@ -161,7 +161,8 @@ TEST(tallyprograms, theOptionsChooseTheWindowAndTheSizes) {
       {{"--days", "8", "--sizes", "human"},
        row(1, "ANN", "33.33", 7, "\xDB", size) + row(2, "BOB", "33.33", 7, "\xB2", size) +
            row(3, "CAL", "33.33", 7, "\xB1", size)},
-      {{"--all"}, row(1, "ANN", "20.00", 4, "\xDB", game) + row(2, "BOB", "20.00", 4, "\xB2", game) +
+      {{"--all"}, row(1, "ANN", "20.00", 4, "\xDB", game) +
+                      row(2, "BOB", "20.00", 4, "\xB2", game) +
                       row(3, "CAL", "20.00", 4, "\xB1", game) +
                       row(4, "DEE", "20.00", 4, "\xB0", game) +
                       row(5, "EVE", "20.00", 4, "\xB0", game)},

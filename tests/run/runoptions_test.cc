@@ -230,7 +230,8 @@ TEST(optionsrun, allWithSizesWritesTheWholeBulletin) {
             "R  4. NANN                 @POS:21@F[B    2.9 KBF] @POS:32@F[C         2F] F[P"
             " 9.43F]@POS:60@G" + blocks(2) + "G\xDB\r\n"
             "R  5. NEVE                 @POS:21@F[B     500 B" + frame + " 1.57F]@POS:60@G\xDB\r\n"
-            "R  6. NFAY                 @POS:21@F[B     300 B" + frame + " 0.94F]@POS:60@G\xB2\r\n");
+            "R  6. NFAY                 @POS:21@F[B     300 B" + frame +
+                " 0.94F]@POS:60@G\xB2\r\n");
 }
 
 TEST(optionsrun, theLastSevenDaysInBytesAreTheTextsRows) {

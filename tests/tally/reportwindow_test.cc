@@ -176,7 +176,8 @@ TEST(datekey, ordersEveryRealDateAsTheCalendarDoes) {
         EXPECT_GT(key, previous) << year << "-" << month << "-" << day;
         calendardate today{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
         calendardate before = daysbefore(today, 1);
-        EXPECT_TRUE(before.year == last.year && before.month == last.month && before.day == last.day)
+        EXPECT_TRUE(before.year == last.year && before.month == last.month &&
+                    before.day == last.day)
             << year << "-" << month << "-" << day;
         previous = key;
         last = today;
