@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The three builds on one demo BBS: Linux x86-64, Linux arm64 (under
 # qemu-aarch64) and Windows x86-64 (under wine) each run dlboard and ulboard
-# without a console on a copy of the same BBS, and their bulletins, their
-# console rows (on stderr) and their exit statuses must be the same, byte
-# for byte. Each build's emulator is the one its CMake cache names. With
+# without a console on a copy of the same BBS, without options and with
+# some, and their bulletins, their console rows (on stderr) and their exit
+# statuses must be the same, byte for byte. Each build's emulator is the one its CMake cache names. With
 # KEEP=1 the scratch directory with every run's results is kept.
 #
 #   bash tests/platforms/samebytes.sh BUILD...     (default: build/release
@@ -32,21 +32,25 @@ for build in "$@"; do
   work=$scratch/$name
   cp -a "$scratch/bbs" "$work"
   : >"$work.result"
-  for program in dlboard ulboard; do
-    [ -f "$build/$program$suffix" ] || fail "no $program$suffix in $build"
-    status=0
-    (cd "$work" && env -u TERM "${emulator[@]}" "$build/$program$suffix" </dev/null \
-       >"$work.$program.out" 2>"$work.$program.err") || status=$?
-    echo "$program exit status $status" >>"$work.result"
-    [ ! -s "$work.$program.out" ] || fail "$name: $program wrote to stdout"
-    { echo "$program console rows:"; cat "$work.$program.err"; } >>"$work.result"
-  done
-  for bulletin in "$work"/graph/*; do
-    { echo "bulletin $(basename "$bulletin"):"; od -An -c "$bulletin"; } >>"$work.result"
+  # Without options, then with a window and the sizes the options choose.
+  for options in "" "--all --sizes human" "--days 3660"; do
+    for program in dlboard ulboard; do
+      [ -f "$build/$program$suffix" ] || fail "no $program$suffix in $build"
+      status=0
+      # shellcheck disable=SC2086 # the options are words
+      (cd "$work" && env -u TERM "${emulator[@]}" "$build/$program$suffix" $options </dev/null \
+         >"$work.$program.out" 2>"$work.$program.err") || status=$?
+      echo "$program $options exit status $status" >>"$work.result"
+      [ ! -s "$work.$program.out" ] || fail "$name: $program $options wrote to stdout"
+      { echo "$program $options console rows:"; cat "$work.$program.err"; } >>"$work.result"
+    done
+    for bulletin in "$work"/graph/*; do
+      { echo "bulletin $(basename "$bulletin") $options:"; od -An -c "$bulletin"; } >>"$work.result"
+    done
   done
   if [ -z "$first" ]; then
     first=$name
-    grep -q 'dlboard exit status 0' "$work.result" || { cat "$work.result" >&2; fail "$name: dlboard failed"; }
+    grep -q 'dlboard  exit status 0' "$work.result" || { cat "$work.result" >&2; fail "$name: dlboard failed"; }
     [ -s "$work/graph/dndat1" ] || fail "$name wrote no dndat1"
   elif ! cmp -s "$scratch/$first.result" "$work.result"; then
     diff "$scratch/$first.result" "$work.result" >&2 || true
