@@ -2,9 +2,11 @@
 
 #include <charconv>
 
+#include "bulletin/uint128.h"
+
 namespace {
 
-__extension__ typedef unsigned __int128 wide;
+using wide = wideunsigned;
 
 constexpr const char* unitnames[] = {"B", "KB", "MB", "GB", "TB"};
 constexpr int largestunit = 4;
