@@ -237,8 +237,8 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
        255, {}, {}, {"-x", "--help"}},
       {"a bad value, even with no configuration to read", ULBOARD_BIN, "2", "no configuration",
        255, {}, {}, {"--days", "0"}},
-      {"--json is taken, and nothing is written for it yet", DLBOARD_BIN, "2", "", 0,
-       {"bbs/graph", "bbs/graph/dndat1", "bbs/graph/dndat2"},
+      {"--json: the bulletins and the ranking beside them", DLBOARD_BIN, "2", "", 0,
+       {"bbs", "bbs/graph", "bbs/graph/dndat1", "bbs/graph/dndat2", "bbs/rank.json"},
        {{"bbs/graph/dndat1", annrow}, {"bbs/graph/dndat2", annrow2}}, {"--json", "rank.json"}},
   };
   for (const footprintcase& c : cases) {
