@@ -159,9 +159,9 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   counterprogress progress(screen);
   lookupfailure measuring;
   scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
-                               makereportwindow(settings.today), build.transfertag,
-                               inputs.excluded, inputs.directories, files, results.users,
-                               progress, measuring, host.lookups);
+                               makereportwindow(settings.today, host.options.window),
+                               build.transfertag, inputs.excluded, inputs.directories, files,
+                               results.users, progress, measuring, host.lookups);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
@@ -185,8 +185,9 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   lockhandle lock = lockbulletins(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
-  bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
-                                           settings.bulletincount, settings.bulletinbase, files);
+  bulletinoutcome outcome =
+      writebulletins(inputs.config, results.users, settings.toplimit, settings.bulletincount,
+                     settings.bulletinbase, files, host.options.sizes);
   closeconfig(inputs.config);
   int status = reportbulletinfault(outcome, screen);
   if (status != 0 || host.options.jsonpath.empty()) return status;

@@ -25,7 +25,7 @@ void creditline(linecredit& credit, std::string_view user, std::string_view file
 }
 
 // Credits the waiting lines whose length has come and keeps the others.
-// Sums wrap modulo 2^32, so the order in which lengths come back cannot
+// The sums are exact, so the order in which lengths come back cannot
 // change a figure.
 void sweepwaiting(linecredit& credit) {
   std::size_t kept = 0;

@@ -42,7 +42,7 @@ void clearcounted(countedlines& lines);
 
 /// What is known of one distinct file name.
 struct namelength {
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
   bool known = false;
   std::uint32_t waiting = 0;  // credits waiting for this length
 };

@@ -65,7 +65,7 @@ void lookuppool::answer() {
       bool alone = mostbusy == 1;
       busy += 1;
       guard.unlock();
-      std::uint32_t length = 0;
+      std::uint64_t length = 0;
       lookupstatus status = lookupstatus::failed;
       bool memory = false;
       std::exception_ptr other;  // anything else that ended the look-up
@@ -142,7 +142,7 @@ void lookuppool::handover() {
 // asker looks the name up itself; no fewer look-ups at once can be tried.
 void lookuppool::lookuphere(std::uint32_t number, std::string_view name) {
   std::string path;
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
   lookupfailure failure;
   lookupstatus status = lookupsize(list, files, name, path, length, failure);
   std::lock_guard<std::mutex> guard(lock);

@@ -30,7 +30,7 @@ struct lookupjob {
 /// The length lookupsize gave for a name.
 struct lookupresult {
   std::uint32_t number = 0;
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
 };
 
 /// The worker count a run takes: 32, or fewer where the process may use

@@ -1,7 +1,7 @@
 #include "tally/lookupsize.h"
 
 lookupstatus lookupsize(const dirlist& list, filesystem& files, std::string_view name,
-                        std::string& path, std::uint32_t& length, lookupfailure& failure) {
+                        std::string& path, std::uint64_t& length, lookupfailure& failure) {
   length = 0;
   // Lengths come only from inside the listed directories: a name that could
   // climb out of them, or that no file can have, is never looked up.
@@ -17,7 +17,7 @@ lookupstatus lookupsize(const dirlist& list, filesystem& files, std::string_view
     measured outcome = files.measureat(entry.dirhandle, path.c_str(), found, error);
     if (outcome == measured::absent) continue;
     if (outcome == measured::found) {
-      length = static_cast<std::uint32_t>(found);
+      length = found;
       return lookupstatus::answered;
     }
     failure.path = entry.prefix;

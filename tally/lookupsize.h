@@ -24,10 +24,10 @@ struct lookupfailure {
 };
 
 /// Looks name up in dirlist order: length is that of the first regular
-/// file prefix + name leads to, modulo 2^32, 0 when none does or when the
-/// name holds '/', '\', ':' or NUL. A failure that belongs to the run (out
+/// file prefix + name leads to, 0 when none does or when the name holds
+/// '/', '\', ':' or NUL. A failure that belongs to the run (out
 /// of handles or memory, an I/O error) is never taken for a missing file:
 /// the look-up stops there with failure set. path is scratch space kept
 /// between calls.
 lookupstatus lookupsize(const dirlist& list, filesystem& files, std::string_view name,
-                        std::string& path, std::uint32_t& length, lookupfailure& failure);
+                        std::string& path, std::uint64_t& length, lookupfailure& failure);

@@ -37,9 +37,9 @@ int openhandles() {
 }
 #endif
 
-std::uint32_t lookedup(const dirlist& list, filesystem& files, std::string_view name) {
+std::uint64_t lookedup(const dirlist& list, filesystem& files, std::string_view name) {
   std::string path;
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
   lookupfailure failure;
   lookupstatus status = lookupsize(list, files, name, path, length, failure);
   EXPECT_EQ(status, lookupstatus::answered) << failure.path << ": " << failure.error;

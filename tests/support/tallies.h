@@ -14,8 +14,8 @@
 
 struct tally {
   std::string name;
-  std::uint32_t count;
-  std::uint32_t bytes;
+  std::uint64_t count;
+  std::uint64_t bytes;
   bool operator==(const tally&) const = default;
 };
 
@@ -26,7 +26,7 @@ std::vector<tally> tallies(const usertable& table);
 
 /// The length lookupsize gives name in list; a look-up that is not
 /// answered (a failure of the run) fails the calling test.
-std::uint32_t lookedup(const dirlist& list, filesystem& files, std::string_view name);
+std::uint64_t lookedup(const dirlist& list, filesystem& files, std::string_view name);
 
 /// How many file handles this process has open.
 int openhandles();

@@ -33,8 +33,8 @@ struct share {
     adddirentry(list, files, "/bbs/a/");
     adddirentry(list, files, "/bbs/b/");
   }
-  static std::uint32_t length(int i) {
-    return i < 100 ? static_cast<std::uint32_t>(i) : i < 150 ? 1000u + i : 0u;
+  static std::uint64_t length(int i) {
+    return i < 100 ? static_cast<std::uint64_t>(i) : i < 150 ? 1000u + i : 0u;
   }
   // The directories a look-up of F<i> asks: a/ alone when it is there.
   static std::uint64_t asks(int i) { return i < 100 ? 1 : 2; }
@@ -42,11 +42,11 @@ struct share {
 
 // Every result until nothing is outstanding, by number; a number that
 // comes back twice is counted in twice.
-std::map<std::uint32_t, std::vector<std::uint32_t>> everyresult(lookuppool& pool) {
+std::map<std::uint32_t, std::vector<std::uint64_t>> everyresult(lookuppool& pool) {
   std::vector<lookupresult> results;
   while (pool.waitlengths(results) != 0) {
   }
-  std::map<std::uint32_t, std::vector<std::uint32_t>> bynumber;
+  std::map<std::uint32_t, std::vector<std::uint64_t>> bynumber;
   for (const lookupresult& result : results) bynumber[result.number].push_back(result.length);
   return bynumber;
 }
@@ -61,7 +61,7 @@ void expecteveryname(lookuppool& pool, slowfiles& slow, int count, const std::st
   EXPECT_EQ(results.size(), static_cast<std::size_t>(count)) << what;
   std::uint64_t asks = 0;
   for (int i = 0; i < count; ++i) {
-    EXPECT_EQ(results[7000u - i], std::vector<std::uint32_t>{share::length(i)})
+    EXPECT_EQ(results[7000u - i], std::vector<std::uint64_t>{share::length(i)})
         << "F" << i << ", " << what;
     asks += share::asks(i);
   }
@@ -118,7 +118,7 @@ TEST(lookuppool, outOfHandlesIsAskedAgainWithFewerAtOnce) {
   EXPECT_FALSE(pool.failed()) << pool.failure().path << ": " << pool.failure().error;
   ASSERT_EQ(results.size(), 150u);
   for (int i = 0; i < 150; ++i) {
-    EXPECT_EQ(results[static_cast<std::uint32_t>(i)], std::vector<std::uint32_t>{share::length(i)})
+    EXPECT_EQ(results[static_cast<std::uint32_t>(i)], std::vector<std::uint64_t>{share::length(i)})
         << "F" << i;
   }
   EXPECT_GT(slow.exhausted.load(), 0u);  // the limit was met
@@ -160,7 +160,7 @@ TEST(lookuppool, aFailureOfTheRunStopsTheLookupsAndSaysWhere) {
     // What came back before is right; the failed name never comes back.
     EXPECT_LT(results.size(), 40u) << c.what;
     for (const auto& [number, lengths] : results) {
-      EXPECT_EQ(lengths, std::vector<std::uint32_t>{share::length(static_cast<int>(number))})
+      EXPECT_EQ(lengths, std::vector<std::uint64_t>{share::length(static_cast<int>(number))})
           << c.what;
     }
     if (!c.failsuffix.empty()) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::uint64_t childfailed = ~std::uint64_t{0};
 
-
 // A tree of download directories:
 //   a/GAME.ZIP 100 bytes          b/GAME.ZIP 200 bytes
 //   bGAME.ZIP 300 bytes (what the prefix "b" without '/' leads to)
@@ -65,12 +64,12 @@ struct tree {
       adddirentry(result, files, full);
     }
   }
-  std::uint32_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
+  std::uint64_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
     dirlist entries;
     list(entries, prefixes);
     return lookup(entries, name);
   }
-  std::uint32_t lookup(const dirlist& entries, std::string_view name) {
+  std::uint64_t lookup(const dirlist& entries, std::string_view name) {
     return lookedup(entries, files, name);
   }
 };
@@ -125,13 +124,18 @@ TEST(lookupsize, searchesTheEntriesInOrder) {
   }
 }
 
-TEST(lookupsize, lengthsAreTakenModulo2To32) {
+TEST(lookupsize, lengthsPast4GiBAreWhole) {
   tree t;
   int fd = open(t.dir.path("a/HUGE.ZIP").c_str(), O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, (std::int64_t{1} << 32) + 5), 0);  // sparse
   close(fd);
-  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 5u);
+  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 4294967301u);
+  fd = open(t.dir.path("a/DVD.ISO").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4700000000), 0);
+  close(fd);
+  EXPECT_EQ(t.lookupin({"@/a/"}, "DVD.ISO"), 4700000000u);
 }
 
 TEST(lookupsize, everyCallAsksTheFileSystemAnew) {
@@ -231,7 +235,7 @@ TEST(lookupsize, aFileThatCannotBeOpenedForWantOfHandlesIsNotMissing) {
     }
     if (errno != EMFILE) return childfailed;
     std::string path;
-    std::uint32_t length = 7;
+    std::uint64_t length = 7;
     lookupfailure failure;
     std::uint64_t seen = 0;
     if (lookupsize(entries, files, "GAME.ZIP", path, length, failure) == lookupstatus::exhausted &&
