@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 
 listresult posixfiles::listdirectory(const std::string& path, std::vector<std::string>& names,
                                      std::string& error) {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <windows.h>
 
-#include "platform/win32files.h"
-#include "platform/win32text.h"
+#include "platform/files-win32.h"
+#include "platform/text-win32.h"
 
 listresult win32files::listdirectory(const std::string& path, std::vector<std::string>& names,
                                      std::string& error) {
