@@ -124,7 +124,6 @@ struct converter {
   console* progress;
   const transferwriter& write;
   convertcounts& counts;
-  std::vector<std::string> shown;
   std::string out;
   std::string writeerror;
   bool writefailed = false;
@@ -133,8 +132,8 @@ struct converter {
 
   void notunderstood(const std::string& path, std::uint64_t lineno, std::string_view reason) {
     ++counts.notunderstood;
-    if (shown.size() < shownlines)
-      shown.push_back("  " + quotepath(path) + " line " + std::to_string(lineno) + ": " +
+    if (counts.shown.size() < shownlines)
+      counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(lineno) + ": " +
                       std::string(reason));
   }
 
@@ -265,15 +264,6 @@ struct converter {
     }
   }
 
-  std::string summary() const {
-    auto counted = [](std::uint64_t n, std::string_view one, std::string_view many) {
-      return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-    };
-    return "Written " + counted(counts.downloads, "download", "downloads") + " and " +
-           counted(counts.uploads, "upload", "uploads") + " from " +
-           counted(counts.logsread, "log", "logs") + "; " +
-           counted(counts.notunderstood, "line", "lines") + " not understood";
-  }
 };
 
 }  // namespace
@@ -283,7 +273,7 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   counts = {};
   std::vector<foundlog> logs;
   if (!findlogs(settings, files, rows, logs)) return 255;
-  converter run{settings, files, rows, progress, write, counts, {}, {}, {}, false, {}, 0};
+  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, 0};
   if (settings.since) run.since = makestamp(*settings.since, 0, 0);
 
   bool read = true;
@@ -321,9 +311,21 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
     rows.errorrow(run.writeerror);
     return 255;
   }
-  rows.errorrow(run.summary());
-  for (const std::string& row : run.shown) rows.errorrow(row);
-  if (counts.notunderstood > run.shown.size())
-    rows.errorrow("  and " + std::to_string(counts.notunderstood - run.shown.size()) + " more");
   return 0;
+}
+
+std::vector<std::string> summaryrows(const convertcounts& counts) {
+  auto counted = [](std::uint64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+  };
+  std::vector<std::string> rows{"Written " + counted(counts.downloads, "download", "downloads") +
+                                " and " + counted(counts.uploads, "upload", "uploads") +
+                                " from " + counted(counts.logsread, "log", "logs") + "; " +
+                                counted(counts.notunderstood, "line", "lines") +
+                                " not understood"};
+  rows.insert(rows.end(), counts.shown.begin(), counts.shown.end());
+  if (counts.notunderstood > counts.shown.size())
+    rows.push_back("  and " + std::to_string(counts.notunderstood - counts.shown.size()) +
+                   " more");
+  return rows;
 }

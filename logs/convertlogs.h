@@ -32,16 +32,21 @@ struct convertcounts {
   std::uint64_t uploads = 0;
   std::uint64_t logsread = 0;
   std::uint64_t notunderstood = 0;
+  /// The first lines not understood, each as the row that shows it.
+  std::vector<std::string> shown;
 };
 
 /// The most lines not understood that the rows at the end show.
 inline constexpr std::size_t shownlines = 10;
 
 /// Converts the logs of settings, writing the lines to write and every
-/// message row to rows (errors, then the summary and the lines not
-/// understood); with progress, a row on it counts the logs read. Returns 0,
-/// or 255 when a log cannot be found, opened or read or the lines cannot
-/// be written (nothing is written when it is a log that cannot be found or
-/// opened).
+/// error row to rows; with progress, a row on it counts the logs read.
+/// Returns 0, or 255 when a log cannot be found, opened or read or the
+/// lines cannot be written (nothing is written when it is a log that
+/// cannot be found or opened).
 int convertlogs(const convertsettings& settings, filesystem& files, console& rows,
                 console* progress, const transferwriter& write, convertcounts& counts);
+/// The rows that end a run that succeeded: the summary ("Written 2
+/// downloads and 1 upload from 3 logs; 1 line not understood"), then the
+/// first lines not understood and how many more there were.
+std::vector<std::string> summaryrows(const convertcounts& counts);

@@ -73,9 +73,17 @@ logstatus readlogline(logfile& file, std::string_view& line) {
     if (file.position == file.filled) {
       if (file.ended) break;
       if (!refill(file)) return logstatus::error;
-      if (file.atstart && file.filled > 0) {
-        // A mark split over reads is not looked for: logs come in large reads.
+      if (file.atstart) {
         file.atstart = false;
+        // Short reads may bring the mark in parts.
+        while (!file.ended && file.filled < byteordermark.size() &&
+               byteordermark.starts_with(std::string_view(file.buffer.data(), file.filled))) {
+          long got = file.files->readinput(file.handle, file.buffer.data() + file.filled,
+                                           file.buffer.size() - file.filled, file.error);
+          if (got < 0) return logstatus::error;
+          if (got == 0) file.ended = true;
+          file.filled += static_cast<std::size_t>(got);
+        }
         if (std::string_view(file.buffer.data(), file.filled).starts_with(byteordermark))
           file.position = byteordermark.size();
       }

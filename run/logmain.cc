@@ -84,7 +84,12 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
   }
   convertcounts counts;
   const givenoption* out = given.find("--out");
-  if (!out) return convertlogs(settings, files, rows, progress, toout, counts);
+  if (!out) {
+    int status = convertlogs(settings, files, rows, progress, toout, counts);
+    if (status == 0)
+      for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
+    return status;
+  }
 
   const std::string& path = out->value;
   int handle = files.beginreplace(path, error);
@@ -115,6 +120,7 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
     rows.errorrow("Warning: " + what + " of transfer log not kept: " + quotepath(path) + ": " +
                   lost.error);
   }
+  for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
   return 0;
 }
 
