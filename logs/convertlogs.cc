@@ -30,7 +30,9 @@ struct anysession {
 
 lineresult readline(logformat format, anysession& session, std::string_view line) {
   switch (format) {
-    case logformat::synchronet: return readsynchronetline(session.synchronet, line);
+    case logformat::synchronet:
+      if (!synchronetmayread(line)) return {};
+      return readsynchronetline(session.synchronet, line);
     case logformat::mystic: return readmysticline(session.mystic, line);
     case logformat::wwiv: return readwwivline(session.wwiv, line);
   }
@@ -128,6 +130,7 @@ struct converter {
   std::string writeerror;
   bool writefailed = false;
   timeorder order;
+  datecache dates;
   stamp since = 0;
 
   void notunderstood(const std::string& path, std::uint64_t lineno, std::string_view reason) {
@@ -143,9 +146,8 @@ struct converter {
     out.clear();
   }
 
-  void emit(const transfer& item) {
-    appendtransferline(out, item);
-    ++(item.tag == 'D' ? counts.downloads : counts.uploads);
+  void emit(std::string_view line) {
+    out += line;
     if (out.size() >= outputpiece) flushout();
   }
 
@@ -163,6 +165,7 @@ struct converter {
       notunderstood(path, lineno, why);
       return false;
     }
+    ++(result.item.tag == 'D' ? counts.downloads : counts.uploads);
     return true;
   }
 
@@ -179,10 +182,11 @@ struct converter {
 
   // One log after another, each session's transfers put in time order.
   bool readinturn(const std::vector<foundlog>& logs) {
-    auto give = [this](const transfer& item) { emit(item); };
+    auto give = [this](std::string_view line) { emit(line); };
+    std::string line;
+    logfile file;
     for (std::size_t i = 0; i < logs.size(); ++i) {
       const std::string& path = logs[i].path;
-      logfile file;
       inputfailure failure;
       if (!openlogfile(file, files, path, failure)) {
         rows.errorrow("Error opening log");
@@ -190,22 +194,26 @@ struct converter {
         return false;
       }
       anysession session;
-      std::string_view line;
+      std::string_view text;
       for (;;) {
-        logstatus status = readlogline(file, line);
+        logstatus status = readlogline(file, text);
         if (status == logstatus::end) break;
         if (status == logstatus::error) return readerror(path, file.error);
         if (status == logstatus::toolong) {
           notunderstood(path, file.lineno, "a line longer than any the package writes");
           continue;
         }
-        lineresult result = readline(settings.format, session, line);
-        if (take(path, file.lineno, result)) ordertransfer(order, std::move(result.item), give);
+        lineresult result = readline(settings.format, session, text);
+        if (!take(path, file.lineno, result)) continue;
+        line.clear();
+        appendtransferline(line, result.item, dates);
+        orderline(order, result.item.when, line, give);
       }
+      closelogfile(file);
       ++counts.logsread;
       showprogress(i + 1, logs.size());
     }
-    flushtransfers(order, give);
+    flushlines(order, give);
     return true;
   }
 
@@ -216,7 +224,7 @@ struct converter {
     const foundlog* log = nullptr;
     logfile file;
     mysticsession session;
-    transfer next;
+    heldtransfer next;
     bool has = false;
     bool done = false;
   };
@@ -242,7 +250,7 @@ struct converter {
       }
       lineresult result = readmysticline(each.session, line);
       if (take(each.log->path, each.file.lineno, result)) {
-        each.next = std::move(result.item);
+        each.next.hold(result.item);
         each.has = true;
         break;
       }
@@ -252,6 +260,7 @@ struct converter {
 
   bool merge(std::vector<node>& nodes) {
     std::size_t finished = 0;
+    std::string line;
     for (node& each : nodes)
       if (!advance(each, finished, nodes.size())) return false;
     for (;;) {
@@ -259,7 +268,9 @@ struct converter {
       for (node& each : nodes)
         if (each.has && (!oldest || each.next.when < oldest->next.when)) oldest = &each;
       if (!oldest) return true;
-      emit(oldest->next);
+      line.clear();
+      appendtransferline(line, oldest->next.view(), dates);
+      emit(line);
       if (!advance(*oldest, finished, nodes.size())) return false;
     }
   }
@@ -273,7 +284,7 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   counts = {};
   std::vector<foundlog> logs;
   if (!findlogs(settings, files, rows, logs)) return 255;
-  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, 0};
+  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, {}, 0};
   if (settings.since) run.since = makestamp(*settings.since, 0, 0);
 
   bool read = true;
@@ -293,13 +304,14 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
     // Every log is tried before a line is written, so a log that is not
     // there or may not be read leaves the output untouched.
     for (const foundlog& log : logs) {
-      logfile file;
       inputfailure failure;
-      if (!openlogfile(file, files, log.path, failure)) {
+      int handle = files.openinput(log.path, failure);
+      if (handle < 0) {
         rows.errorrow("Error opening log");
         rows.errorrow(detailrow(log.path, failure.error));
         return 255;
       }
+      files.closeinput(handle);
     }
     read = run.readinturn(logs);
   }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/bytescan.h"
+
 namespace {
 
 // Large reads into one buffer: a year of daily logs is read about as fast
@@ -17,12 +19,18 @@ std::string_view withoutcr(std::string_view line) {
 
 // Fills the buffer anew. Returns false when the read fails.
 bool refill(logfile& file) {
-  long got = file.files->readinput(file.handle, file.buffer.data(), file.buffer.size(), file.error);
+  long got = file.files->readinput(file.handle, file.buffer.data(), buffersize, file.error);
   if (got < 0) return false;
   file.position = 0;
   file.filled = static_cast<std::size_t>(got);
   if (got == 0) file.ended = true;
   return true;
+}
+
+// Marks the line ends of the whole buffer at once, rather than searching
+// for each.
+void marklineends(logfile& file) {
+  markeither(file.buffer.data(), file.filled, '\n', '\n', file.lineends.data());
 }
 
 }  // namespace
@@ -35,6 +43,7 @@ logfile& logfile::operator=(logfile&& other) noexcept {
     files = other.files;
     handle = std::exchange(other.handle, -1);
     buffer = std::move(other.buffer);
+    lineends = std::move(other.lineends);
     position = other.position;
     filled = other.filled;
     ended = other.ended;
@@ -60,7 +69,9 @@ bool openlogfile(logfile& file, filesystem& files, const std::string& path,
   file.lineno = 0;
   file.error.clear();
   if (file.handle < 0) return false;
-  file.buffer.resize(buffersize);
+  // Kept from a log read before: a run reads one log after another.
+  file.buffer.resize(buffersize + scanslack);
+  file.lineends.resize(buffersize / 64 + 1);
   return true;
 }
 
@@ -79,7 +90,7 @@ logstatus readlogline(logfile& file, std::string_view& line) {
         while (!file.ended && file.filled < byteordermark.size() &&
                byteordermark.starts_with(std::string_view(file.buffer.data(), file.filled))) {
           long got = file.files->readinput(file.handle, file.buffer.data() + file.filled,
-                                           file.buffer.size() - file.filled, file.error);
+                                           buffersize - file.filled, file.error);
           if (got < 0) return logstatus::error;
           if (got == 0) file.ended = true;
           file.filled += static_cast<std::size_t>(got);
@@ -87,13 +98,15 @@ logstatus readlogline(logfile& file, std::string_view& line) {
         if (std::string_view(file.buffer.data(), file.filled).starts_with(byteordermark))
           file.position = byteordermark.size();
       }
+      marklineends(file);
       continue;
     }
     any = true;
     const char* start = file.buffer.data() + file.position;
     std::size_t left = file.filled - file.position;
-    const void* lf = std::memchr(start, '\n', left);
-    std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : left;
+    std::size_t at = nextmark(file.lineends.data(), file.position, file.filled);
+    const char* lf = at < file.filled ? file.buffer.data() + at : nullptr;
+    std::size_t length = lf ? at - file.position : left;
     file.position += lf ? length + 1 : length;
     if (lf && file.joined.empty() && !toolong) {
       ++file.lineno;

@@ -28,7 +28,8 @@ struct logfile {
 
   filesystem* files = nullptr;
   int handle = -1;
-  std::vector<char> buffer;
+  std::vector<char> buffer;             // followed by scanslack bytes of room
+  std::vector<std::uint64_t> lineends;  // a bit for every LF in buffer
   std::size_t position = 0;
   std::size_t filled = 0;
   bool ended = false;

@@ -58,7 +58,7 @@ lineresult transferof(const mysticsession& session, bool dated, stamp when, char
   result.item.tag = tag;
   result.item.when = when;
   result.item.user = session.user;
-  result.item.file.assign(name);
+  result.item.file = name;
   return result;
 }
 

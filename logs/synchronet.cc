@@ -73,12 +73,15 @@ lineresult readlogon(synchronetsession& session, std::string_view text) {
 
 // Where " (N bytes)" + after stands in text, N digits and commas; npos
 // when nowhere, and twice is taken as nowhere (which one ends the name?).
+// It looks for the rare '(' rather than the blank before it.
 std::size_t bytecount(std::string_view text, std::string_view after, bool& twice) {
   std::size_t found = std::string_view::npos;
   twice = false;
-  std::string_view ending = " bytes)";
-  for (std::size_t at = text.find(" ("); at != std::string_view::npos; at = text.find(" (", at + 1)) {
-    std::size_t digits = at + 2;
+  constexpr std::string_view ending = " bytes)";
+  for (std::size_t open = text.find('('); open != std::string_view::npos;
+       open = text.find('(', open + 1)) {
+    if (open == 0 || text[open - 1] != ' ') continue;
+    std::size_t digits = open + 1;
     std::size_t stop = digits;
     while (stop < text.size() && ((text[stop] >= '0' && text[stop] <= '9') || text[stop] == ','))
       ++stop;
@@ -86,7 +89,7 @@ std::size_t bytecount(std::string_view text, std::string_view after, bool& twice
         text.substr(stop + ending.size(), after.size()) != after)
       continue;
     if (found != std::string_view::npos) twice = true;
-    found = at;
+    found = open - 1;
   }
   return found;
 }
@@ -118,7 +121,7 @@ lineresult readfilepart(synchronetsession& session, char tag, std::string_view t
   result.item.tag = tag;
   result.item.when = session.when;
   result.item.user = session.user;
-  result.item.file.assign(name);
+  result.item.file = name;
   return result;
 }
 

@@ -23,3 +23,12 @@ struct synchronetsession {
 /// transfer, a line of those shapes that cannot be read is unreadable,
 /// and every other line (failures, removals, other events) gives nothing.
 lineresult readsynchronetline(synchronetsession& session, std::string_view line);
+
+/// False for a line readsynchronetline surely gives nothing for: most lines
+/// of a log, passed over with this quick test of their code.
+inline bool synchronetmayread(std::string_view line) {
+  if (line.size() < 3 || line[2] != ' ') return false;
+  char a = line[0], b = line[1];
+  return (a == '@' && b == ' ') || (a == '+' && b == '+') || (a == 'D' && b == '-') ||
+         (a == 'U' && b == '+');
+}

@@ -8,12 +8,33 @@
 #include "logs/stamp.h"
 
 /// A successful transfer: 'D' for a download, 'U' for an upload, by user,
-/// of file, at when (the line's stamp, or its session's).
+/// of file, at when (the line's stamp, or its session's). The names point
+/// into the line or the reader's session, so they hold until the next line
+/// is read.
 struct transfer {
+  char tag = 'D';
+  stamp when = 0;
+  std::string_view user;
+  std::string_view file;
+};
+
+/// A transfer kept beyond its line, its names its own. Assigning one
+/// transfer after another reuses the room the names took.
+struct heldtransfer {
   char tag = 'D';
   stamp when = 0;
   std::string user;
   std::string file;
+
+  /// Keeps item: its names copied.
+  void hold(const transfer& item) {
+    tag = item.tag;
+    when = item.when;
+    user.assign(item.user);
+    file.assign(item.file);
+  }
+  /// The transfer kept, its names pointing here.
+  transfer view() const { return {tag, when, user, file}; }
 };
 
 /// The result of reading one line.

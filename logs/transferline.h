@@ -19,5 +19,14 @@ inline constexpr std::size_t longesttransferline = 98;
 /// comma, CR, LF or Ctrl-Z in the user or file name, an empty name, a line
 /// too long to be read whole); empty when it can.
 std::string_view unwritable(const transfer& item);
+/// The date field of the day last written: most lines of a log fall on the
+/// day of the line before.
+struct datecache {
+  stamp day = -1;
+  char text[10] = {};
+};
+
 /// Appends the transfer-log line of item, CR LF included, to out.
+void appendtransferline(std::string& out, const transfer& item, datecache& dates);
+/// The same without a cache.
 void appendtransferline(std::string& out, const transfer& item);

@@ -72,7 +72,7 @@ lineresult transferof(wwivsession& session, char tag, std::string_view name) {
   result.item.tag = tag;
   result.item.when = session.when;
   result.item.user = session.user;
-  result.item.file.assign(name);
+  result.item.file = name;
   return result;
 }
 

@@ -6,14 +6,14 @@
 
 namespace {
 
-transfer made(char tag, std::string user, std::string file, logday day = {2025, 1, 6},
-              int hour = 9, int minute = 14) {
+heldtransfer made(char tag, std::string user, std::string file, logday day = {2025, 1, 6},
+                  int hour = 9, int minute = 14) {
   return {tag, makestamp(day, hour, minute), std::move(user), std::move(file)};
 }
 
 TEST(appendtransferline, writesTheLineThePrograms) {
   struct linecase {
-    transfer item;
+    heldtransfer item;
     std::string expected;
   };
   const linecase cases[] = {
@@ -27,9 +27,9 @@ TEST(appendtransferline, writesTheLineThePrograms) {
   };
   for (const linecase& c : cases) {
     std::string out;
-    appendtransferline(out, c.item);
+    appendtransferline(out, c.item.view());
     EXPECT_EQ(out, c.expected);
-    EXPECT_EQ(unwritable(c.item), "") << c.expected;
+    EXPECT_EQ(unwritable(c.item.view()), "") << c.expected;
   }
 }
 
@@ -37,7 +37,7 @@ TEST(unwritable, leavesOutWhatTheProgramsWouldReadBackOtherwise) {
   // user + file may hold 76 characters: the line is then 98 before CR LF.
   std::string longest(38, 'u');
   struct refusal {
-    transfer item;
+    heldtransfer item;
     std::string_view expected;
   };
   const refusal cases[] = {
@@ -51,9 +51,9 @@ TEST(unwritable, leavesOutWhatTheProgramsWouldReadBackOtherwise) {
       {made('D', longest, longest + "x"), "names too long for one transfer-log line"},
       {made('D', longest, longest), ""},
   };
-  for (const refusal& c : cases) EXPECT_EQ(unwritable(c.item), c.expected) << c.item.file;
+  for (const refusal& c : cases) EXPECT_EQ(unwritable(c.item.view()), c.expected) << c.item.file;
   std::string out;
-  appendtransferline(out, made('D', longest, longest));
+  appendtransferline(out, made('D', longest, longest).view());
   EXPECT_EQ(out.size(), longesttransferline + 2);
 }
 
