@@ -128,8 +128,9 @@ for program in dlboard ulboard boardlog boardview; do
   readelf -l "$elf" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
   readelf -d "$elf" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$program is not bound at start"
   readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail' || fail "$program has no stack protector"
-  # (boardview makes no call the fortified library checks, so it cannot show.)
-  [ "$program" = boardview ] || readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' ||
+  # (boardview and boardlog make no call the fortified library checks, so
+  # it cannot show.)
+  [ "$program" = boardview ] || [ "$program" = boardlog ] || readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' ||
     fail "$program has no fortified calls"
 done
 
