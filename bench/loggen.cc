@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
   std::vector<block> carried;  // sessions begun before midnight, ended after it
   for (std::uint64_t n = 0; n < days; ++n) {
     day d = nthday(static_cast<int>(n));
-    char name[32];
-    std::snprintf(name, sizeof name, "%s/%02d%02d%02d.log", dir.c_str(), d.month, d.dayofmonth,
-                  d.year % 100);
+    char base[48];
+    std::snprintf(base, sizeof base, "%02d%02d%02d.log", d.month, d.dayofmonth, d.year % 100);
+    std::string name = dir + "/" + base;
     std::vector<block> blocks = std::move(carried);
     carried.clear();
     double second = 0;
@@ -169,12 +169,12 @@ int main(int argc, char** argv) {
     // A node appends its session when it ends: the blocks in logoff order.
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const block& a, const block& b) { return a.ends < b.ends; });
-    std::FILE* out = std::fopen(name, "wb");
-    if (!out) fail(std::string(name) + ": " + std::strerror(errno));
+    std::FILE* out = std::fopen(name.c_str(), "wb");
+    if (!out) fail(name + ": " + std::strerror(errno));
     for (const block& b : blocks)
       if (std::fwrite(b.text.data(), 1, b.text.size(), out) != b.text.size())
-        fail(std::string(name) + ": " + std::strerror(errno));
-    if (std::fclose(out) != 0) fail(std::string(name) + ": " + std::strerror(errno));
+        fail(name + ": " + std::strerror(errno));
+    if (std::fclose(out) != 0) fail(name + ": " + std::strerror(errno));
   }
   std::FILE* expected = std::fopen((dir + "/expected.txt").c_str(), "w");
   if (!expected) fail("expected.txt: " + std::string(std::strerror(errno)));

@@ -3,7 +3,7 @@
 # qemu-aarch64) and Windows x86-64 (under wine) each run dlboard and ulboard
 # without a console on a copy of the same BBS, and their bulletins, their
 # console rows (on stderr) and their exit statuses must be the same, byte
-# for byte. Each build's emulator is the one its CMake cache names. With
+# for byte; so must boardlog's transfer log of the demo's Synchronet board. Each build's emulator is the one its CMake cache names. With
 # KEEP=1 the scratch directory with every run's results is kept.
 #
 #   bash tests/platforms/samebytes.sh BUILD...     (default: build/release
@@ -44,6 +44,15 @@ for build in "$@"; do
   for bulletin in "$work"/graph/*; do
     { echo "bulletin $(basename "$bulletin"):"; od -An -c "$bulletin"; } >>"$work.result"
   done
+  # boardlog on the Linux demo's Synchronet board (made once): the same
+  # transfer log, summary row and exit status from every build.
+  [ -d "$scratch/sbbsdemo" ] || bash "$source/demo/run" --layout-only --keep "$scratch/sbbsdemo" >/dev/null
+  cp -a "$scratch/sbbsdemo/sbbs" "$work/sbbs"
+  status=0
+  (cd "$work/sbbs/bbs" && env -u TERM "${emulator[@]}" "$build/boardlog$suffix" synchronet \
+     --out download.txt ../data/logs </dev/null >"$work.boardlog.out" 2>"$work.boardlog.err") || status=$?
+  { echo "boardlog exit status $status"; echo "boardlog summary: $(head -1 "$work.boardlog.err")"
+    echo "transfer log:"; od -An -c "$work/sbbs/bbs/download.txt"; } >>"$work.result"
   if [ -z "$first" ]; then
     first=$name
     grep -q 'dlboard exit status 0' "$work.result" || { cat "$work.result" >&2; fail "$name: dlboard failed"; }
