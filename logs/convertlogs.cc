@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "logs/dailylogs.h"
 #include "logs/logfile.h"
 #include "logs/mystic.h"
-#include "logs/synchronet.h"
 #include "logs/timeorder.h"
 #include "logs/transferline.h"
-#include "logs/wwiv.h"
 #include "platform/pathstyle.h"
 #include "text/quotepath.h"
 
@@ -20,24 +19,6 @@ struct foundlog {
   std::string path;
   logname name;
 };
-
-// The session of whichever package is read.
-struct anysession {
-  synchronetsession synchronet;
-  mysticsession mystic;
-  wwivsession wwiv;
-};
-
-lineresult readline(logformat format, anysession& session, std::string_view line) {
-  switch (format) {
-    case logformat::synchronet:
-      if (!synchronetmayread(line)) return {};
-      return readsynchronetline(session.synchronet, line);
-    case logformat::mystic: return readmysticline(session.mystic, line);
-    case logformat::wwiv: return readwwivline(session.wwiv, line);
-  }
-  return {};
-}
 
 std::string_view lastname(std::string_view path) {
   std::size_t cut = path.find_last_of(hostseparators);
@@ -180,41 +161,43 @@ struct converter {
     return false;
   }
 
-  // One log after another, each session's transfers put in time order.
-  bool readinturn(const std::vector<foundlog>& logs) {
+  // The daily logs in turn, read ahead on a few threads, each session's
+  // transfers put in time order.
+  bool readdaily(const std::vector<foundlog>& logs) {
     auto give = [this](std::string_view line) { emit(line); };
-    std::string line;
-    logfile file;
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-      const std::string& path = logs[i].path;
-      inputfailure failure;
-      if (!openlogfile(file, files, path, failure)) {
+    std::vector<std::string> paths;
+    for (const foundlog& log : logs) paths.push_back(log.path);
+    dailysettings daily{settings.format, std::nullopt, settings.threads};
+    if (settings.since) daily.since = since;
+    bool whole = true;
+    readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
+      const std::string& path = paths[i];
+      if (log.result == readlog::outcome::notopened) {
         rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(path, failure.error));
-        return false;
+        rows.errorrow(detailrow(path, log.error));
+        return whole = false;
       }
-      anysession session;
-      std::string_view text;
-      for (;;) {
-        logstatus status = readlogline(file, text);
-        if (status == logstatus::end) break;
-        if (status == logstatus::error) return readerror(path, file.error);
-        if (status == logstatus::toolong) {
-          notunderstood(path, file.lineno, "a line longer than any the package writes");
-          continue;
-        }
-        lineresult result = readline(settings.format, session, text);
-        if (!take(path, file.lineno, result)) continue;
-        line.clear();
-        appendtransferline(line, result.item, dates);
-        orderline(order, result.item.when, line, give);
+      // The lines before a failed read are not used: nothing of a log that
+      // cannot be read whole is written.
+      if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
+      counts.downloads += log.downloads;
+      counts.uploads += log.uploads;
+      counts.notunderstood += log.notunderstood;
+      for (const readlog::problem& each : log.problems)
+        if (counts.shown.size() < shownlines)
+          counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(each.lineno) +
+                                 ": " + std::string(each.reason));
+      std::size_t start = 0;
+      for (const readlog::run& run : log.runs) {
+        orderline(order, run.when, std::string_view(log.bytes).substr(start, run.end - start), give);
+        start = run.end;
       }
-      closelogfile(file);
       ++counts.logsread;
       showprogress(i + 1, logs.size());
-    }
-    flushlines(order, give);
-    return true;
+      return true;
+    });
+    if (whole) flushlines(order, give);
+    return whole;
   }
 
   // Mystic's nodes, each in time order already: all read at once, the
@@ -313,7 +296,7 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
       }
       files.closeinput(handle);
     }
-    read = run.readinturn(logs);
+    read = run.readdaily(logs);
   }
   if (progress && !logs.empty()) progress->write("\n");
   if (!read) return 255;

@@ -17,10 +17,10 @@ struct conversion {
 };
 
 conversion convert(memfiles& files, logformat format, std::vector<std::string> logs,
-                   std::optional<logday> since = std::nullopt) {
+                   std::optional<logday> since = std::nullopt, unsigned threads = 0) {
   conversion result;
   fakeconsole rows;
-  convertsettings settings{format, std::move(logs), since};
+  convertsettings settings{format, std::move(logs), since, threads};
   convertcounts counts;
   transferwriter write = [&](std::string_view bytes, std::string&) {
     result.out += bytes;
@@ -39,6 +39,9 @@ std::string block(const std::string& header, const std::string& alias, const std
 }
 
 TEST(convertlogs, ordersSynchronetSessionsByTheirHeadersAcrossDays) {
+  // Read on one thread, or ahead on several: the same lines and rows.
+  for (unsigned threads : {1u, 2u, 8u}) {
+  SCOPED_TRACE(threads);
   memfiles files;
   // The daily log of 7 Jan holds the session that began before midnight
   // and ended after it, and logs are named for the day their blocks ended:
@@ -54,7 +57,7 @@ TEST(convertlogs, ordersSynchronetSessionsByTheirHeadersAcrossDays) {
                 block("10:00p  Tue Dec 31 2024", "Old", "D- downloaded old.zip (1 bytes) from X\r\n"));
   files.addfile("/bbs/logs/notes.txt", "D- downloaded no.zip (1 bytes) from X\r\n");
   files.addfile("/bbs/logs/1231245.log", "");
-  conversion run = convert(files, logformat::synchronet, {"logs"});
+  conversion run = convert(files, logformat::synchronet, {"logs"}, std::nullopt, threads);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "(D),Old,12-31-2024,22:00,old.zip\r\n"
@@ -64,6 +67,7 @@ TEST(convertlogs, ordersSynchronetSessionsByTheirHeadersAcrossDays) {
             "(D),Early,01-07-2025,00:10,b.zip\r\n");
   EXPECT_EQ(run.rows, "Written 4 downloads and 1 upload from 3 logs; 0 lines not understood\n");
   EXPECT_EQ(files.openinputs(), 0u);
+  }
 }
 
 TEST(convertlogs, mergesMysticNodesByStampKeepingEachNodesOrder) {
@@ -174,6 +178,23 @@ TEST(convertlogs, writesNothingWhenALogCannotBeFoundOrOpened) {
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.rows, c.rows) << c.what;
     EXPECT_EQ(files.openinputs(), 0u) << c.what;
+  }
+}
+
+TEST(convertlogs, aReadErrorInALogReadAheadStopsAtThatLog) {
+  for (unsigned threads : {1u, 4u}) {
+    memfiles files;
+    for (int day = 1; day <= 20; ++day) {
+      std::string dd = std::to_string(100 + day).substr(1);
+      files.addfile("/bbs/logs/01" + dd + "25.log",
+                    block("09:14a  Mon Jan " + dd + " 2025", "Joe", "D- downloaded a.zip (1 bytes) from X\r\n"));
+    }
+    files.failreadpath = "/bbs/logs/011225.log";
+    files.failreadat = 10;
+    conversion run = convert(files, logformat::synchronet, {"logs"}, std::nullopt, threads);
+    EXPECT_EQ(run.status, 255) << threads;
+    EXPECT_EQ(run.rows, "Error reading log\n  \"logs/011225.log\": Input/output error\n") << threads;
+    EXPECT_EQ(files.openinputs(), 0u) << threads;
   }
 }
 
