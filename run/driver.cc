@@ -1,13 +1,16 @@
 #include "run/driver.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "bulletin/writebulletins.h"
+#include "run/reportbulletin.h"
 #include "tally/dirlist.h"
 #include "tally/exclusions.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "text/config.h"
+#include "text/directoryof.h"
 #include "text/quotepath.h"
 #include "text/textfile.h"
 
@@ -39,25 +42,18 @@ struct counterprogress : scanprogress {
 
 // One run at a time writes the bulletins of a BBS, so a set of bulletins
 // always comes from one run (ten runs started together each wait their
-// turn). Held from before the final message to the end of the run.
-struct writinglock {
-  writinglock(filesystem& files, const std::string& bulletinbase, console& screen)
-      : files(files) {
-    std::string directory = bulletinbase.substr(0, bulletinbase.rfind('/'));
-    handle = files.lockwriting(directory, false);
-    if (handle == lockbusy) {
-      screen.write("Waiting for another run to finish writing.\r\n");
-      handle = files.lockwriting(directory, true);
-    }
+// turn). Held from before the final message to the end of the run; once it
+// is held, what killed runs left in the directory goes.
+lockhandle lockbulletins(filesystem& files, const std::string& bulletinbase, console& screen) {
+  std::string directory = directoryof(bulletinbase);
+  lockhandle lock = holdwritinglock(files, directory, false);
+  if (lock.get() == lockbusy) {
+    screen.write("Waiting for another run to finish writing.\r\n");
+    lock = holdwritinglock(files, directory, true);
   }
-  ~writinglock() {
-    if (handle >= 0) files.unlockwriting(handle);
-  }
-  writinglock(const writinglock&) = delete;
-  writinglock& operator=(const writinglock&) = delete;
-  filesystem& files;
-  int handle;
-};
+  if (lock.held()) files.removestaletemps(lock.get());
+  return lock;
+}
 
 // A message, then the row that says which file it is about and why.
 void report(console& screen, std::string_view message, const std::string& path,
@@ -177,13 +173,23 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
 
   rankusers(results.users);
 
-  writinglock lock(files, settings.bulletinbase, screen);
+  lockhandle lock = lockbulletins(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
   bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
                                            settings.bulletincount, settings.bulletinbase, files);
   closeconfig(inputs.config);
   return reportbulletinfault(outcome, screen);
+}
+
+// The unwinding has closed the run's files and dropped its unfinished
+// bulletins; the users go too, so the message has room to be shown.
+int outofmemory(runhost& host, runstate& state, bool rowopen) {
+  state.results.users = usertable();
+  host.screen.setcolour(consolecyan);
+  if (rowopen) host.screen.write("\r\n");
+  host.screen.write("Out of memory\r\n");
+  return 255;
 }
 
 }  // namespace
@@ -193,13 +199,12 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   try {
     return runphases(build, host, state, rowopen);
   } catch (const std::bad_alloc&) {
-    // The unwinding has closed the run's files and dropped its unfinished
-    // bulletins; the users go too, so the message has room to be shown.
-    state.results.users = usertable();
-    host.screen.setcolour(consolecyan);
-    if (rowopen) host.screen.write("\r\n");
-    host.screen.write("Out of memory\r\n");
-    return 255;
+    return outofmemory(host, state, rowopen);
+  } catch (const std::length_error&) {
+    // A table or a name asked to grow past the largest size the system's
+    // types allow, which on 32 bits a large log can reach before memory
+    // itself runs out.
+    return outofmemory(host, state, rowopen);
   }
 }
 

@@ -17,6 +17,5 @@ U- removed oldnotes.txt from Main Uploads
 @+ Telnet  bob.example.net [192.0.2.22]
 ++ (0008)  Bob Baker                  Logon 1205 - 2
 D- downloaded game pack.zip (30000 bytes) from Main Files
-D- downloaded notes,v2.zip (900 bytes) from Main Files
-@- 10:20a  T: 18   R:  0   P:  0   E:  0   F:  0   U:  0K 0   D: 30K 2
+@- 10:20a  T: 18   R:  0   P:  0   E:  0   F:  0   U:  0K 0   D: 30K 1
 

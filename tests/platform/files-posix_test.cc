@@ -142,6 +142,31 @@ TEST(opendirectory, aDirectoryTheRunMayNotSearchGivesNoHandle) {
   }
 }
 
+// Downloads of 2 GiB and more, as sparse files: a 32-bit build without
+// 64-bit file offsets refuses them (EOVERFLOW) or cuts them to 32 bits.
+TEST(measureat, filesOf2GiBAndPast4GiBHaveTheirWholeLength) {
+  scratchdir dir;
+  const std::vector<std::pair<std::string, std::uint64_t>> files = {
+      {"TWO.ZIP", 2147483648u}, {"FOUR.ZIP", 4294967296u}, {"FIVE.ZIP", 5368709123u}};
+  for (const auto& [name, length] : files) {
+    dir.write(name, "");
+    ASSERT_EQ(truncate(dir.path(name).c_str(), static_cast<off_t>(length)), 0)
+        << name << ": " << std::strerror(errno);
+  }
+  posixfiles real;
+  int base = real.opendirectory(dir.root + "/");
+  ASSERT_GE(base, 0);
+  for (const auto& [name, length] : files) {
+    std::uint64_t measured = 0;
+    EXPECT_TRUE(real.measureat(base, name.c_str(), measured)) << name;
+    EXPECT_EQ(measured, length) << name;
+    measured = 0;
+    EXPECT_TRUE(real.measureat(workingdirhandle, dir.path(name).c_str(), measured)) << name;
+    EXPECT_EQ(measured, length) << name;
+  }
+  real.closedirectory(base);
+}
+
 TEST(replace, aRerunWithFewerUsersLeavesNoOldRow) {
   board b;
   usertable three;
@@ -195,7 +220,7 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
     EXPECT_EQ(b.runone("Ann", 10, 2), 255) << c.what;
     EXPECT_EQ(b.screen.errors, b.errorrows(c.error)) << c.what;
     EXPECT_EQ(b.screen.screen(), "") << c.what;
-    EXPECT_TRUE(b.config.file.handle < 0) << c.what;
+    EXPECT_FALSE(b.config.file.input.held()) << c.what;
     EXPECT_EQ(listing(b.dir.root), c.rootafter) << c.what;
     if (std::filesystem::is_directory(b.graph())) {
       // Neither bulletin was written, and nothing is left beside them.
@@ -253,7 +278,7 @@ TEST(replace, aFailingWriteOrCommitLeavesTheOldBulletinWhole) {
     EXPECT_EQ(b.screen.errors,
               b.errorrows("Error writing bulletin file:: No space left on device\n", c.suffix))
         << c.what;
-    EXPECT_TRUE(b.config.file.handle < 0) << c.what;
+    EXPECT_FALSE(b.config.file.input.held()) << c.what;
     if (c.suffix == "dndat2") {
       EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("U0", 1)) << c.what;
     } else {
@@ -747,6 +772,40 @@ TEST(replace, aFailingSystemCallLeavesTheOldBulletin) {
          };
        },
        true, 0, ""},
+      {"fsync() fails",
+       [](board& b) {
+         b.files.syncer = [](int) -> int {
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"fsync() is not offered by the file system",
+       [](board& b) {
+         b.files.syncer = [](int) -> int {
+           errno = EINVAL;
+           return -1;
+         };
+       },
+       true, 0, ""},
+      {"close() of the new bulletin fails",
+       [](board& b) {
+         b.files.closer = [](int fd) -> int {
+           ::close(fd);
+           errno = EIO;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: Input/output error\n"},
+      {"close() of the new bulletin runs out of room",
+       [](board& b) {
+         b.files.closer = [](int fd) -> int {
+           ::close(fd);
+           errno = ENOSPC;
+           return -1;
+         };
+       },
+       true, 255, "Error writing bulletin file:: No space left on device\n"},
       {"fchmod() fails",
        [](board& b) {
          b.files.changemode = [](int, mode_t) -> int {
@@ -864,10 +923,15 @@ TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
   int live = open(dir.path("graph/.bulletin.Live0000").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
+  const names before = listing(dir.path("graph"));
   posixfiles files;
-  int handle = files.lockwriting(dir.path("graph"), false);
-  EXPECT_GE(handle, 0);
-  files.unlockwriting(handle);
+  {
+    lockhandle lock = holdwritinglock(files, dir.path("graph"), false);
+    ASSERT_TRUE(lock.held());
+    // Taking the lock only takes it; the sweep is a call of its own.
+    EXPECT_EQ(listing(dir.path("graph")), before);
+    files.removestaletemps(lock.get());
+  }
   close(live);
   EXPECT_EQ(listing(dir.path("graph")),
             (names{".bulletin.AbCd12345", ".bulletin.Direct00", ".bulletin.Linked00",
