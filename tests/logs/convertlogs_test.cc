@@ -7,6 +7,7 @@
 
 #include "support/fakeconsole.h"
 #include "support/memfiles.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -193,7 +194,9 @@ TEST(convertlogs, aReadErrorInALogReadAheadStopsAtThatLog) {
     files.failreadat = 10;
     conversion run = convert(files, logformat::synchronet, {"logs"}, std::nullopt, threads);
     EXPECT_EQ(run.status, 255) << threads;
-    EXPECT_EQ(run.rows, "Error reading log\n  \"logs/011225.log\": Input/output error\n") << threads;
+    // The log's name as the run put it together, with the host's separator.
+    EXPECT_EQ(run.rows, hostform("Error reading log\n  \"logs\\011225.log\": Input/output error\n"))
+        << threads;
     EXPECT_EQ(files.openinputs(), 0u) << threads;
   }
 }
