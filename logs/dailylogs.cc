@@ -42,8 +42,9 @@ struct sharedinputs : filesystem {
     return inner.listdirectory(path, names, error);
   }
   std::size_t handlelimit() override { return inner.handlelimit(); }
-  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override {
-    return inner.measureat(dirhandle, name, length);
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override {
+    return inner.measureat(dirhandle, name, length, error);
   }
   int lockwriting(const std::string& directory, bool wait) override {
     return inner.lockwriting(directory, wait);
