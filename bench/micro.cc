@@ -405,7 +405,7 @@ void BM_lookupsize(benchmark::State& state, const char* name) {
   dirlist list;
   if (loaddirlist(list, files, "dlpath.txt") != dirliststatus::loaded) std::abort();
   std::string path;
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
   lookupfailure failure;
   for (auto _ : state) {
     benchmark::DoNotOptimize(lookupsize(list, files, name, path, length, failure));
