@@ -83,6 +83,20 @@ std::string username(std::uint64_t i) {
   return name;
 }
 
+// Name i with a city or a group after it, 20 to 30 bytes, as gen
+// --longnames makes them; distinct for every i.
+std::string longusername(std::uint64_t i) {
+  static const char* const additions[] = {" OF NEW YORK CITY NY", " FROM SPRINGFIELD IL",
+                                          " / THE ELITE CREW 1991", " [AMIGA USERS GROUP]",
+                                          " @ THE DOWNTOWN NODE"};
+  std::string name = username(i);
+  std::size_t keep = name.size() + 2;
+  name += additions[i % 5];
+  std::size_t size = 20 + static_cast<std::size_t>((i * 2654435761u >> 8) % 11);
+  name.resize(std::min(name.size(), std::max(size, keep)));
+  return name;
+}
+
 // A log in the form gen writes, of about the given size: CR LF line ends,
 // mostly downloads, dates in December 2026.
 std::string makelog(std::size_t size) {
@@ -154,12 +168,17 @@ void BM_inwindow(benchmark::State& state) {
 BENCHMARK(BM_inwindow);
 
 // Crediting counted entries to users already in the table, in a Zipf-like
-// order of activity (as a real log has it), at the given number of users.
+// order of activity (as a real log has it), at the given number of users,
+// with short names (8 to 20 bytes) or long ones (20 to 30).
 void BM_credituser(benchmark::State& state) {
   std::size_t users = static_cast<std::size_t>(state.range(0));
+  bool longnames = state.range(1) != 0;
   std::vector<std::string> names;
   names.reserve(users);
-  for (std::size_t i = 0; i < users; ++i) names.push_back(username(i * 7919 % users));
+  for (std::size_t i = 0; i < users; ++i) {
+    std::size_t n = i * 7919 % users;
+    names.push_back(longnames ? longusername(n) : username(n));
+  }
   usertable table;
   for (const std::string& name : names) credituser(table, name, 1);
   // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
@@ -176,8 +195,16 @@ void BM_credituser(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(table.grandtotal);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(longnames ? "names of 20 to 30 bytes" : "names of 8 to 20 bytes");
 }
-BENCHMARK(BM_credituser)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_credituser)
+    ->ArgNames({"users", "long"})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1});
 
 // File names as a log has them: DOS 8.3 names, all distinct.
 std::vector<std::string> distinctfilenames(std::size_t count) {

@@ -42,10 +42,11 @@ TEST(usertable, namesAreComparedExactly) {
   for (int round = 0; round < 2; ++round) {
     for (const std::string& name : names) credituser(table, name, 1);
   }
-  ASSERT_EQ(table.entries.size(), names.size());
+  const std::vector<userrec> users = listusers(table);
+  ASSERT_EQ(users.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(table.entries[i].name, names[i]) << i;
-    EXPECT_EQ(table.entries[i].count, 2u) << i;
+    EXPECT_EQ(users[i].name, names[i]) << i;
+    EXPECT_EQ(users[i].count, 2u) << i;
   }
 }
 
@@ -103,14 +104,14 @@ TEST(usertable, bytesAndGrandtotalWrapAt2To32) {
   usertable table;
   credituser(table, "BIG", 4294967295u);
   credituser(table, "BIG", 2);
-  EXPECT_EQ(table.entries[0].bytes, 1u);
+  EXPECT_EQ(listusers(table)[0].bytes, 1u);
   EXPECT_EQ(table.grandtotal, 1u);
 
   usertable two;
   credituser(two, "A", 4294967295u);
   credituser(two, "B", 2);
-  EXPECT_EQ(two.entries[0].bytes, 4294967295u);
-  EXPECT_EQ(two.entries[1].bytes, 2u);
+  EXPECT_EQ(listusers(two)[0].bytes, 4294967295u);
+  EXPECT_EQ(listusers(two)[1].bytes, 2u);
   EXPECT_EQ(two.grandtotal, 1u);
   // Ranking compares the wrapped figures as unsigned numbers.
   usertable wrapped;
@@ -138,10 +139,12 @@ TEST(usertable, aHundredThousandUsersAreCreditedAndRankedInFull) {
   usertable table;
   for (std::uint32_t i = 0; i < users; ++i) credituser(table, nameof(i), share(i));
   for (std::uint32_t i = users; i-- > 0;) credituser(table, nameof(i), share(i) + 1);
-  ASSERT_EQ(table.entries.size(), users);
+  const std::vector<userrec> firstseen = listusers(table);
+  ASSERT_EQ(firstseen.size(), users);
+  ASSERT_EQ(usercount(table), users);
   std::uint64_t sum = 0;
   for (std::uint32_t i = 0; i < users; ++i) {
-    const userrec& user = table.entries[i];
+    const userrec& user = firstseen[i];
     ASSERT_EQ(user.name, nameof(i));
     ASSERT_EQ(user.count, 2u) << i;
     ASSERT_EQ(user.bytes, 2 * share(i) + 1) << i;
