@@ -181,17 +181,26 @@ void BM_credituser(benchmark::State& state) {
   }
   usertable table;
   for (const std::string& name : names) credituser(table, name, 1);
-  // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
-  std::vector<std::uint32_t> order(1 << 20);
+  // Zipf-like draws: rank = users^u - 1 for u even in [0, 1). The drawn
+  // names stand end to end, as the scan hands them over in a batch, so
+  // reading them is not what is timed.
+  constexpr std::size_t draws = 1 << 20;
+  std::string drawn;
+  std::vector<std::size_t> ends;
+  ends.reserve(draws);
   std::uint64_t seed = 7;
-  for (std::uint32_t& o : order) {
+  for (std::size_t d = 0; d < draws; ++d) {
     double u = static_cast<double>(mix(seed) >> 11) * 0x1.0p-53;
     double rank = std::pow(static_cast<double>(users), u) - 1.0;
-    o = static_cast<std::uint32_t>(rank) % static_cast<std::uint32_t>(users);
+    drawn += names[static_cast<std::size_t>(rank) % users];
+    ends.push_back(drawn.size());
   }
-  std::size_t i = 0;
+  std::string_view all = drawn;
+  std::size_t i = 0, start = 0;
   for (auto _ : state) {
-    credituser(table, names[order[i++ & (order.size() - 1)]], 123456);
+    credituser(table, all.substr(start, ends[i] - start), 123456);
+    start = ends[i];
+    if (++i == draws) i = start = 0;
   }
   benchmark::DoNotOptimize(table.grandtotal);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
