@@ -25,7 +25,7 @@
 
 #include "bulletin/row.h"
 #include "platform/files.h"
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 #include "text/fields.h"
 #include "text/textfile.h"
 #include "tally/dirlist.h"

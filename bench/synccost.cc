@@ -24,7 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // The file system of the host the programs are built for.
 
 #ifdef _WIN32
-#include "platform/win32files.h"
+#include "platform/files-win32.h"
 using hostfiles = win32files;
 #else
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 using hostfiles = posixfiles;
 #endif

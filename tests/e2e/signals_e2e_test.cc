@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 #include "support/childrun.h"
 #include "support/scratch.h"
 

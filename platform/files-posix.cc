@@ -1,4 +1,4 @@
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 
 #include <cerrno>
 #include <chrono>

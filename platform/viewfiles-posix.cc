@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/ttyconsole.h"
+#include "platform/console-posix.h"
 #include "platform/writeall.h"
 
 viewinput::~viewinput() {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bulletin/writebulletins.h"
-#include "platform/posixfiles.h"
+#include "platform/files-posix.h"
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 
 #include "platform/headlessconsole.h"
-#include "platform/ttyconsole.h"
+#include "platform/console-posix.h"
 
 std::unique_ptr<console> openconsole() {
   if (termtakescontrols(std::getenv("TERM"))) {

@@ -1,14 +1,14 @@
 // The Win32 file system: devices never opened, names taken in the OEM code
 // page, the working directory with its drive letter, and the replace of a
 // bulletin (read-only refused, nothing left beside it).
-#include "platform/win32files.h"
+#include "platform/files-win32.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <windows.h>
 
-#include "platform/win32text.h"
+#include "platform/text-win32.h"
 #include "support/scratch.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32text.h"
+#include "platform/text-win32.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/standardoutput.h"
-#include "platform/win32text.h"
+#include "platform/text-win32.h"
 #include "platform/writeall.h"
 
 namespace {

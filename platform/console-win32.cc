@@ -1,4 +1,4 @@
-#include "platform/win32console.h"
+#include "platform/console-win32.h"
 
 #include <charconv>
 #include <string>

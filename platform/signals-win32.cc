@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "platform/signals.h"
-#include "platform/win32text.h"
+#include "platform/text-win32.h"
 
 namespace {
 

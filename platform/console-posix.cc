@@ -1,4 +1,4 @@
-#include "platform/ttyconsole.h"
+#include "platform/console-posix.h"
 
 #include <cerrno>
 #include <charconv>

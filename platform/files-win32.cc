@@ -1,11 +1,11 @@
-#include "platform/win32files.h"
+#include "platform/files-win32.h"
 
 #include <cerrno>
 #include <cstring>
 #include <windows.h>
 
 #include "platform/signals.h"
-#include "platform/win32text.h"
+#include "platform/text-win32.h"
 
 namespace {
 

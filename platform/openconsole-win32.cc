@@ -2,7 +2,7 @@
 
 #include "platform/headlessconsole.h"
 #include "platform/openconsole.h"
-#include "platform/win32console.h"
+#include "platform/console-win32.h"
 
 std::unique_ptr<console> openconsole() {
   // The Win32 console when the standard error stream is one; otherwise
