@@ -1,5 +1,6 @@
 #include "tally/usertable.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -26,22 +27,37 @@ bool samename(const std::uint64_t* record, std::string_view name) {
   return name.empty() || std::memcmp(record + headerwords, name.data(), name.size()) == 0;
 }
 
-// Puts the record that starts at start into the first empty slot from the
-// hash's own.
-void placeslot(usertable& table, std::uint64_t hash, std::size_t start) {
+// The slot a hash starts probing at in an index of 2^bits slots: the top
+// bits of the hash, the same bits the tag keeps, so that the index can be
+// rebuilt from the tags alone.
+std::size_t homeslot(std::uint64_t hash, int bits) {
+  return static_cast<std::size_t>(hash >> (64 - bits));
+}
+
+int indexbits(const usertable& table) { return std::countr_zero(table.slots.size()); }
+
+// Puts the slot's content held into the first empty slot from home.
+void placeslot(usertable& table, std::size_t home, std::uint64_t held) {
   std::size_t mask = table.slots.size() - 1;
-  std::size_t slot = hash & mask;
+  std::size_t slot = home;
   while (table.slots[slot] != 0) slot = (slot + 1) & mask;
-  table.slots[slot] = (hash >> tagshift << tagshift) | (start + 1);
+  table.slots[slot] = held;
 }
 
 // Makes the index twice its size (1024 slots at first), kept at most half
-// full so probes stay short. The hashes are not kept: each name is hashed
-// again, which over the whole run costs about two hashes a user.
+// full so probes stay short. Up to 2^24 slots each slot's tag gives its new
+// place, and walking the old index in order writes the new one nearly in
+// order too, which at 10^5 users costs a fraction of placing every user
+// anew; past that each name is hashed again.
 void growindex(usertable& table) {
-  table.slots.assign(table.slots.empty() ? 1024 : table.slots.size() * 2, 0);
-  for (std::size_t start : table.starts) {
-    placeslot(table, hashname(nameof(table.records.data() + start)), start);
+  std::vector<std::uint64_t> old(table.slots.empty() ? 1024 : table.slots.size() * 2, 0);
+  old.swap(table.slots);  // old is now the index as it was
+  int bits = indexbits(table);
+  for (std::uint64_t held : old) {
+    if (held == 0) continue;
+    std::uint64_t hash = held;
+    if (bits > 64 - tagshift) hash = hashname(nameof(table.records.data() + (held & startmask) - 1));
+    placeslot(table, homeslot(hash, bits), held);
   }
 }
 
@@ -59,13 +75,34 @@ std::size_t addrecord(usertable& table, std::string_view name) {
 
 }  // namespace
 
+std::uint64_t userhash(std::string_view name) { return hashname(name); }
+
+void fetchuserslot(const usertable& table, std::uint64_t hash) {
+  if (table.slots.empty()) return;
+  __builtin_prefetch(table.slots.data() + homeslot(hash, indexbits(table)));
+}
+
+void fetchuserrecord(const usertable& table, std::uint64_t hash) {
+  if (table.slots.empty()) return;
+  std::uint64_t held = table.slots[homeslot(hash, indexbits(table))];
+  if (held == 0 || (held & ~startmask) != (hash >> tagshift << tagshift)) return;
+  // A record of a name up to 40 bytes may cross into the next cache line.
+  const std::uint64_t* record = table.records.data() + ((held & startmask) - 1);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 7);
+}
+
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length) {
+  return credituser(table, name, hashname(name), length);
+}
+
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t hash,
+                         std::uint32_t length) {
   if ((table.starts.size() + 1) * 2 > table.slots.size()) growindex(table);
-  std::uint64_t hash = hashname(name);
   std::uint64_t tag = hash >> tagshift << tagshift;
   std::size_t mask = table.slots.size() - 1;
   std::uint64_t* record = nullptr;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = homeslot(hash, indexbits(table));; slot = (slot + 1) & mask) {
     std::uint64_t held = table.slots[slot];
     if (held == 0) {
       std::size_t start = addrecord(table, name);
@@ -108,26 +145,24 @@ std::vector<userrec> listusers(const usertable& table) {
   return users;
 }
 
-void rankusers(usertable& table) {
-  if (!table.starts.empty()) table.entries = listusers(table);
-  table.records = {};
-  table.starts = {};
-  table.slots = {};
-  // Equal bytes keep first-seen order, so reruns on the same log give the
-  // same bulletins: a stable radix sort of the places by their bytes,
-  // inverted so that more comes first, a byte at a time from the lowest;
-  // a byte that all users share is passed over. At 10^5 users this and
-  // one move of each user take a fraction of a stable sort of the users.
+namespace {
+
+// The places 0 … count - 1 in rank order of the bytes that bytesof gives
+// each: more first, equal bytes in first-seen order, so reruns on the same
+// log give the same bulletins. A stable radix sort of the bytes, inverted
+// so that more comes first, a byte at a time from the lowest; a byte that
+// all users share is passed over. At 10^5 users this takes a fraction of a
+// stable sort of the users themselves.
+template <typename bytesgetter>
+std::vector<std::uint32_t> rankorder(std::size_t count, bytesgetter bytesof) {
   using figure = decltype(userrec::bytes);
   struct rankkey {
     figure inverted;
     std::uint32_t place;
   };
-  std::size_t count = table.entries.size();
   std::vector<rankkey> keys(count), sorted(count);
   for (std::size_t place = 0; place < count; ++place) {
-    keys[place] = {static_cast<figure>(~table.entries[place].bytes),
-                   static_cast<std::uint32_t>(place)};
+    keys[place] = {static_cast<figure>(~bytesof(place)), static_cast<std::uint32_t>(place)};
   }
   for (unsigned shift = 0; shift < sizeof(figure) * 8; shift += 8) {
     std::size_t starts[257] = {};
@@ -139,8 +174,43 @@ void rankusers(usertable& table) {
     for (const rankkey& key : keys) sorted[starts[key.inverted >> shift & 0xFF]++] = key;
     keys.swap(sorted);
   }
-  std::vector<userrec> ranked;
-  ranked.reserve(count);
-  for (const rankkey& key : keys) ranked.push_back(std::move(table.entries[key.place]));
-  table.entries = std::move(ranked);
+  std::vector<std::uint32_t> order;
+  order.reserve(count);
+  for (const rankkey& key : keys) order.push_back(key.place);
+  return order;
+}
+
+}  // namespace
+
+void rankusers(usertable& table) {
+  using figure = decltype(userrec::bytes);
+  using tally = decltype(userrec::count);
+  if (table.starts.empty()) {
+    // Users given as entries (or ranked before) are ranked in place.
+    std::vector<std::uint32_t> order = rankorder(
+        table.entries.size(), [&table](std::size_t place) { return table.entries[place].bytes; });
+    std::vector<userrec> ranked;
+    ranked.reserve(order.size());
+    for (std::uint32_t place : order) ranked.push_back(std::move(table.entries[place]));
+    table.entries = std::move(ranked);
+  } else {
+    // The records are made into entries once, already in rank order.
+    const std::uint64_t* records = table.records.data();
+    const std::vector<std::size_t>& starts = table.starts;
+    std::vector<std::uint32_t> order = rankorder(starts.size(), [&](std::size_t place) {
+      return static_cast<figure>(records[starts[place]]);  // the figures wrap at their width
+    });
+    table.entries.clear();
+    table.entries.reserve(order.size());
+    for (std::uint32_t place : order) {
+      const std::uint64_t* record = records + starts[place];
+      userrec& user = table.entries.emplace_back();
+      user.bytes = static_cast<figure>(record[0]);
+      user.count = static_cast<tally>(record[1]);
+      user.name.assign(nameof(record));
+    }
+  }
+  table.records = {};
+  table.starts = {};
+  table.slots = {};
 }

@@ -26,9 +26,20 @@ struct usertable {
   std::vector<std::uint64_t> slots;     // open-addressing index: tag, record start + 1; 0 empty
 };
 
+/// The hash the table finds name by.
+std::uint64_t userhash(std::string_view name);
+/// Starts fetching the index slot of the user whose hash is given, for a
+/// credit a few lines later; changes nothing.
+void fetchuserslot(const usertable& table, std::uint64_t hash);
+/// Starts fetching the record that the user's slot leads to, once the slot
+/// itself has come; changes nothing.
+void fetchuserrecord(const usertable& table, std::uint64_t hash);
 /// Credits one counted entry of length bytes to the user called name
-/// (compared exactly), adding the user after the others when new.
-/// Returns the user's place in first-seen order.
+/// (compared exactly), whose userhash is hash, adding the user after the
+/// others when new. Returns the user's place in first-seen order.
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t hash,
+                         std::uint32_t length);
+/// The same, hashing name itself.
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length);
 /// Adds length bytes to the user at place in first-seen order and to
 /// grandtotal, for an entry credited before its length was known.
