@@ -12,8 +12,8 @@ constexpr std::uint32_t takeevery = 256;
 // the record the slot leads to fetched ahead lines before, so that at
 // 10^5 users the table's memory is on its way while earlier lines are
 // credited instead of being waited for line after line.
-constexpr std::size_t ring = 16;
-constexpr std::size_t ahead = 8;
+constexpr std::size_t ring = 32;
+constexpr std::size_t ahead = 16;
 
 void creditline(linecredit& credit, std::string_view user, std::uint64_t userhash,
                 std::string_view filename) {

@@ -147,24 +147,23 @@ std::vector<userrec> listusers(const usertable& table) {
 
 namespace {
 
-// The places 0 … count - 1 in rank order of the bytes that bytesof gives
-// each: more first, equal bytes in first-seen order, so reruns on the same
-// log give the same bulletins. A stable radix sort of the bytes, inverted
-// so that more comes first, a byte at a time from the lowest; a byte that
-// all users share is passed over. At 10^5 users this takes a fraction of a
+// What is ranked: a user's bytes, inverted so that more comes first, and
+// what finds the user again (its place, or where its record starts), which
+// grows with first-seen order.
+struct rankkey {
+  decltype(userrec::bytes) inverted;
+  std::uint64_t which;
+};
+
+// Puts keys in rank order: more bytes first, equal bytes in first-seen
+// order, so reruns on the same log give the same bulletins. A stable radix
+// sort, a byte of the figure at a time from the lowest; a byte that all
+// users share is passed over. At 10^5 users this takes a fraction of a
 // stable sort of the users themselves.
-template <typename bytesgetter>
-std::vector<std::uint32_t> rankorder(std::size_t count, bytesgetter bytesof) {
-  using figure = decltype(userrec::bytes);
-  struct rankkey {
-    figure inverted;
-    std::uint32_t place;
-  };
-  std::vector<rankkey> keys(count), sorted(count);
-  for (std::size_t place = 0; place < count; ++place) {
-    keys[place] = {static_cast<figure>(~bytesof(place)), static_cast<std::uint32_t>(place)};
-  }
-  for (unsigned shift = 0; shift < sizeof(figure) * 8; shift += 8) {
+void rankkeys(std::vector<rankkey>& keys) {
+  std::size_t count = keys.size();
+  std::vector<rankkey> sorted(count);
+  for (unsigned shift = 0; shift < sizeof(rankkey::inverted) * 8; shift += 8) {
     std::size_t starts[257] = {};
     for (const rankkey& key : keys) ++starts[(key.inverted >> shift & 0xFF) + 1];
     bool shared = false;
@@ -174,10 +173,6 @@ std::vector<std::uint32_t> rankorder(std::size_t count, bytesgetter bytesof) {
     for (const rankkey& key : keys) sorted[starts[key.inverted >> shift & 0xFF]++] = key;
     keys.swap(sorted);
   }
-  std::vector<std::uint32_t> order;
-  order.reserve(count);
-  for (const rankkey& key : keys) order.push_back(key.place);
-  return order;
 }
 
 }  // namespace
@@ -185,30 +180,42 @@ std::vector<std::uint32_t> rankorder(std::size_t count, bytesgetter bytesof) {
 void rankusers(usertable& table) {
   using figure = decltype(userrec::bytes);
   using tally = decltype(userrec::count);
+  std::vector<rankkey> keys;
   if (table.starts.empty()) {
     // Users given as entries (or ranked before) are ranked in place.
-    std::vector<std::uint32_t> order = rankorder(
-        table.entries.size(), [&table](std::size_t place) { return table.entries[place].bytes; });
-    std::vector<userrec> ranked;
-    ranked.reserve(order.size());
-    for (std::uint32_t place : order) ranked.push_back(std::move(table.entries[place]));
-    table.entries = std::move(ranked);
-  } else {
-    // The records are made into entries once, already in rank order.
-    const std::uint64_t* records = table.records.data();
-    const std::vector<std::size_t>& starts = table.starts;
-    std::vector<std::uint32_t> order = rankorder(starts.size(), [&](std::size_t place) {
-      return static_cast<figure>(records[starts[place]]);  // the figures wrap at their width
-    });
-    table.entries.clear();
-    table.entries.reserve(order.size());
-    for (std::uint32_t place : order) {
-      const std::uint64_t* record = records + starts[place];
-      userrec& user = table.entries.emplace_back();
-      user.bytes = static_cast<figure>(record[0]);
-      user.count = static_cast<tally>(record[1]);
-      user.name.assign(nameof(record));
+    keys.reserve(table.entries.size());
+    for (std::size_t place = 0; place < table.entries.size(); ++place) {
+      keys.push_back({static_cast<figure>(~table.entries[place].bytes), place});
     }
+    rankkeys(keys);
+    std::vector<userrec> ranked;
+    ranked.reserve(keys.size());
+    for (const rankkey& key : keys) ranked.push_back(std::move(table.entries[key.which]));
+    table.entries = std::move(ranked);
+    return;
+  }
+  // The records are read in order for their keys, then each is made into
+  // an entry once, in rank order, fetched a few users ahead: at 10^5 users
+  // the records are no longer in any cache.
+  const std::uint64_t* records = table.records.data();
+  keys.reserve(table.starts.size());
+  for (std::size_t start : table.starts) {
+    keys.push_back({static_cast<figure>(~records[start]), start});  // wrapped at the figure's width
+  }
+  rankkeys(keys);
+  constexpr std::size_t ahead = 8;
+  table.entries.clear();
+  table.entries.reserve(keys.size());
+  for (std::size_t rank = 0; rank < keys.size(); ++rank) {
+    if (rank + ahead < keys.size()) {
+      __builtin_prefetch(records + keys[rank + ahead].which);
+      __builtin_prefetch(records + keys[rank + ahead].which + 7);
+    }
+    const std::uint64_t* record = records + keys[rank].which;
+    userrec& user = table.entries.emplace_back();
+    user.bytes = static_cast<figure>(record[0]);
+    user.count = static_cast<tally>(record[1]);
+    user.name.assign(nameof(record));
   }
   table.records = {};
   table.starts = {};
