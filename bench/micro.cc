@@ -167,46 +167,84 @@ void BM_inwindow(benchmark::State& state) {
 }
 BENCHMARK(BM_inwindow);
 
-// Crediting counted entries to users already in the table, in a Zipf-like
-// order of activity (as a real log has it), at the given number of users,
-// with short names (8 to 20 bytes) or long ones (20 to 30).
-void BM_credituser(benchmark::State& state) {
-  std::size_t users = static_cast<std::size_t>(state.range(0));
-  bool longnames = state.range(1) != 0;
-  std::vector<std::string> names;
-  names.reserve(users);
-  for (std::size_t i = 0; i < users; ++i) {
-    std::size_t n = i * 7919 % users;
-    names.push_back(longnames ? longusername(n) : username(n));
-  }
+// Users already in the table and a Zipf-like order of activity over them
+// (as a real log has it), with short names (8 to 20 bytes) or long ones (20
+// to 30). The drawn names stand end to end, as the scan hands them over in
+// a batch, so reading them is not what is timed.
+struct creditsetup {
   usertable table;
-  for (const std::string& name : names) credituser(table, name, 1);
-  // Zipf-like draws: rank = users^u - 1 for u even in [0, 1). The drawn
-  // names stand end to end, as the scan hands them over in a batch, so
-  // reading them is not what is timed.
-  constexpr std::size_t draws = 1 << 20;
   std::string drawn;
   std::vector<std::size_t> ends;
-  ends.reserve(draws);
-  std::uint64_t seed = 7;
-  for (std::size_t d = 0; d < draws; ++d) {
-    double u = static_cast<double>(mix(seed) >> 11) * 0x1.0p-53;
-    double rank = std::pow(static_cast<double>(users), u) - 1.0;
-    drawn += names[static_cast<std::size_t>(rank) % users];
-    ends.push_back(drawn.size());
+  creditsetup(std::size_t users, bool longnames) {
+    std::vector<std::string> names;
+    names.reserve(users);
+    for (std::size_t i = 0; i < users; ++i) {
+      std::size_t n = i * 7919 % users;
+      names.push_back(longnames ? longusername(n) : username(n));
+    }
+    for (const std::string& name : names) credituser(table, name, 1);
+    // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
+    constexpr std::size_t draws = 1 << 20;
+    ends.reserve(draws);
+    std::uint64_t seed = 7;
+    for (std::size_t d = 0; d < draws; ++d) {
+      double u = static_cast<double>(mix(seed) >> 11) * 0x1.0p-53;
+      double rank = std::pow(static_cast<double>(users), u) - 1.0;
+      drawn += names[static_cast<std::size_t>(rank) % users];
+      ends.push_back(drawn.size());
+    }
   }
-  std::string_view all = drawn;
-  std::size_t i = 0, start = 0;
+  std::string_view name(std::size_t draw) const {
+    std::size_t start = draw == 0 ? 0 : ends[draw - 1];
+    return std::string_view(drawn).substr(start, ends[draw] - start);
+  }
+};
+
+// Crediting one entry at a time, each user found when it is credited.
+void BM_credituser(benchmark::State& state) {
+  creditsetup setup(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  std::size_t i = 0;
   for (auto _ : state) {
-    credituser(table, all.substr(start, ends[i] - start), 123456);
-    start = ends[i];
-    if (++i == draws) i = start = 0;
+    credituser(setup.table, setup.name(i), 123456);
+    i = (i + 1) & (setup.ends.size() - 1);
   }
-  benchmark::DoNotOptimize(table.grandtotal);
+  benchmark::DoNotOptimize(setup.table.grandtotal);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.SetLabel(longnames ? "names of 20 to 30 bytes" : "names of 8 to 20 bytes");
+  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 8 to 20 bytes");
 }
 BENCHMARK(BM_credituser)
+    ->ArgNames({"users", "long"})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1});
+
+// Crediting as the tally does it: each user hashed 32 entries ahead and its
+// index slot fetched, the record the slot leads to fetched 16 ahead.
+void BM_credituserahead(benchmark::State& state) {
+  creditsetup setup(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  constexpr std::size_t ring = 32, ahead = 16;
+  std::size_t mask = setup.ends.size() - 1;
+  std::uint64_t hashes[ring];
+  for (std::size_t d = 0; d < ring; ++d) {
+    hashes[d] = userhash(setup.name(d));
+    fetchuserslot(setup.table, hashes[d]);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    fetchuserrecord(setup.table, hashes[(i + ahead) % ring]);
+    credituser(setup.table, setup.name(i), hashes[i % ring], 123456);
+    hashes[i % ring] = userhash(setup.name((i + ring) & mask));
+    fetchuserslot(setup.table, hashes[i % ring]);
+    i = (i + 1) & mask;
+  }
+  benchmark::DoNotOptimize(setup.table.grandtotal);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 8 to 20 bytes");
+}
+BENCHMARK(BM_credituserahead)
     ->ArgNames({"users", "long"})
     ->Args({1000, 0})
     ->Args({100000, 0})
