@@ -1,5 +1,6 @@
 #include "tally/usertable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -63,6 +64,12 @@ void growindex(usertable& table) {
 
 // Adds a record for name with no figures yet; returns where it starts.
 std::size_t addrecord(usertable& table, std::string_view name) {
+  // Room for the records of some 10^5 users is asked for at once: the
+  // system hands out pages only as records fill them, so a small run pays
+  // nothing for it, and a large one is not copied and faulted in again
+  // from one doubled arena to the next.
+  if (table.records.capacity() == 0) table.records.reserve(std::size_t{1} << 19);
+  if (table.starts.capacity() == 0) table.starts.reserve(std::size_t{1} << 17);
   std::size_t start = table.records.size();
   std::uint64_t place = table.starts.size();
   table.records.resize(start + headerwords + (name.size() + 7) / 8, 0);
@@ -77,19 +84,32 @@ std::size_t addrecord(usertable& table, std::string_view name) {
 
 std::uint64_t userhash(std::string_view name) { return hashname(name); }
 
+// A user is found within a few slots of its own: the probes that fetching
+// ahead follows, as far as the next cache line of slots.
+constexpr std::size_t fetchedprobes = 8;
+
 void fetchuserslot(const usertable& table, std::uint64_t hash) {
   if (table.slots.empty()) return;
-  __builtin_prefetch(table.slots.data() + homeslot(hash, indexbits(table)));
+  std::size_t home = homeslot(hash, indexbits(table));
+  __builtin_prefetch(table.slots.data() + home);
+  __builtin_prefetch(table.slots.data() + std::min(home + fetchedprobes - 1, table.slots.size() - 1));
 }
 
 void fetchuserrecord(const usertable& table, std::uint64_t hash) {
   if (table.slots.empty()) return;
-  std::uint64_t held = table.slots[homeslot(hash, indexbits(table))];
-  if (held == 0 || (held & ~startmask) != (hash >> tagshift << tagshift)) return;
-  // A record of a name up to 40 bytes may cross into the next cache line.
-  const std::uint64_t* record = table.records.data() + ((held & startmask) - 1);
-  __builtin_prefetch(record);
-  __builtin_prefetch(record + 7);
+  std::size_t mask = table.slots.size() - 1;
+  std::size_t home = homeslot(hash, indexbits(table));
+  std::uint64_t tag = hash >> tagshift << tagshift;
+  for (std::size_t probe = 0; probe < fetchedprobes; ++probe) {
+    std::uint64_t held = table.slots[(home + probe) & mask];
+    if (held == 0) return;  // a new user: nothing to fetch
+    if ((held & ~startmask) != tag) continue;
+    // A record of a name up to 40 bytes may cross into the next cache line.
+    const std::uint64_t* record = table.records.data() + ((held & startmask) - 1);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + 7);
+    return;
+  }
 }
 
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length) {
