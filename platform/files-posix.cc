@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/signals.h"
 
@@ -33,11 +34,39 @@ constexpr long procfsmagic = 0x9fa0;
 
 bool hasnul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-std::string errortext(int code) { return std::strerror(code); }
+// What opens but is no regular file once links are followed: a FIFO, a
+// socket, a device. No errno says it.
+constexpr int notregular = -1;
 
-// Closes handle, if it is one, and marks it closed.
+std::string errortext(int code) {
+  return code == notregular ? "Not a regular file" : std::strerror(code);
+}
+
+// The one open of an input file: name in base, for reading, without
+// blocking (a FIFO with no writer must not hang the run) and never as the
+// controlling terminal. Returns the handle when it is a regular file, with
+// st its status; else -1 with code the errno of the open or of its fstat,
+// EISDIR for a directory, or notregular.
+int openregularat(int base, const char* name, struct stat& st, int& code) {
+  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    code = errno;
+    return -1;
+  }
+  code = fstat(fd, &st) != 0   ? errno
+         : S_ISDIR(st.st_mode) ? EISDIR
+         : !S_ISREG(st.st_mode) ? notregular
+                                : 0;
+  if (code == 0) return fd;
+  (void)close(fd);  // only opened to be looked at
+  return -1;
+}
+
+// Closes handle, if it is one, and marks it closed. Every handle released
+// so is a directory, a device or a file given up on: a failing close loses
+// nothing there (the commit checks the closes that can).
 void release(int& handle) {
-  if (handle >= 0) close(handle);
+  if (handle >= 0) (void)close(handle);
   handle = -1;
 }
 
@@ -45,7 +74,7 @@ void release(int& handle) {
 int enter(int& dir, const char* name) {
   int next = openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (next < 0) return errno;
-  close(dir);
+  (void)close(dir);  // a directory handle: nothing to lose
   dir = next;
   return 0;
 }
@@ -115,7 +144,7 @@ int followbulletinlinks(int& dir, std::string& name) {
       if (text.front() == '/') {
         int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (root < 0) return errno;
-        close(dir);
+        (void)close(dir);
         dir = root;
       }
       // The link's names come next, before the rest of the walk.
@@ -172,7 +201,10 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
       return errno;
     }
     into.signalslot = registersignaltemp(dir, name.c_str());
-    flock(fd, LOCK_EX | LOCK_NB);
+    // Nobody else has the new file open, so only a file system without
+    // locks refuses; its temporary files are then only safe from a
+    // cleaning run that writes here through a link from another BBS.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
     into.handle = fd;
     into.temp = std::move(name);  // takes the bytes over: nothing to allocate now
     return 0;
@@ -184,10 +216,20 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
 void droptemp(posixfiles::replacement& r) {
   if (r.temp.empty()) return;
   heldsignals held;
-  unlinkat(r.dir, r.temp.c_str(), 0);
+  // A temporary file that cannot be removed is taken away by the next run
+  // that takes the lock here.
+  (void)unlinkat(r.dir, r.temp.c_str(), 0);
   forgetsignaltemp(r.signalslot);
   r.signalslot = -1;
   r.temp.clear();
+}
+
+// Lets go of everything r still holds: nothing of it reaches the target.
+void letgo(posixfiles::replacement& r) {
+  release(r.handle);
+  droptemp(r);
+  release(r.linked);
+  release(r.dir);
 }
 
 // The owner, group and mode of the old file, given to the new one. Returns
@@ -223,16 +265,16 @@ int keepownerandmode(posixfiles::replacement& r, const posixfiles& calls, owners
 // cut the old bulletin or the empty one stands, either of them whole, so
 // thousands of empty bulletins cost no sync each. A file system that cannot
 // sync at all is taken as it is.
-int syncdata(int fd) {
+int syncdata(int fd, int (*syncer)(int)) {
   struct stat st {};
   if (fstat(fd, &st) == 0 && st.st_size == 0) return 0;
-  if (fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
+  if (syncer(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
   return errno;
 }
 
 // The new bytes of a hard-linked target, copied over its old ones from the
 // temporary file, the rest cut off. Returns 0, or an errno.
-int copyintotarget(posixfiles::replacement& r, writecall writer) {
+int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
   std::string buffer(64 * 1024, '\0');
   off_t total = 0;
   for (;;) {
@@ -241,16 +283,34 @@ int copyintotarget(posixfiles::replacement& r, writecall writer) {
     if (got < 0) return errno;
     if (got == 0) break;
     if (int code = writeall(r.linked, std::string_view(buffer.data(), static_cast<std::size_t>(got)),
-                            writer)) {
+                            calls.writer)) {
       return code;
     }
     total += got;
   }
   if (ftruncate(r.linked, total) != 0) return errno;
-  return syncdata(r.linked);
+  return syncdata(r.linked, calls.syncer);
 }
 
 }  // namespace
+
+posixfiles::replacement::replacement(replacement&& other) noexcept { *this = std::move(other); }
+
+posixfiles::replacement& posixfiles::replacement::operator=(replacement&& other) noexcept {
+  if (this == &other) return *this;
+  letgo(*this);
+  handle = std::exchange(other.handle, -1);
+  dir = std::exchange(other.dir, -1);
+  temp.swap(other.temp);  // other's is empty now, so it removes nothing
+  target.swap(other.target);
+  linked = std::exchange(other.linked, -1);
+  signalslot = std::exchange(other.signalslot, -1);
+  existed = other.existed;
+  old = other.old;
+  return *this;
+}
+
+posixfiles::replacement::~replacement() { letgo(*this); }
 
 bool istempname(const std::string& name) {
   constexpr std::size_t prefixlength = sizeof tempprefix - 1;
@@ -296,7 +356,7 @@ posixfiles::posixfiles(const std::string& path) {
 }
 
 posixfiles::~posixfiles() {
-  while (!pending.empty()) abandonreplace(pending.back().handle);
+  pending.clear();  // each abandoned, its temporary file removed
   release(dirhandle);
 }
 
@@ -322,17 +382,10 @@ int posixfiles::openinput(const std::string& path, inputfailure& failure) {
     return -1;
   }
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  int fd = openat(base, fromworkingdir(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    failure = {errortext(errno), errno == ENOENT};
-    return -1;
-  }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
-    close(fd);
-    return -1;
-  }
+  int code = 0;
+  int fd = openregularat(base, fromworkingdir(path), st, code);
+  if (fd < 0) failure = {errortext(code), code == ENOENT};
   return fd;
 }
 
@@ -347,7 +400,8 @@ long posixfiles::readinput(int handle, char* buffer, std::size_t size, std::stri
   }
 }
 
-void posixfiles::closeinput(int handle) { close(handle); }
+// An input is only read from: a failing close loses nothing.
+void posixfiles::closeinput(int handle) { (void)close(handle); }
 
 int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
@@ -361,7 +415,7 @@ int posixfiles::opendirectory(const std::string& path) {
 #endif
 }
 
-void posixfiles::closedirectory(int handle) { close(handle); }
+void posixfiles::closedirectory(int handle) { (void)close(handle); }
 
 std::size_t posixfiles::handlelimit() {
   struct rlimit limit {};
@@ -377,11 +431,10 @@ bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& len
   // The stat is the existence test; only a regular file is worth an open,
   // and most look-ups miss here.
   if (fstatat(base, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
-  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int code = 0;
+  int fd = openregularat(base, name, st, code);
   if (fd < 0) return false;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  if (!regular) return false;
+  (void)close(fd);  // only measured
   length = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
@@ -397,16 +450,23 @@ int posixfiles::lockwriting(const std::string& directory, bool wait) {
   while (flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     int code = errno;
-    close(fd);
+    (void)close(fd);
     return code == EWOULDBLOCK ? lockbusy : lockunavailable;
   }
+  return fd;
+}
+
+void posixfiles::removestaletemps(int lock) {
+  if (lock < 0) return;
   // With the lock held no other run writes here, so a temporary file of the
   // bulletins' form is left over from a run that was killed (SIGKILL, a
   // power cut); one still locked by its writer belongs to a run that writes
-  // here through a link from another BBS, and stays.
+  // here through a link from another BBS, and stays. Whatever cannot be
+  // listed or removed stays too: it costs room, never a bulletin.
+  const int fd = lock;
   int listhandle = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* list = listhandle >= 0 ? fdopendir(listhandle) : nullptr;
-  if (!list && listhandle >= 0) close(listhandle);
+  if (!list && listhandle >= 0) (void)close(listhandle);
   while (list) {
     dirent* entry = readdir(list);
     if (!entry) break;
@@ -415,33 +475,23 @@ int posixfiles::lockwriting(const std::string& directory, bool wait) {
     if (stale < 0) continue;
     struct stat st {};
     if (fstat(stale, &st) == 0 && S_ISREG(st.st_mode) && flock(stale, LOCK_EX | LOCK_NB) == 0) {
-      unlinkat(fd, entry->d_name, 0);
+      (void)unlinkat(fd, entry->d_name, 0);
     }
-    close(stale);
+    (void)close(stale);  // only read from: nothing of it is lost
   }
-  if (list) closedir(list);
-  return fd;
+  if (list) (void)closedir(list);
 }
 
+// Closing the directory lets go of its lock; the bulletins were written
+// before, so a failing close loses nothing.
 void posixfiles::unlockwriting(int handle) {
-  if (handle >= 0) close(handle);
+  if (handle >= 0) (void)close(handle);
 }
 
 int posixfiles::beginreplace(const std::string& path, std::string& error) {
-  replacement r;
   // Until the replacement is recorded in pending, whatever it holds is let
-  // go on every way out: a refusal, or an allocation that fails.
-  struct unrecorded {
-    replacement& r;
-    bool recorded = false;
-    ~unrecorded() {
-      if (recorded) return;
-      release(r.handle);
-      droptemp(r);
-      release(r.linked);
-      release(r.dir);
-    }
-  } guard{r};
+  // go on every way out (a refusal, or an allocation that fails) as r goes.
+  replacement r;
   auto fail = [&](int code) {
     error = errortext(code);
     return -1;
@@ -449,7 +499,6 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   auto record = [&] {
     int handle = r.handle;
     pending.push_back(std::move(r));  // with the room reserved, this cannot fail
-    guard.recorded = true;
     return handle;
   };
   if (path.empty() || hasnul(path)) return fail(ENOENT);
@@ -482,7 +531,8 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
     if (!S_ISREG(r.old.st_mode)) {
       // A device or FIFO the sysop pointed the bulletin at: written in place,
       // waiting for it like any writer would.
-      fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
+      int flags = fcntl(probe, F_GETFL);
+      if (flags < 0 || fcntl(probe, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
       r.handle = probe;
       r.linked = -1;
       return record();
@@ -508,8 +558,8 @@ namespace {
 
 // Closes a handle the commit still holds; an error of its close is the
 // commit's error unless an earlier step failed first.
-void closechecked(int& handle, int& code) {
-  if (handle >= 0 && close(handle) != 0 && !code) code = errno;
+void closechecked(int& handle, int& code, int (*closer)(int)) {
+  if (handle >= 0 && closer(handle) != 0 && !code) code = errno;
   handle = -1;
 }
 
@@ -523,27 +573,18 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
     error = errortext(EBADF);
     return false;
   }
+  // Whatever r still holds at the end goes with it, on every way out.
   replacement r = std::move(pending[i]);
   pending.erase(pending.begin() + static_cast<long>(i));
-  // Whatever is still held at the end goes, on every way out.
-  struct finished {
-    replacement& r;
-    ~finished() {
-      release(r.handle);
-      droptemp(r);
-      release(r.linked);
-      release(r.dir);
-    }
-  } cleanup{r};
 
   int code = 0;
   if (r.linked >= 0) {
-    code = copyintotarget(r, writer);
+    code = copyintotarget(r, *this);
   } else if (!r.temp.empty()) {
     if (r.existed) code = keepownerandmode(r, *this, lost);
-    if (!code) code = syncdata(r.handle);
+    if (!code) code = syncdata(r.handle, syncer);
   }
-  closechecked(r.handle, code);
+  closechecked(r.handle, code, closer);
   if (!code && r.linked < 0 && !r.temp.empty()) {
     heldsignals held;
     if (renameat(r.dir, r.temp.c_str(), r.dir, r.target.c_str()) != 0) {
@@ -554,7 +595,7 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
       r.temp.clear();
     }
   }
-  closechecked(r.linked, code);
+  closechecked(r.linked, code, closer);
   if (code) {
     lost = {};
     error = errortext(code);
@@ -567,11 +608,7 @@ void posixfiles::abandonreplace(int handle) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     replacement& r = pending[i];
     if (r.handle != handle) continue;
-    release(r.handle);
-    droptemp(r);
-    release(r.linked);
-    release(r.dir);
-    pending.erase(pending.begin() + static_cast<long>(i));
+    pending.erase(pending.begin() + static_cast<long>(i));  // lets go of it
     return;
   }
 }

@@ -36,6 +36,7 @@ struct posixfiles : filesystem {
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int lockwriting(const std::string& directory, bool wait) override;
+  void removestaletemps(int lock) override;
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
@@ -46,8 +47,13 @@ struct posixfiles : filesystem {
   /// file beside the target and renamed over it; a target with other hard
   /// links gets the temporary file's bytes copied into it instead, so its
   /// other names see them; a target that is not a regular file (a device, a
-  /// FIFO) is written in place, as renaming over it would destroy it.
+  /// FIFO) is written in place, as renaming over it would destroy it. It
+  /// lets go of what it holds when it goes, its temporary file included.
   struct replacement {
+    replacement() = default;
+    replacement(replacement&& other) noexcept;
+    replacement& operator=(replacement&& other) noexcept;
+    ~replacement();
     int handle = -1;      // where the bulletin's bytes go: the temporary file or the device
     int dir = -1;         // the directory the target is in
     std::string temp;     // the temporary file's name in dir; empty when written in place
@@ -59,9 +65,13 @@ struct posixfiles : filesystem {
   };
   std::vector<replacement> pending;
   mode_t newfilemode = 0644;  // what an ordinary create gives under the umask
-  /// The write that every bulletin byte goes through, and the calls that give
-  /// a new bulletin the old one's mode and owner; tests make them misbehave.
+  /// The write that every bulletin byte goes through, the sync that makes
+  /// them reach the disk, the close that ends a commit's handles, and the
+  /// calls that give a new bulletin the old one's mode and owner; tests make
+  /// them misbehave.
   writecall writer = systemwrite;
+  int (*syncer)(int fd) = ::fsync;
+  int (*closer)(int fd) = ::close;
   int (*changemode)(int fd, mode_t mode) = ::fchmod;
   int (*changeowner)(int fd, uid_t owner, gid_t group) = ::fchown;
 

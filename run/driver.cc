@@ -3,11 +3,13 @@
 #include <new>
 
 #include "bulletin/writebulletins.h"
+#include "run/reportbulletin.h"
 #include "tally/dirlist.h"
 #include "tally/exclusions.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "text/config.h"
+#include "text/directoryof.h"
 #include "text/quotepath.h"
 #include "text/textfile.h"
 
@@ -39,25 +41,18 @@ struct counterprogress : scanprogress {
 
 // One run at a time writes the bulletins of a BBS, so a set of bulletins
 // always comes from one run (ten runs started together each wait their
-// turn). Held from before the final message to the end of the run.
-struct writinglock {
-  writinglock(filesystem& files, const std::string& bulletinbase, console& screen)
-      : files(files) {
-    std::string directory = bulletinbase.substr(0, bulletinbase.rfind('/'));
-    handle = files.lockwriting(directory, false);
-    if (handle == lockbusy) {
-      screen.write("Waiting for another run to finish writing.\r\n");
-      handle = files.lockwriting(directory, true);
-    }
+// turn). Held from before the final message to the end of the run; once it
+// is held, what killed runs left in the directory goes.
+lockhandle lockbulletins(filesystem& files, const std::string& bulletinbase, console& screen) {
+  std::string directory = directoryof(bulletinbase);
+  lockhandle lock = holdwritinglock(files, directory, false);
+  if (lock.get() == lockbusy) {
+    screen.write("Waiting for another run to finish writing.\r\n");
+    lock = holdwritinglock(files, directory, true);
   }
-  ~writinglock() {
-    if (handle >= 0) files.unlockwriting(handle);
-  }
-  writinglock(const writinglock&) = delete;
-  writinglock& operator=(const writinglock&) = delete;
-  filesystem& files;
-  int handle;
-};
+  if (lock.held()) files.removestaletemps(lock.get());
+  return lock;
+}
 
 // A message, then the row that says which file it is about and why.
 void report(console& screen, std::string_view message, const std::string& path,
@@ -177,7 +172,7 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
 
   rankusers(results.users);
 
-  writinglock lock(files, settings.bulletinbase, screen);
+  lockhandle lock = lockbulletins(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
   bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,

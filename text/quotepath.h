@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
-/// path in double quotes: a byte below 32, 127, '"' and '\' as \xNN (two
-/// lower-case hex digits), every other byte as it is.
+/// path with a byte below 32, 127, '"' and (but on Windows, where it is the
+/// separator) '\' as \xNN (two lower-case hex digits), every other byte as
+/// it is, so no name can send escape codes to the terminal.
+std::string escapepath(std::string_view path);
+/// escapepath(path) in double quotes.
 std::string quotepath(std::string_view path);
 /// The detail row without its line end: two blanks, quotepath(path), ": "
 /// and reason.

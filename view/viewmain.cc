@@ -1,8 +1,9 @@
 #include "view/viewmain.h"
 
 #include "platform/hostfiles.h"
-#include "platform/viewfiles.h"
+#include "platform/standardoutput.h"
 #include "platform/writeall.h"
+#include "text/quotepath.h"
 #include "view/options.h"
 #include "view/picture.h"
 #include "view/screentext.h"
@@ -10,22 +11,9 @@
 
 namespace {
 
-// A name as messages show it: a control byte, DEL or a backslash as \xNN,
-// so no name can send escape codes to the terminal.
-std::string shownname(const std::string& name) {
-  std::string shown;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127 || c == '\\') {
-      static constexpr char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[c >> 4];
-      shown += hex[c & 15];
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
+// A name as messages show it: escaped as the programs' messages escape it,
+// without their quotes.
+std::string shownname(const std::string& name) { return escapepath(name); }
 
 // Written whole to handle 2, never through the C library's streams, so a
 // message ends in LF on Windows too.
@@ -36,12 +24,12 @@ void notetruncated(const std::string& name) {
            std::to_string(screenrowlimit) + " are shown");
 }
 
-int drawfile(const viewoptions& options) {
+int drawfile(const viewoptions& options, filesystem& files) {
   const std::string& name = options.files.front();
   display shown;
   shown.codes = options.codes;
   std::string error;
-  if (!showfile(name, shown, error)) {
+  if (!showfile(files, name, shown, error)) {
     complain(shownname(name) + ": " + error);
     return 1;
   }
@@ -52,19 +40,17 @@ int drawfile(const viewoptions& options) {
   }
   // Written beside its place and renamed over it, so a failed write never
   // leaves half a picture.
-  hostfiles files;
-  int handle = files.beginreplace(options.picture, error);
-  if (handle < 0) {
+  replacementhandle picture = beginheldreplace(files, options.picture, error);
+  if (!picture.held()) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
-  if (!files.writereplace(handle, png, error)) {
-    files.abandonreplace(handle);
+  if (!files.writereplace(picture.get(), png, error)) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
   ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
+  if (!commitheldreplace(picture, error, lost)) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
@@ -76,7 +62,7 @@ int drawfile(const viewoptions& options) {
   return 0;
 }
 
-int showfiles(const viewoptions& options) {
+int showfiles(const viewoptions& options, filesystem& files) {
   bool colour = options.output == viewoptions::form::colour ||
                 (options.output == viewoptions::form::automatic && outputisterminal());
   int status = 0;
@@ -85,7 +71,7 @@ int showfiles(const viewoptions& options) {
     display shown;
     shown.codes = options.codes;
     std::string error;
-    if (!showfile(name, shown, error)) {
+    if (!showfile(files, name, shown, error)) {
       complain(shownname(name) + ": " + error);
       status = 1;
       continue;
@@ -124,12 +110,13 @@ int viewmain(const std::vector<std::string>& arguments) {
     complain("cannot write the output: " + error);
     return 1;
   }
+  hostfiles files;
   if (!options.picture.empty()) {
     if (!canpaint()) {
       complain("--png cannot draw pictures: this boardview was built without libansilove");
       return 1;
     }
-    return drawfile(options);
+    return drawfile(options, files);
   }
-  return showfiles(options);
+  return showfiles(options, files);
 }

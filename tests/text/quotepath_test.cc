@@ -32,6 +32,16 @@ TEST(quotepath, showsWhatAConsoleWouldHide) {
   for (const quotecase& c : cases) EXPECT_EQ(quotepath(c.path), c.quoted) << c.quoted;
 }
 
+// boardview shows names with the same escapes, without the quotes.
+TEST(quotepath, escapepathIsTheQuotingWithoutItsQuotes) {
+  EXPECT_EQ(escapepath("bad\x1b[2Jname \"x\""), "bad\\x1b[2Jname \\x22x\\x22");
+#ifdef _WIN32
+  EXPECT_EQ(escapepath("C:\\BBS\\graph\\dndat1"), "C:\\BBS\\graph\\dndat1");
+#else
+  EXPECT_EQ(escapepath("C:\\BBS"), "C:\\x5cBBS");
+#endif
+}
+
 TEST(quotepath, aDetailRowIsIndentedQuotedAndGivesTheReason) {
   EXPECT_EQ(detailrow("C:/BBS/DOWNLOAD.TXT", "No such file or directory"),
             "  \"C:/BBS/DOWNLOAD.TXT\": No such file or directory");

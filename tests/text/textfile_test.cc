@@ -43,6 +43,11 @@ TEST(textfile, cutsLinesAsDosTextInPiecesOf99) {
       {"98 characters fit one read", a98 + "\r\n", {a98 + "\n"}},
       {"99 characters leave the LF alone", a99 + "\r\n", {a99, "\n"}},
       {"100 characters", a100 + "\r\nB\r\n", {a99, "a\n", "B\n"}},
+      // After a first line, as most lines of a file are read.
+      {"98 characters and a bare LF fit one read", "A\n" + a98 + "\nB\n", {"A\n", a98 + "\n", "B\n"}},
+      {"99 characters leave a bare LF alone", "A\n" + a99 + "\nB\n", {"A\n", a99, "\n", "B\n"}},
+      {"100 characters and a bare LF", "A\n" + a100 + "\nB\n", {"A\n", a99, "a\n", "B\n"}},
+      {"99 characters leave CR LF alone", "A\n" + a99 + "\r\nB\n", {"A\n", a99, "\n", "B\n"}},
       {"250 characters", a250 + "\n", {a99, a99, std::string(52, 'a') + "\n"}},
       {"CR dropped wherever it stands", "ab\rcd\r\r\nx\r", {"abcd\n", "x"}},
       {"CR does not count towards 99", std::string(99, '\r') + a98 + "\r\n", {a98 + "\n"}},
