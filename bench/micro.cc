@@ -84,13 +84,25 @@ std::string username(std::uint64_t i) {
   return name;
 }
 
+// Name i in 9 to 16 bytes up to 10^6 users, distinct for every i.
+std::string shortusername(std::uint64_t i) {
+  static const char* const first[] = {"JOHN", "MARY", "DAVE", "LINDA", "MIKE", "SUSAN", "PAUL",
+                                      "NANCY"};
+  static const char* const rest[] = {"SMI", "THO", "ANDER", "WIL", "MAR", "TIN", "BRO", "KER"};
+  std::string name = first[i % 8];
+  name += ' ';
+  name += rest[i / 8 % 8];
+  name += std::to_string(i / 64);
+  return name;
+}
+
 // Name i with a city or a group after it, 20 to 30 bytes, as gen
 // --longnames makes them; distinct for every i.
 std::string longusername(std::uint64_t i) {
   static const char* const additions[] = {" OF NEW YORK CITY NY", " FROM SPRINGFIELD IL",
                                           " / THE ELITE CREW 1991", " [AMIGA USERS GROUP]",
                                           " @ THE DOWNTOWN NODE"};
-  std::string name = username(i);
+  std::string name = shortusername(i);
   std::size_t keep = name.size() + 2;
   name += additions[i % 5];
   std::size_t size = 20 + static_cast<std::size_t>((i * 2654435761u >> 8) % 11);
@@ -169,7 +181,7 @@ void BM_inwindow(benchmark::State& state) {
 BENCHMARK(BM_inwindow);
 
 // Users already in the table and a Zipf-like order of activity over them
-// (as a real log has it), with short names (8 to 20 bytes) or long ones (20
+// (as a real log has it), with short names (9 to 16 bytes) or long ones (20
 // to 30). The drawn names stand end to end, as the scan hands them over in
 // a batch, so reading them is not what is timed.
 struct creditsetup {
@@ -181,7 +193,7 @@ struct creditsetup {
     names.reserve(users);
     for (std::size_t i = 0; i < users; ++i) {
       std::size_t n = i * 7919 % users;
-      names.push_back(longnames ? longusername(n) : username(n));
+      names.push_back(longnames ? longusername(n) : shortusername(n));
     }
     for (const std::string& name : names) credituser(table, name, 1);
     // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
@@ -211,7 +223,7 @@ void BM_credituser(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(setup.table.grandtotal);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 8 to 20 bytes");
+  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 9 to 16 bytes");
 }
 BENCHMARK(BM_credituser)
     ->ArgNames({"users", "long"})
@@ -243,7 +255,7 @@ void BM_credituserahead(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(setup.table.grandtotal);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 8 to 20 bytes");
+  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 9 to 16 bytes");
 }
 BENCHMARK(BM_credituserahead)
     ->ArgNames({"users", "long"})
