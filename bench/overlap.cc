@@ -11,6 +11,8 @@
 // For bench/slowfs: one directory and sixteen, on the mount point, with
 // --delay-us 10000.
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +24,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-#include <atomic>
 
 int main(int argc, char** argv) {
   int threads = 16;
@@ -57,15 +57,17 @@ int main(int argc, char** argv) {
       ready.fetch_add(1);
       while (!go.load()) std::this_thread::yield();
       struct stat st;
+      int dir = dirs[static_cast<std::size_t>(t) % dirs.size()];
       missed[static_cast<std::size_t>(t)] =
-          fstatat(dirs[static_cast<std::size_t>(t) % dirs.size()], name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+          fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     });
   }
   while (ready.load() < threads) std::this_thread::yield();
   auto start = std::chrono::steady_clock::now();
   go.store(true);
   for (std::thread& worker : workers) worker.join();
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  auto took = std::chrono::steady_clock::now() - start;
+  double ms = std::chrono::duration<double, std::milli>(took).count();
   int misses = 0;
   for (int m : missed) misses += m;
   std::printf("threads=%d directories=%zu missed=%d ms=%.1f\n", threads, dirs.size(), misses, ms);

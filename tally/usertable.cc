@@ -57,7 +57,9 @@ void growindex(usertable& table) {
   for (std::uint64_t held : old) {
     if (held == 0) continue;
     std::uint64_t hash = held;
-    if (bits > 64 - tagshift) hash = hashname(nameof(table.records.data() + (held & startmask) - 1));
+    if (bits > 64 - tagshift) {
+      hash = hashname(nameof(table.records.data() + ((held & startmask) - 1)));
+    }
     placeslot(table, homeslot(hash, bits), held);
   }
 }
@@ -92,7 +94,8 @@ void fetchuserslot(const usertable& table, std::uint64_t hash) {
   if (table.slots.empty()) return;
   std::size_t home = homeslot(hash, indexbits(table));
   __builtin_prefetch(table.slots.data() + home);
-  __builtin_prefetch(table.slots.data() + std::min(home + fetchedprobes - 1, table.slots.size() - 1));
+  std::size_t last = std::min(home + fetchedprobes - 1, table.slots.size() - 1);
+  __builtin_prefetch(table.slots.data() + last);
 }
 
 void fetchuserrecord(const usertable& table, std::uint64_t hash) {

@@ -35,8 +35,8 @@ void fetchuserslot(const usertable& table, std::uint64_t hash);
 /// itself has come; changes nothing.
 void fetchuserrecord(const usertable& table, std::uint64_t hash);
 /// Credits one counted entry of length bytes to the user called name
-/// (compared exactly), whose userhash is hash, adding the user after the
-/// others when new. Returns the user's place in first-seen order.
+/// (compared exactly, below 4 GiB), whose userhash is hash, adding the user
+/// after the others when new. Returns the user's place in first-seen order.
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t hash,
                          std::uint32_t length);
 /// The same, hashing name itself.
