@@ -15,7 +15,7 @@ constexpr std::uint32_t takeevery = 256;
 constexpr std::size_t ring = 32;
 constexpr std::size_t ahead = 16;
 
-void creditline(linecredit& credit, std::string_view user, std::uint64_t userhash,
+void creditline(linecredit& credit, std::string_view user, std::uint64_t hash,
                 std::string_view filename) {
   bool added = false;
   std::uint32_t number = addname(credit.names, filename, added);
@@ -25,7 +25,7 @@ void creditline(linecredit& credit, std::string_view user, std::uint64_t userhas
   }
   namelength& file = credit.lengths[number];
   if (file.known) {
-    credituser(credit.table, user, userhash, file.length);
+    credituser(credit.table, user, hash, file.length);
     return;
   }
   std::uint32_t entry = credit.firstfree;
@@ -36,7 +36,7 @@ void creditline(linecredit& credit, std::string_view user, std::uint64_t userhas
     credit.credits.emplace_back();
   }
   // The user is made now, so users keep the order the log first names them.
-  credit.credits[entry] = {credituser(credit.table, user, userhash, 0), file.firstwaiting};
+  credit.credits[entry] = {credituser(credit.table, user, hash, 0), file.firstwaiting};
   file.firstwaiting = entry;
   credit.waiting += 1;
 }
