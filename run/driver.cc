@@ -157,9 +157,10 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.write("     ]");
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
-  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
-                         build.transfertag, inputs.excluded, inputs.directories, files,
-                         results.users, progress, host.lookups);
+  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
+                         makereportwindow(settings.today, host.options.window), build.transfertag,
+                         inputs.excluded, inputs.directories, files, results.users, progress,
+                         host.lookups);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
@@ -177,8 +178,9 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   lockhandle lock = lockbulletins(files, settings.bulletinbase, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
-  bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
-                                           settings.bulletincount, settings.bulletinbase, files);
+  bulletinoutcome outcome =
+      writebulletins(inputs.config, results.users, settings.toplimit, settings.bulletincount,
+                     settings.bulletinbase, files, host.options.sizes);
   closeconfig(inputs.config);
   int status = reportbulletinfault(outcome, screen);
   if (status != 0 || host.options.jsonpath.empty()) return status;

@@ -115,12 +115,12 @@ void fetchuserrecord(const usertable& table, std::uint64_t hash) {
   }
 }
 
-std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length) {
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t length) {
   return credituser(table, name, hashname(name), length);
 }
 
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t hash,
-                         std::uint32_t length) {
+                         std::uint64_t length) {
   if ((table.starts.size() + 1) * 2 > table.slots.size()) growindex(table);
   std::uint64_t tag = hash >> tagshift << tagshift;
   std::size_t mask = table.slots.size() - 1;
@@ -142,12 +142,12 @@ std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t 
   }
   record[0] += length;
   record[1] += 1;
-  table.grandtotal += length;  // unsigned: wraps modulo 2^32
+  table.grandtotal += length;
   return static_cast<std::uint32_t>(record[2] >> 32);
 }
 
-void addlength(usertable& table, std::uint32_t place, std::uint32_t length) {
-  table.records[table.starts[place]] += length;  // in any order: the sums wrap alike
+void addlength(usertable& table, std::uint32_t place, std::uint64_t length) {
+  table.records[table.starts[place]] += length;  // in any order
   table.grandtotal += length;
 }
 
@@ -161,7 +161,7 @@ std::vector<userrec> listusers(const usertable& table) {
   for (std::size_t start : table.starts) {
     const std::uint64_t* record = table.records.data() + start;
     userrec& user = users.emplace_back();
-    user.bytes = static_cast<figure>(record[0]);  // the figures wrap at their width
+    user.bytes = static_cast<figure>(record[0]);
     user.count = static_cast<tally>(record[1]);
     user.name.assign(nameof(record));
   }
@@ -223,7 +223,7 @@ void rankusers(usertable& table) {
   const std::uint64_t* records = table.records.data();
   keys.reserve(table.starts.size());
   for (std::size_t start : table.starts) {
-    keys.push_back({static_cast<figure>(~records[start]), start});  // wrapped at the figure's width
+    keys.push_back({static_cast<figure>(~records[start]), start});
   }
   rankkeys(keys);
   constexpr std::size_t ahead = 8;

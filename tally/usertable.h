@@ -20,7 +20,7 @@
 
 struct usertable {
   std::vector<userrec> entries;         // rank order, made by rankusers
-  std::uint32_t grandtotal = 0;         // modulo 2^32
+  std::uint64_t grandtotal = 0;         // the sum of every user's bytes
   std::vector<std::uint64_t> records;   // each user: bytes, count, name size, the name
   std::vector<std::size_t> starts;      // where each user's record starts, first-seen order
   std::vector<std::uint64_t> slots;     // open-addressing index: tag, record start + 1; 0 empty
@@ -38,12 +38,12 @@ void fetchuserrecord(const usertable& table, std::uint64_t hash);
 /// (compared exactly, below 4 GiB), whose userhash is hash, adding the user
 /// after the others when new. Returns the user's place in first-seen order.
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t hash,
-                         std::uint32_t length);
+                         std::uint64_t length);
 /// The same, hashing name itself.
-std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length);
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t length);
 /// Adds length bytes to the user at place in first-seen order and to
 /// grandtotal, for an entry credited before its length was known.
-void addlength(usertable& table, std::uint32_t place, std::uint32_t length);
+void addlength(usertable& table, std::uint32_t place, std::uint64_t length);
 /// How many users have been credited and not yet ranked.
 std::size_t usercount(const usertable& table);
 /// The users credited so far, in first-seen order (empty once ranked).
