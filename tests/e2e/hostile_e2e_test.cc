@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
+#endif
 
 #include "support/childrun.h"
 #include "support/expectedrow.h"
@@ -47,6 +49,7 @@ void makebbs(const scratchdir& dir) {
   dir.write("log.txt", "(D),ANN," + todaylogdate() + ",1,GAME.ZIP\r\n");
 }
 
+#ifndef _WIN32
 void makefifo(const scratchdir& dir, const std::string& name) {
   std::filesystem::remove(dir.path(name));
   ASSERT_EQ(mkfifo(dir.path(name).c_str(), 0644), 0) << name;
@@ -64,6 +67,7 @@ void makesocket(const scratchdir& dir, const std::string& name) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
   close(fd);  // the socket file stays
 }
+#endif
 
 std::string progress(const std::string& counter) {
   return "Processing download.txt [" + counter + "\nSorting users.\nWriting bulletin(s).\n";
@@ -111,6 +115,26 @@ struct hostilecase {
   std::string err;
   files bulletins;  // everything in graph/ afterwards
 };
+
+// Runs dlboard on the BBS changed as c says and checks what it says and
+// leaves in graph/.
+void check(const hostilecase& c) {
+  scratchdir dir;
+  makebbs(dir);
+  c.change(dir);
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 120);
+  EXPECT_FALSE(run.timedout) << c.what;
+  EXPECT_EQ(run.status, c.status) << c.what;
+  EXPECT_EQ(run.out, "") << c.what;
+  EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
+  files found = graphfiles(dir);
+  EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
+  if (found.size() != c.bulletins.size()) return;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
+    EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;
+  }
+}
 
 TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
   const std::string d = todaylogdate();
@@ -198,28 +222,6 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          dir.write("dlpath.txt", std::string(500, 'y') + "\r\n" + std::string(494, 'z') + "files/\r\n");
        },
        0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 777, 1, "100.00", 20, full)}}},
-      {"a FIFO in place of a download file gives no length",
-       [&](const scratchdir& dir) {
-         makefifo(dir, "files/GAME.ZIP");
-         dir.write("more/GAME.ZIP", std::string(300, 'm'));
-         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
-       },
-       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
-      {"a socket in place of a download file gives no length",
-       [&](const scratchdir& dir) {
-         makesocket(dir, "files/GAME.ZIP");
-         dir.write("more/GAME.ZIP", std::string(300, 'm'));
-         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
-       },
-       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
-      {"a link to /dev/zero in place of a download file gives no length",
-       [&](const scratchdir& dir) {
-         std::filesystem::remove(dir.path("files/GAME.ZIP"));
-         std::filesystem::create_symlink("/dev/zero", dir.path("files/GAME.ZIP"));
-         dir.write("more/GAME.ZIP", std::string(300, 'm'));
-         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
-       },
-       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
       {"a directory in place of a download file gives no length",
        [&](const scratchdir& dir) {
          std::filesystem::remove(dir.path("files/GAME.ZIP"));
@@ -246,23 +248,6 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          dir.mkdir("dlboard.cfg");
        },
        255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Is a directory\n", {}},
-      {"a configuration that is a FIFO with no writer",
-       [&](const scratchdir& dir) { makefifo(dir, "dlboard.cfg"); },
-       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Not a regular file\n", {}},
-      {"a log that is a FIFO with no writer",
-       [&](const scratchdir& dir) { makefifo(dir, "log.txt"); },
-       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
-       {{"graph/dndat1", ""}}},
-      {"a log that is a link to /dev/zero",
-       [&](const scratchdir& dir) {
-         std::filesystem::remove(dir.path("log.txt"));
-         std::filesystem::create_symlink("/dev/zero", dir.path("log.txt"));
-       },
-       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
-       {{"graph/dndat1", ""}}},
-      {"a dlpath file that is a FIFO with no writer",
-       [&](const scratchdir& dir) { makefifo(dir, "dlpath.txt"); },
-       254, "Error opening dlpath file\n  \"dlpath.txt\": Not a regular file\n", {}},
       {"a graph directory that is a file",
        [&](const scratchdir& dir) {
          std::filesystem::remove(dir.path("graph"));
@@ -277,27 +262,7 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          dir.write("dlboard.cfg", "10\r\ngraph/dndat1\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
        },
        0, progress("4    ]"), {{"graph/dndat1", ""}}},
-      {"a bulletin that is a link to itself",
-       [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
-       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n"
-                                 "  \"<root>/graph/dndat1\": Too many levels of symbolic links\n",
-       {{"graph/dndat1", "<link>"}}},
-      {"a bulletin that is a FIFO with no reader",
-       [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
-       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n"
-                                 "  \"<root>/graph/dndat1\": No such device or address\n",
-       {{"graph/dndat1", "<other>"}}},
   };
-
-  files manybulletins;
-  for (int k = 1; k <= 32767; ++k) manybulletins.emplace_back("graph/dndat" + std::to_string(k), "");
-  std::sort(manybulletins.begin(), manybulletins.end());
-  cases.push_back({"bulletincount 4294967295 with no users writes 32767 empty bulletins",
-                   [&](const scratchdir& dir) {
-                     dir.write("dlboard.cfg", config("10", "4294967295"));
-                     dir.write("log.txt", "");
-                   },
-                   0, progress("     ]"), manybulletins});
 
   std::string manyusers;
   std::string ranked;
@@ -317,23 +282,84 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
                    },
                    0, progress("150001"), {{"graph/dndat1", ranked}}});
 
-  for (const hostilecase& c : cases) {
-    scratchdir dir;
-    makebbs(dir);
-    c.change(dir);
-    childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 120);
-    EXPECT_FALSE(run.timedout) << c.what;
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
-    files found = graphfiles(dir);
-    EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
-    if (found.size() != c.bulletins.size()) continue;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
-      EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;
-    }
-  }
+  for (const hostilecase& c : cases) check(c);
+}
+
+// FIFOs, sockets and links are POSIX's; the Windows devices named as inputs
+// are in windowsprograms.devicesAsInputsNeitherHangNorMislead.
+TEST(hostile, bulletincount4294967295WithNoUsersWrites32767EmptyBulletins) {
+#ifdef _WIN32
+  GTEST_SKIP() << "32767 bulletins, each flushed to disk before its replace, take longer under "
+                  "wine than a test may";
+#endif
+  files manybulletins;
+  for (int k = 1; k <= 32767; ++k) manybulletins.emplace_back("graph/dndat" + std::to_string(k), "");
+  std::sort(manybulletins.begin(), manybulletins.end());
+  check({"bulletincount 4294967295 with no users writes 32767 empty bulletins",
+         [&](const scratchdir& dir) {
+           dir.write("dlboard.cfg", config("10", "4294967295"));
+           dir.write("log.txt", "");
+         },
+         0, progress("     ]"), manybulletins});
+}
+
+TEST(hostile, specialFilesNeitherHangNorMislead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs, sockets, devices under /dev and symbolic links";
+#else
+  const hostilecase cases[] = {
+      {"a FIFO in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         makefifo(dir, "files/GAME.ZIP");
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"a socket in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         makesocket(dir, "files/GAME.ZIP");
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"a link to /dev/zero in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("files/GAME.ZIP"));
+         std::filesystem::create_symlink("/dev/zero", dir.path("files/GAME.ZIP"));
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"a configuration that is a FIFO with no writer",
+       [&](const scratchdir& dir) { makefifo(dir, "dlboard.cfg"); },
+       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Not a regular file\n", {}},
+      {"a log that is a FIFO with no writer",
+       [&](const scratchdir& dir) { makefifo(dir, "log.txt"); },
+       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
+       {{"graph/dndat1", ""}}},
+      {"a log that is a link to /dev/zero",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("log.txt"));
+         std::filesystem::create_symlink("/dev/zero", dir.path("log.txt"));
+       },
+       0, "Error opening downtxtfile\n  \"log.txt\": Not a regular file\n" + progress("     ]"),
+       {{"graph/dndat1", ""}}},
+      {"a dlpath file that is a FIFO with no writer",
+       [&](const scratchdir& dir) { makefifo(dir, "dlpath.txt"); },
+       254, "Error opening dlpath file\n  \"dlpath.txt\": Not a regular file\n", {}},
+      {"a bulletin that is a link to itself",
+       [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
+       255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n"
+                                 "  \"<root>/graph/dndat1\": Too many levels of symbolic links\n",
+       {{"graph/dndat1", "<link>"}}},
+      {"a bulletin that is a FIFO with no reader",
+       [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
+       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n"
+                                 "  \"<root>/graph/dndat1\": No such device or address\n",
+       {{"graph/dndat1", "<other>"}}},
+  };
+  for (const hostilecase& c : cases) check(c);
+#endif
 }
 
 TEST(hostile, aGraphThatIsAFileIsLeftAlone) {
