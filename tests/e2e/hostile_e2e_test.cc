@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/pathstyle.h"
 #include "support/childrun.h"
 #include "support/expectedrow.h"
 #include "support/scratch.h"
@@ -234,7 +235,11 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
        [&](const scratchdir& dir) {
          // Every one of them would lead to a real file of 4242 bytes.
          dir.write("x", std::string(4242, 'x'));
+#ifndef _WIN32
+         // No Windows file has a ':' in its name (wine would make one, which
+         // Windows code then reads as a path on drive C:).
          dir.write("files/C:x", std::string(4242, 'c'));
+#endif
          dir.write("dlpath.txt", "files/\r\n\r\n");
          dir.write("log.txt", "(D),A," + d + ",1,../x\r\n(D),B," + d + ",1,..\\x\r\n(D),C," + d +
                                   ",1,/etc/passwd\r\n(D),D," + d + ",1,C:x\r\n");
@@ -253,8 +258,13 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          std::filesystem::remove(dir.path("graph"));
          dir.write("graph", "not a directory\r\n");
        },
-       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n"
-                                 "  \"<root>/graph/dndat1\": Not a directory\n", {}},
+       // Windows says that the path is not found.
+       255, progress("2    ]") + (hostdospaths
+                                      ? "Error opening bulletin file:: No such file or directory\n"
+                                        "  \"<root>/graph/dndat1\": No such file or directory\n"
+                                      : "Error opening bulletin file:: Not a directory\n"
+                                        "  \"<root>/graph/dndat1\": Not a directory\n"),
+       {}},
       {"a log that is the bulletin the run replaces: it is read as it was before "
        "(its first row of 117 bytes in two pieces)",
        [&](const scratchdir& dir) {
@@ -289,8 +299,8 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
 // are in windowsprograms.devicesAsInputsNeitherHangNorMislead.
 TEST(hostile, bulletincount4294967295WithNoUsersWrites32767EmptyBulletins) {
 #ifdef _WIN32
-  GTEST_SKIP() << "32767 bulletins, each flushed to disk before its replace, take longer under "
-                  "wine than a test may";
+  GTEST_SKIP() << "32767 bulletins, each flushed to disk before its replace, take more than the "
+                  "two minutes a run may have under wine";
 #endif
   files manybulletins;
   for (int k = 1; k <= 32767; ++k) manybulletins.emplace_back("graph/dndat" + std::to_string(k), "");
