@@ -71,12 +71,12 @@ struct tree {
       adddirentry(result, files, full);
     }
   }
-  std::uint32_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
+  std::uint64_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
     dirlist entries;
     list(entries, prefixes);
     return lookup(entries, name);
   }
-  std::uint32_t lookup(const dirlist& entries, std::string_view name) {
+  std::uint64_t lookup(const dirlist& entries, std::string_view name) {
     std::string path;
     return lookupsize(entries, files, name, path);
   }
@@ -157,13 +157,18 @@ TEST(lookupsize, linksAreFollowedAndFifosAndDevicesPassedOver) {
   for (const lookupcase& c : cases) check(c);
 }
 
-TEST(lookupsize, lengthsAreTakenModulo2To32) {
+TEST(lookupsize, lengthsPast4GiBAreWhole) {
   tree t;
-  t.dir.write("a/HUGE.ZIP", "");
+  // Sparse files, which every host's file system can hold.
   std::error_code error;
+  t.dir.write("a/HUGE.ZIP", "");
   std::filesystem::resize_file(t.dir.path("a/HUGE.ZIP"), (std::uintmax_t{1} << 32) + 5, error);
-  ASSERT_FALSE(error) << error.message();  // sparse
-  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 5u);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 4294967301u);
+  t.dir.write("a/DVD.ISO", "");
+  std::filesystem::resize_file(t.dir.path("a/DVD.ISO"), 4700000000u, error);
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(t.lookupin({"@/a/"}, "DVD.ISO"), 4700000000u);
 }
 
 TEST(lookupsize, everyCallAsksTheFileSystemAnew) {
