@@ -314,12 +314,19 @@ TEST_F(demoboard, aPageIsTheScreenInItsColours) {
   }
   // A page over an old one replaces it whole and leaves nothing beside it;
   // a page and a picture at once are one file's.
+#ifdef BOARDVIEW_PICTURES
   run = view({"--html=pages/dndat1.html", "--png", "pages/updat1.png", "graph/updat1"});
+  const std::vector<std::string> written = {"dndat1.html", "updat1.png"};
+#else
+  // A build that draws no pictures (the Windows one) writes the page alone.
+  run = view({"--html=pages/dndat1.html", "graph/updat1"});
+  const std::vector<std::string> written = {"dndat1.html"};
+#endif
   ASSERT_EQ(run.status, 0) << run.err;
   std::string page = dir->read("bbs/pages/dndat1.html");
   EXPECT_NE(page.find("<title>graph/updat1</title>"), std::string::npos);
   EXPECT_EQ(page.find("Ann Archer"), std::string::npos);
-  EXPECT_EQ(listing(dir->path("bbs/pages")), (std::vector<std::string>{"dndat1.html", "updat1.png"}));
+  EXPECT_EQ(listing(dir->path("bbs/pages")), written);
 
   // A long file's page holds the rows kept, with the same word on stderr.
   std::string rows;
