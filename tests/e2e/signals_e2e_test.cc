@@ -107,7 +107,11 @@ bool waitforwriting(const scratchdir& dir, const startedchild& child) {
 
 // Ends the child at once, giving it no chance to clean up: SIGKILL, or
 // TerminateProcess with the status a POSIX shell shows for SIGKILL.
+#ifdef _WIN32
 constexpr int killedstatus = 128 + 9;
+#else
+constexpr int killedstatus = 128 + SIGKILL;
+#endif
 void killoutright(const startedchild& child) {
 #ifdef _WIN32
   TerminateProcess(child.process, killedstatus);
@@ -117,7 +121,6 @@ void killoutright(const startedchild& child) {
 }
 
 #ifndef _WIN32
-
 // No core file in the BBS directory from the signals whose default dumps.
 bool nocore() {
   rlimit none{0, 0};
@@ -129,7 +132,6 @@ struct signalcase {
   const char* name;
   bool ignoredbycaller = false;  // the caller started the run with it ignored
 };
-
 #endif
 
 TEST(signals, aSignalWhileWritingLeavesNoTemporaryFileAndNoTornBulletin) {
@@ -231,7 +233,6 @@ struct pseudoterminal {
     }
   }
 };
-
 #endif
 
 TEST(signals, aSignalDuringTheCursorQueryLeavesTheTerminalAsItWas) {
