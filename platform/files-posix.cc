@@ -324,7 +324,14 @@ int posixfiles::openinput(const std::string& path, inputfailure& failure) {
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
   int fd = openat(base, fromworkingdir(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    failure = {errortext(errno), errno == ENOENT};
+    int code = errno;
+    // A link whose target is missing names a file someone meant to be
+    // there: it is a file that cannot be opened, not an absent one.
+    struct stat st {};
+    bool dangling = code == ENOENT &&
+                    fstatat(base, fromworkingdir(path), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(st.st_mode);
+    failure = {errortext(code), code == ENOENT && !dangling};
     return -1;
   }
   struct stat st {};

@@ -27,7 +27,8 @@ struct ownershiplost {
 };
 
 /// Why an input did not open: the system's text for it, and whether there
-/// is nothing at all under that name (an optional file is then absent).
+/// is nothing at all under that name (an optional file is then absent; a
+/// symbolic link whose target is missing is not nothing).
 struct inputfailure {
   std::string error;
   bool missing = false;

@@ -3,6 +3,7 @@
 #include "platform/hostfiles.h"
 #include "platform/viewfiles.h"
 #include "platform/writeall.h"
+#include "text/quotepath.h"
 #include "view/options.h"
 #include "view/picture.h"
 #include "view/screentext.h"
@@ -10,22 +11,9 @@
 
 namespace {
 
-// A name as messages show it: a control byte, DEL or a backslash as \xNN,
-// so no name can send escape codes to the terminal.
-std::string shownname(const std::string& name) {
-  std::string shown;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127 || c == '\\') {
-      static constexpr char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[c >> 4];
-      shown += hex[c & 15];
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
+// A name as messages and headings show it: escapename's \xNN for every
+// byte a terminal could take as a control, so no name can send it commands.
+std::string shownname(const std::string& name) { return escapename(name); }
 
 // Written whole to handle 2, never through the C library's streams, so a
 // message ends in LF on Windows too.

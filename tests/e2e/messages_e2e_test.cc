@@ -82,6 +82,27 @@ TEST(messages, theBuiltProgramSaysWhatItTriedAndWhy) {
        [](const scratchdir& dir) { dir.mkdir("dlboard.exc"); }, 255,
        "Error opening exclusion file\n  \"<root>/dlboard.exc\": Is a directory\n",
        "the old bulletin\r\n"},
+      {"a log path with C1 controls in it, as a lone byte and in UTF-8",
+       [](const scratchdir& dir) {
+         dir.write("dlboard.cfg",
+                   "10\r\nLOG\x9b" "2J\xc2\x9d" "0;t\xc2\x9c.TXT\r\nDLPATH.LST\r\n0\r\n1\r\nR N B C P G F X\r\n");
+       },
+       0,
+#ifdef _WIN32
+       "Error opening downtxtfile\n  \"LOG\x9b" "2J\xc2\x9d" "0;t\xc2\x9c.TXT\": No such file or directory\n"
+#else
+       "Error opening downtxtfile\n  \"LOG\\x9b2J\\xc2\\x9d0;t\\xc2\\x9c.TXT\": No such file or directory\n"
+#endif
+       "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n",
+       ""},
+#ifndef _WIN32
+      {"an exclusion file that is a link to a missing file",
+       [](const scratchdir& dir) {
+         std::filesystem::create_symlink("nowhere.exc", dir.path("dlboard.exc"));
+       },
+       255, "Error opening exclusion file\n  \"<root>/dlboard.exc\": No such file or directory\n",
+       "the old bulletin\r\n"},
+#endif
       {"no graph directory",
        [](const scratchdir& dir) { std::filesystem::remove_all(dir.path("graph")); }, 255,
        progress + "Error opening bulletin file:: No such file or directory\n"

@@ -104,7 +104,8 @@ TEST(openinput, opensOnlyRegularFilesAndSaysWhyNot) {
       {dir.path("missing"), "No such file or directory", true},
       {dir.path("nowhere/plain.txt"), "No such file or directory", true},
       {dir.path("plain.txt/more"), "Not a directory", false},
-      {dir.path("dangling"), "No such file or directory", true},
+      // Someone meant a file to be there: not missing.
+      {dir.path("dangling"), "No such file or directory", false},
       {std::string(), "No such file or directory", true},
       {std::string("a\0b", 3), "No such file or directory", true},
       {"/dev/null", "Not a regular file", false},
