@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/signals.h"
@@ -230,10 +231,99 @@ int syncdata(int fd, int (*syncer)(int)) {
   return errno;
 }
 
+// Not an errno: the text "Not a regular file" for a name that holds a FIFO,
+// a socket or a device.
+constexpr int notregular = -1;
+
+// Opens the directory a bulletin goes in, into dir. All but its last name
+// is the sysop's path, followed as the system follows it; the last name
+// (graph) is one that whoever may write the BBS directory can make, so a
+// link there is followed only as a bulletin's own link is (its owner the
+// running user or root). Returns 0, or an errno.
+int openbulletindirectory(int base, std::string directory, int& dir) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  std::size_t slash = directory.rfind('/');
+  std::string last = slash == std::string::npos ? directory : directory.substr(slash + 1);
+  std::string parent = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : directory.substr(0, slash);
+  if (last.empty() || last == "." || last == "..") parent = directory;
+  dir = openat(base, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  if (parent == directory) return 0;
+  if (int code = followbulletinlinks(dir, last)) return code;
+  return enter(dir, last.c_str());
+}
+
+// Opens the regular file name in dir for writing as any writer would,
+// waiting for a lease another process holds on it (an NFS delegation, a
+// Samba oplock) to be given back, with its stat in st. The name is first
+// taken as it stands, without opening anything; only a regular file is then
+// opened for writing, through that handle, so nothing put in its place
+// meanwhile can make the open wait. Returns the handle, or minus an errno
+// (or minus notregular).
+int openwriter(int dir, const std::string& name, struct stat& st) {
+  int found = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (found < 0) return -errno;
+  if (fstat(found, &st) != 0) {
+    int code = errno;
+    close(found);
+    return -code;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(found);
+    return S_ISDIR(st.st_mode) ? -EISDIR : -notregular;
+  }
+  std::string self = "/proc/self/fd/" + std::to_string(found);
+  int fd = open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  int code = errno;
+  close(found);
+  if (fd < 0 && code == ENOENT) {
+    // No /proc: the name is opened again, and must still be that file.
+    fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    code = errno;
+    struct stat now {};
+    if (fd >= 0 && (fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)) {
+      close(fd);
+      return -notregular;
+    }
+  }
+  if (fd < 0) return -code;
+  return fd;
+}
+
+// Reserves room for length bytes in fd without changing what it holds, so
+// that writing them over the old bytes cannot run out of space part way.
+// A file system that cannot reserve is asked how much room it has left, and
+// the copy goes ahead only where the growth fits. Returns 0, or an errno.
+int reservespace(int fd, off_t length) {
+  if (length <= 0) return 0;
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+#endif
+  struct stat st {};
+  struct statvfs fs {};
+  if (fstat(fd, &st) != 0 || fstatvfs(fd, &fs) != 0) return 0;  // nothing known: go ahead
+  const std::uint64_t held = static_cast<std::uint64_t>(st.st_blocks) * 512;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(length);
+  const std::uint64_t room = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  if (wanted > held && wanted - held > room) return ENOSPC;
+  return 0;
+}
+
 // The new bytes of a hard-linked target, copied over its old ones from the
-// temporary file, the rest cut off. Returns 0, or an errno.
+// temporary file, the rest cut off. The room for them is reserved first, so
+// a full disk stops the run before an old byte is touched, and the signals
+// that end a run wait until the copy is whole and on the disk. Only a power
+// cut (or a disk that fails) during the copy can leave it torn. Returns 0,
+// or an errno.
 int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
+  struct stat staged {};
+  if (fstat(r.handle, &staged) != 0) return errno;
+  if (int code = reservespace(r.linked, staged.st_size)) return code;
   std::string buffer(64 * 1024, '\0');
+  heldsignals held;
   off_t total = 0;
   for (;;) {
     ssize_t got = pread(r.handle, buffer.data(), buffer.size(), total);
@@ -450,7 +540,7 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
     }
   } guard{r};
   auto fail = [&](int code) {
-    error = errortext(code);
+    error = code == notregular ? "Not a regular file" : errortext(code);
     return -1;
   };
   auto record = [&] {
@@ -463,8 +553,6 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   // Room for the record first, so that recording it cannot fail.
   pending.reserve(pending.size() + 1);
 
-  // The directory the path names is the sysop's: followed as the system
-  // follows it, a link of any owner included. The name in it is checked.
   std::string relative = fromworkingdir(path);
   std::size_t slash = relative.rfind('/');
   std::string directory = slash == std::string::npos ? "."
@@ -473,29 +561,24 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   r.target = slash == std::string::npos ? relative : relative.substr(slash + 1);
   if (r.target.empty()) return fail(EISDIR);
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  r.dir = openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (r.dir < 0) return fail(errno);
+  if (int code = openbulletindirectory(base, directory, r.dir)) return fail(code);
   if (int code = followbulletinlinks(r.dir, r.target)) return fail(code);
 
-  // Refuse what an open for writing would refuse: a read-only file, a
-  // directory. The rename must not get round the file's own permission.
-  int probe = openat(r.dir, r.target.c_str(),
-                     O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-  if (probe < 0 && errno != ENOENT) return fail(errno);
-  if (probe >= 0) {
+  // What stands at the name must be a regular file, or nothing: a FIFO, a
+  // socket or a device is refused before it is opened, so nothing can make
+  // the run wait for it. A file the run may not write is refused as the
+  // open refuses it: the rename must not get round its permission.
+  struct stat st {};
+  if (fstatat(r.dir, r.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) return fail(notregular);
+    r.linked = openwriter(r.dir, r.target, r.old);
+    if (r.linked < 0) return fail(-r.linked);
     r.existed = true;
-    r.linked = probe;
-    if (fstat(probe, &r.old) != 0) return fail(errno);
-    if (!S_ISREG(r.old.st_mode)) {
-      // A device or FIFO the sysop pointed the bulletin at: written in place,
-      // waiting for it like any writer would.
-      fcntl(probe, F_SETFL, fcntl(probe, F_GETFL) & ~O_NONBLOCK);
-      r.handle = probe;
-      r.linked = -1;
-      return record();
-    }
     // Only a target with other names is written through this handle.
     if (r.old.st_nlink <= 1) release(r.linked);
+  } else if (errno != ENOENT) {
+    return fail(errno);
   }
   // A new file gets the mode of an ordinary create, umask and all; one that
   // replaces another stays private until it takes the old file's mode.

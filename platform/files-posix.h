@@ -45,12 +45,11 @@ struct posixfiles : filesystem {
   /// A replacement in progress. The new bulletin is written to a temporary
   /// file beside the target and renamed over it; a target with other hard
   /// links gets the temporary file's bytes copied into it instead, so its
-  /// other names see them; a target that is not a regular file (a device, a
-  /// FIFO) is written in place, as renaming over it would destroy it.
+  /// other names see them.
   struct replacement {
-    int handle = -1;      // where the bulletin's bytes go: the temporary file or the device
+    int handle = -1;      // where the bulletin's bytes go: the temporary file
     int dir = -1;         // the directory the target is in
-    std::string temp;     // the temporary file's name in dir; empty when written in place
+    std::string temp;     // the temporary file's name in dir
     std::string target;   // the target's name in dir
     int linked = -1;      // a hard-linked target open for writing, or -1
     int signalslot = -1;  // where a signal finds the temporary file

@@ -75,13 +75,16 @@ struct filesystem {
   virtual void unlockwriting(int handle) = 0;
 
   /// Starts writing the file at path (a bulletin): creates a temporary file
-  /// beside where path leads. A link at path's last name, and every link its
-  /// chain meets, is followed only when it belongs to the running user or to
-  /// root, at most 40 in all, so nobody else's link can send a root run's
-  /// bytes elsewhere; the directory path names is followed as the system
-  /// follows it. Returns a handle >= 0, or -1 with error set to the system's
-  /// text when it cannot be created, a link is refused ("Permission denied")
-  /// or path may not be written.
+  /// beside where path leads. A link at path's last name or at the last name
+  /// of its directory (graph), and every link their chains meet, is followed
+  /// only when it belongs to the running user or to root, at most 40 in all,
+  /// so nobody else's link can send a root run's bytes elsewhere; the rest of
+  /// the directory's path is followed as the system follows it. Returns a
+  /// handle >= 0, or -1 with error set to the system's text when it cannot
+  /// be created, a link is refused ("Permission denied"), path may not be
+  /// written, or its name holds something other than a regular file
+  /// ("Is a directory", "Not a regular file": nothing is opened or waited
+  /// for then).
   virtual int beginreplace(const std::string& path, std::string& error) = 0;
   /// Writes all of data. Returns false with error set when it fails.
   virtual bool writereplace(int handle, std::string_view data, std::string& error) = 0;

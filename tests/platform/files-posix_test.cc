@@ -11,7 +11,9 @@
 #include <grp.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -184,7 +186,23 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
        "Error opening bulletin file:: Is a directory\n", {"dlboard.cfg", "graph"}},
       {"a FIFO nobody reads",
        [](board& b) { ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0644), 0); },
-       "Error opening bulletin file:: No such device or address\n", {"dlboard.cfg", "graph"}},
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
+      {"a socket",
+       [](board& b) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = b.graph("dndat1");
+         ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+         path.copy(address.sun_path, path.size());
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+         close(fd);  // the socket file stays
+       },
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
+      {"the running user's link to a device",
+       [](board& b) { std::filesystem::create_symlink("/dev/null", b.graph("dndat1")); },
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
       {"a link into a missing directory",
        [](board& b) { std::filesystem::create_symlink("../nowhere/dndat1", b.graph("dndat1")); },
        "Error opening bulletin file:: No such file or directory\n", {"dlboard.cfg", "graph"}},
@@ -356,17 +374,29 @@ TEST(replace, aDanglingLinkCreatesItsTarget) {
   EXPECT_EQ(listing(b.dir.path("boards")), names{"new"});
 }
 
-TEST(replace, aFifoWithAReaderIsWrittenInPlace) {
+// A FIFO under a bulletin's name with a reader that never reads, made by
+// anyone: the run refuses it at once, writes nothing into it and waits for
+// nothing (a bulletin larger than a pipe holds would wait for ever).
+TEST(replace, aFifoWithAReaderIsRefusedAndNeverWaitedFor) {
   board b;
-  ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0666), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(b.graph("dndat1").c_str(), 4242, 4242), 0);  // another user's
+  }
   int reader = open(b.graph("dndat1").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(b.runone("Ann", 10), 0);
-  std::string got(4096, '\0');
-  ssize_t length = read(reader, got.data(), got.size());
+  usertable table;
+  for (std::uint32_t u = 0; u < 1000; ++u) {
+    std::string name = "U";
+    name += std::to_string(u);
+    table.entries.push_back({1, 1000 - u, name});
+    table.grandtotal += 1000 - u;
+  }
+  EXPECT_EQ(b.run(table, 1, 1000), 255);
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Not a regular file\n"));
+  char got[16];
+  EXPECT_EQ(read(reader, got, sizeof got), 0);  // nothing in it, and no writer holds it
   close(reader);
-  got.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  EXPECT_EQ(got, onlyrow("Ann", 10));
   struct stat st {};
   ASSERT_EQ(lstat(b.graph("dndat1").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -521,9 +551,8 @@ struct linkcase {
   const char* reached;  // the file the bulletin lands in when not refused
 };
 
-// A link in the bulletins' directory is followed only when the running user
-// or root owns it, at every hop; the bulletins' directory itself may be
-// anyone's link.
+// A link in the bulletins' directory, or that directory itself, is followed
+// only when the running user or root owns it, at every hop.
 TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
   const linkcase cases[] = {
@@ -549,19 +578,39 @@ TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
        true, ""},
       {"another user's link whose target does not exist",
        [](board& b, uid_t) { makelink(b, "../boards/new", "graph/dndat1", stranger); }, true, ""},
+      {"graph itself the running user's link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", self);
+       },
+       false, "GRAPH/dndat1"},
+      {"graph itself root's link, through the running user's link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "rootlink", 0);
+         makelink(b, "rootlink", "graph", self);
+       },
+       false, "GRAPH/dndat1"},
       {"graph itself another user's link",
        [](board& b, uid_t) {
          std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
          makelink(b, "GRAPH", "graph", stranger);
        },
-       false, "GRAPH/dndat1"},
+       true, ""},
+      {"graph the running user's link to another user's link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "theirs", stranger);
+         makelink(b, "theirs", "graph", self);
+       },
+       true, ""},
       {"the running user's link inside another user's graph link",
        [](board& b, uid_t self) {
          std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
          makelink(b, "GRAPH", "graph", stranger);
          makelink(b, "../boards/one", "GRAPH/dndat1", self);
        },
-       false, "boards/one"},
+       true, ""},
       {"another user's link inside another user's graph link",
        [](board& b, uid_t) {
          std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
@@ -599,7 +648,12 @@ TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
         EXPECT_EQ(b.dir.read(c.reached), onlyrow("Ann", 10)) << label;
         EXPECT_EQ(listing(b.dir.path("boards")), names{"one"}) << label;
       }
-      EXPECT_TRUE(islink(b.dir.path("graph/dndat1")) || !c.refused) << label;
+      // Refused, nothing was made where the links lead: the name is still
+      // a link, or there is nothing under it.
+      std::error_code ignored;
+      EXPECT_TRUE(!c.refused || islink(b.dir.path("graph/dndat1")) ||
+                  !std::filesystem::exists(std::filesystem::symlink_status(b.dir.path("graph/dndat1"), ignored)))
+          << label;
       for (const std::string& name : listing(b.dir.path("graph/"))) {
         EXPECT_FALSE(istempname(name)) << label << ": " << name;
       }
