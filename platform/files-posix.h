@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -70,6 +71,10 @@ struct posixfiles : filesystem {
 
  private:
   const char* fromworkingdir(const std::string& path) const;
+  void removestaletemps(int dir);
+  // A writing lock held on a directory and on its lock file as well: the
+  // directory's handle (the lock's), and the lock file's.
+  std::vector<std::pair<int, int>> heldlockfiles;
   std::string dirname;  // as workingdirectory() gives it
   std::string prefix;   // dirname + "/": what composed paths begin with
   int dirhandle = -1;

@@ -13,9 +13,15 @@
 inline constexpr int workingdirhandle = -100;
 
 /// What lockwriting gives when it holds no lock: another run holds it (only
-/// when not asked to wait), or the directory cannot be opened or locked.
+/// when not asked to wait); the directory is not there to be opened (the
+/// bulletins meet the same problem and report it); the directory is a link
+/// the run may not follow (as a bulletin's link: its owner neither the
+/// running user nor root); or the directory is there but no way of locking
+/// it works.
 inline constexpr int lockbusy = -1;
 inline constexpr int lockunavailable = -2;
+inline constexpr int lockrefused = -3;
+inline constexpr int locknotheld = -4;
 
 /// What a replacement could not keep of the old file's ownership: a run that
 /// is not root cannot give a file to another user, nor to a group it is not
@@ -68,8 +74,8 @@ struct filesystem {
   /// Takes the lock that lets one run at a time write the bulletins of
   /// directory, waiting for it when wait is true, and then removes the
   /// temporary files that runs killed part way left there. Returns a handle
-  /// >= 0 for unlockwriting, lockbusy, or lockunavailable (the run goes on
-  /// unlocked; its bulletins meet the same problem and report it).
+  /// >= 0 for unlockwriting, lockbusy, lockunavailable, lockrefused or
+  /// locknotheld.
   virtual int lockwriting(const std::string& directory, bool wait) = 0;
   /// Lets the next run write.
   virtual void unlockwriting(int handle) = 0;

@@ -39,15 +39,19 @@ struct counterprogress : scanprogress {
 
 // One run at a time writes the bulletins of a BBS, so a set of bulletins
 // always comes from one run (ten runs started together each wait their
-// turn). Held from before the final message to the end of the run.
+// turn). Held from before the final message to the end of the run. Where
+// no lock can be had, the run says so; a directory whose link the run may
+// not follow is left to the caller to refuse.
 struct writinglock {
-  writinglock(filesystem& files, const std::string& bulletinbase, console& screen)
+  writinglock(filesystem& files, const std::string& directory, console& screen)
       : files(files) {
-    std::string directory = bulletinbase.substr(0, bulletinbase.rfind('/'));
     handle = files.lockwriting(directory, false);
     if (handle == lockbusy) {
       screen.write("Waiting for another run to finish writing.\r\n");
       handle = files.lockwriting(directory, true);
+    }
+    if (handle == locknotheld) {
+      screen.write("Warning: writing lock not taken: " + quotepath(directory) + "\r\n");
     }
   }
   ~writinglock() {
@@ -177,9 +181,17 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
 
   rankusers(results.users);
 
-  writinglock lock(files, settings.bulletinbase, screen);
+  const std::string directory = settings.bulletinbase.substr(0, settings.bulletinbase.rfind('/'));
+  writinglock lock(files, directory, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
+  if (lock.handle == lockrefused) {
+    // graph is a link of someone the run may not follow: nothing is
+    // written, and the row names the directory.
+    closeconfig(inputs.config);
+    return reportbulletinfault({bulletinfault::cannotopen, directory, "Permission denied", {}},
+                               screen);
+  }
   bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
                                            settings.bulletincount, settings.bulletinbase, files);
   closeconfig(inputs.config);
