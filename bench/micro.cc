@@ -61,6 +61,7 @@ struct memoryfiles : filesystem {
   int beginreplace(const std::string&, std::string&) override { return -1; }
   bool writereplace(int, std::string_view, std::string&) override { return false; }
   int lockwriting(const std::string&, bool) override { return lockunavailable; }
+  void removestaletemps(int) override {}
   void unlockwriting(int) override {}
   bool commitreplace(int, std::string&, ownershiplost&) override { return false; }
   void abandonreplace(int) override {}

@@ -24,28 +24,13 @@ std::size_t syncbatch(filesystem& files) {
   return std::clamp<std::size_t>(files.handlelimit() / 16, 1, mostwaiting);
 }
 
+// A bulletin begun and not yet committed. The bulletins waiting are kept
+// in their order: those written in full, then the one being written; each
+// one dropped (an exception unwinding the run included) is abandoned, the
+// old bulletin kept.
 struct openbulletin {
-  int handle;
+  replacementhandle replacement;
   std::string name;
-};
-
-// The bulletins begun and not yet committed, in their order: those written
-// in full, then the one being written. Whatever it holds when it goes (an
-// exception unwinding the run) is dropped, the old bulletins kept.
-struct openbulletins {
-  explicit openbulletins(filesystem& files) : files(files) {}
-  ~openbulletins() {
-    for (const openbulletin& bulletin : list) files.abandonreplace(bulletin.handle);
-  }
-  openbulletins(const openbulletins&) = delete;
-  openbulletins& operator=(const openbulletins&) = delete;
-  // Drops the bulletin being written.
-  void droplast() {
-    files.abandonreplace(list.back().handle);
-    list.pop_back();
-  }
-  filesystem& files;
-  std::vector<openbulletin> list;
 };
 
 struct rowfigures {
@@ -67,21 +52,21 @@ bulletinoutcome failure(bulletinfault fault, std::string path, std::string error
 // Commits the bulletins written in full, in their order. Returns the first
 // that fails (those after it are dropped and stay as they were), or fault
 // none.
-bulletinoutcome commitwaiting(openbulletins& waiting, std::vector<std::string>& warnings) {
-  filesystem& files = waiting.files;
+bulletinoutcome commitwaiting(std::vector<openbulletin>& waiting,
+                              std::vector<std::string>& warnings) {
   bulletinoutcome outcome;
   std::string error;
   ownershiplost lost;
-  for (const openbulletin& bulletin : waiting.list) {
+  for (openbulletin& bulletin : waiting) {
     if (outcome.fault != bulletinfault::none) {
-      files.abandonreplace(bulletin.handle);
-    } else if (!files.commitreplace(bulletin.handle, error, lost)) {
+      bulletin.replacement.reset();
+    } else if (!commitheldreplace(bulletin.replacement, error, lost)) {
       outcome = failure(bulletinfault::cannotwrite, bulletin.name, error);
     } else if (lost.owner || lost.group) {
       warnings.push_back(ownershipwarning(lost, bulletin.name));
     }
   }
-  waiting.list.clear();
+  waiting.clear();
   return outcome;
 }
 
@@ -104,7 +89,7 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
   styleline style;
   std::string error;
   std::vector<std::string> warnings;
-  openbulletins waiting(files);
+  std::vector<openbulletin> waiting;
   const std::size_t batch = syncbatch(files);
   // A fault ends the writing, but the bulletins before it still go in
   // first, and one of them that fails is the fault reported: the order of
@@ -117,11 +102,12 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
   };
   for (std::uint32_t number = 1; number <= bulletins; ++number) {
     std::string name = bulletinbase + std::to_string(number);
-    int handle = files.beginreplace(name, error);
-    if (handle < 0) return stop(failure(bulletinfault::cannotopen, name, error));
-    waiting.list.push_back({handle, name});
+    replacementhandle replacement = beginheldreplace(files, name, error);
+    if (!replacement.held()) return stop(failure(bulletinfault::cannotopen, name, error));
+    const int handle = replacement.get();
+    waiting.push_back({std::move(replacement), name});
     if (!readstyleline(config, style)) {
-      waiting.droplast();
+      waiting.pop_back();
       return stop(failure(bulletinfault::stylelineunreadable, config.path,
                           config.file.failure.error));
     }
@@ -138,37 +124,16 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
       appendrow(out, r + 1, table.entries[r], style, figures[r].percent, bar, barchars[endindex]);
       if (out.size() >= flushsize || r + 1 == rows) {
         if (!files.writereplace(handle, out, error)) {
-          waiting.droplast();
+          waiting.pop_back();
           return stop(failure(bulletinfault::cannotwrite, name, error));
         }
         out.clear();
       }
     }
-    if (waiting.list.size() >= batch) {
+    if (waiting.size() >= batch) {
       bulletinoutcome outcome = commitwaiting(waiting, warnings);
       if (outcome.fault != bulletinfault::none) return stop(std::move(outcome));
     }
   }
   return stop({});
-}
-
-int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
-  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
-  // Each message is followed by the file it is about and the system's text.
-  std::string detail = detailrow(outcome.path, outcome.error);
-  switch (outcome.fault) {
-    case bulletinfault::none: return 0;
-    case bulletinfault::cannotopen:
-      screen.errorrow("Error opening bulletin file:: " + outcome.error);
-      screen.errorrow(detail);
-      break;
-    case bulletinfault::cannotwrite:
-      screen.errorrow("Error writing bulletin file:: " + outcome.error);
-      screen.errorrow(detail);
-      break;
-    case bulletinfault::stylelineunreadable:
-      screen.write("Error reading cfgfile\r\n" + detail + "\r\n");
-      break;
-  }
-  return 255;
 }

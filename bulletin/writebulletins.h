@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/files.h"
 #include "tally/usertable.h"
 #include "text/config.h"
@@ -33,9 +32,3 @@ struct bulletinoutcome {
 bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
                                std::uint32_t bulletincount, const std::string& bulletinbase,
                                filesystem& files);
-/// Shows the warnings, then a fault as the run reports it, its message
-/// followed by a row with the file and the system's text: a bulletin that
-/// cannot be opened or
-/// written on the standard error stream, an unreadable style line on the
-/// console. Returns the exit status: 0 for no fault, else 255.
-int reportbulletinfault(const bulletinoutcome& outcome, console& screen);

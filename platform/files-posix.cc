@@ -14,6 +14,7 @@
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/signals.h"
 
@@ -34,11 +35,39 @@ constexpr long procfsmagic = 0x9fa0;
 
 bool hasnul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-std::string errortext(int code) { return std::strerror(code); }
+// What opens but is no regular file once links are followed: a FIFO, a
+// socket, a device. No errno says it.
+constexpr int notregular = -1;
 
-// Closes handle, if it is one, and marks it closed.
+std::string errortext(int code) {
+  return code == notregular ? "Not a regular file" : std::strerror(code);
+}
+
+// The one open of an input file: name in base, for reading, without
+// blocking (a FIFO with no writer must not hang the run) and never as the
+// controlling terminal. Returns the handle when it is a regular file, with
+// st its status; else -1 with code the errno of the open or of its fstat,
+// EISDIR for a directory, or notregular.
+int openregularat(int base, const char* name, struct stat& st, int& code) {
+  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    code = errno;
+    return -1;
+  }
+  code = fstat(fd, &st) != 0   ? errno
+         : S_ISDIR(st.st_mode) ? EISDIR
+         : !S_ISREG(st.st_mode) ? notregular
+                                : 0;
+  if (code == 0) return fd;
+  (void)close(fd);  // only opened to be looked at
+  return -1;
+}
+
+// Closes handle, if it is one, and marks it closed. Every handle released
+// so is a directory, a device or a file given up on: a failing close loses
+// nothing there (the commit checks the closes that can).
 void release(int& handle) {
-  if (handle >= 0) close(handle);
+  if (handle >= 0) (void)close(handle);
   handle = -1;
 }
 
@@ -46,7 +75,7 @@ void release(int& handle) {
 int enter(int& dir, const char* name) {
   int next = openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (next < 0) return errno;
-  close(dir);
+  (void)close(dir);  // a directory handle: nothing to lose
   dir = next;
   return 0;
 }
@@ -116,7 +145,7 @@ int followbulletinlinks(int& dir, std::string& name) {
       if (text.front() == '/') {
         int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (root < 0) return errno;
-        close(dir);
+        (void)close(dir);
         dir = root;
       }
       // The link's names come next, before the rest of the walk.
@@ -173,7 +202,10 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
       return errno;
     }
     into.signalslot = registersignaltemp(dir, name.c_str());
-    flock(fd, LOCK_EX | LOCK_NB);
+    // Nobody else has the new file open, so only a file system without
+    // locks refuses; its temporary files are then only safe from a
+    // cleaning run that writes here through a link from another BBS.
+    (void)flock(fd, LOCK_EX | LOCK_NB);
     into.handle = fd;
     into.temp = std::move(name);  // takes the bytes over: nothing to allocate now
     return 0;
@@ -185,10 +217,20 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
 void droptemp(posixfiles::replacement& r) {
   if (r.temp.empty()) return;
   heldsignals held;
-  unlinkat(r.dir, r.temp.c_str(), 0);
+  // A temporary file that cannot be removed is taken away by the next run
+  // that takes the lock here.
+  (void)unlinkat(r.dir, r.temp.c_str(), 0);
   forgetsignaltemp(r.signalslot);
   r.signalslot = -1;
   r.temp.clear();
+}
+
+// Lets go of everything r still holds: nothing of it reaches the target.
+void letgo(posixfiles::replacement& r) {
+  release(r.handle);
+  droptemp(r);
+  release(r.linked);
+  release(r.dir);
 }
 
 // The owner, group and mode of the old file, given to the new one. Returns
@@ -230,10 +272,6 @@ int syncdata(int fd, int (*syncer)(int)) {
   if (syncer(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == ENOSYS) return 0;
   return errno;
 }
-
-// Not an errno: the text "Not a regular file" for a name that holds a FIFO,
-// a socket or a device.
-constexpr int notregular = -1;
 
 // Opens the directory a bulletin goes in, into dir. All but its last name
 // is the sysop's path, followed as the system follows it; the last name
@@ -342,6 +380,24 @@ int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
 
 }  // namespace
 
+posixfiles::replacement::replacement(replacement&& other) noexcept { *this = std::move(other); }
+
+posixfiles::replacement& posixfiles::replacement::operator=(replacement&& other) noexcept {
+  if (this == &other) return *this;
+  letgo(*this);
+  handle = std::exchange(other.handle, -1);
+  dir = std::exchange(other.dir, -1);
+  temp.swap(other.temp);  // other's is empty now, so it removes nothing
+  target.swap(other.target);
+  linked = std::exchange(other.linked, -1);
+  signalslot = std::exchange(other.signalslot, -1);
+  existed = other.existed;
+  old = other.old;
+  return *this;
+}
+
+posixfiles::replacement::~replacement() { letgo(*this); }
+
 bool istempname(const std::string& name) {
   constexpr std::size_t prefixlength = sizeof tempprefix - 1;
   if (name.size() != prefixlength + templetters || name.compare(0, prefixlength, tempprefix) != 0)
@@ -386,7 +442,7 @@ posixfiles::posixfiles(const std::string& path) {
 }
 
 posixfiles::~posixfiles() {
-  while (!pending.empty()) abandonreplace(pending.back().handle);
+  pending.clear();  // each abandoned, its temporary file removed
   release(dirhandle);
 }
 
@@ -412,24 +468,16 @@ int posixfiles::openinput(const std::string& path, inputfailure& failure) {
     return -1;
   }
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  int fd = openat(base, fromworkingdir(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    int code = errno;
-    // A link whose target is missing names a file someone meant to be
-    // there: it is a file that cannot be opened, not an absent one.
-    struct stat st {};
-    bool dangling = code == ENOENT &&
-                    fstatat(base, fromworkingdir(path), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISLNK(st.st_mode);
-    failure = {errortext(code), code == ENOENT && !dangling};
-    return -1;
-  }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    failure = {S_ISDIR(st.st_mode) ? "Is a directory" : "Not a regular file", false};
-    close(fd);
-    return -1;
-  }
+  int code = 0;
+  int fd = openregularat(base, fromworkingdir(path), st, code);
+  if (fd >= 0) return fd;
+  // A link whose target is missing names a file someone meant to be there:
+  // it is a file that cannot be opened, not an absent one.
+  bool dangling = code == ENOENT &&
+                  fstatat(base, fromworkingdir(path), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISLNK(st.st_mode);
+  failure = {errortext(code), code == ENOENT && !dangling};
   return fd;
 }
 
@@ -444,7 +492,8 @@ long posixfiles::readinput(int handle, char* buffer, std::size_t size, std::stri
   }
 }
 
-void posixfiles::closeinput(int handle) { close(handle); }
+// An input is only read from: a failing close loses nothing.
+void posixfiles::closeinput(int handle) { (void)close(handle); }
 
 int posixfiles::opendirectory(const std::string& path) {
   if (path.empty() || hasnul(path)) return -1;
@@ -458,7 +507,7 @@ int posixfiles::opendirectory(const std::string& path) {
 #endif
 }
 
-void posixfiles::closedirectory(int handle) { close(handle); }
+void posixfiles::closedirectory(int handle) { (void)close(handle); }
 
 std::size_t posixfiles::handlelimit() {
   struct rlimit limit {};
@@ -474,11 +523,10 @@ bool posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t& len
   // The stat is the existence test; only a regular file is worth an open,
   // and most look-ups miss here.
   if (fstatat(base, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
-  int fd = openat(base, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int code = 0;
+  int fd = openregularat(base, name, st, code);
   if (fd < 0) return false;
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  close(fd);
-  if (!regular) return false;
+  (void)close(fd);  // only measured
   length = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
@@ -502,7 +550,7 @@ int openlockfile(int dir, bool create, mode_t mode) {
   if (fd < 0) return -1;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);  // read-only, nothing written: its close cannot lose data
+    (void)close(fd);  // only opened to be looked at
     return -1;
   }
   return fd;
@@ -556,71 +604,64 @@ int posixfiles::lockwriting(const std::string& directory, bool wait) {
     if (taken == locktaken::failed) release(lockfile);
   }
   if (locked < 0 && lockfile < 0) return giveup(locknotheld);
-  removestaletemps(graph);
   release(graph);
   if (locked < 0) return lockfile;
   if (lockfile >= 0) heldlockfiles.push_back({locked, lockfile});
   return locked;
 }
 
-// With the lock held no other run writes here, so a temporary file of the
-// bulletins' form is left over from a run that was killed (SIGKILL, a power
-// cut); one still locked by its writer belongs to a run that writes here
-// through a link from another BBS, and stays. A directory the run may not
-// read keeps its leftovers.
-void posixfiles::removestaletemps(int dir) {
-  int listhandle = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void posixfiles::removestaletemps(int lock) {
+  if (lock < 0) return;
+  // With the lock held no other run writes here, so a temporary file of the
+  // bulletins' form is left over from a run that was killed (SIGKILL, a
+  // power cut); one still locked by its writer belongs to a run that writes
+  // here through a link from another BBS, and stays. Whatever cannot be
+  // listed or removed stays too: it costs room, never a bulletin (a lock
+  // held through a lock file, in a directory the run may not read, lists
+  // nothing).
+  const int fd = lock;
+  int listhandle = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* list = listhandle >= 0 ? fdopendir(listhandle) : nullptr;
-  if (!list && listhandle >= 0) close(listhandle);
+  if (!list && listhandle >= 0) (void)close(listhandle);
   while (list) {
     dirent* entry = readdir(list);
     if (!entry) break;
     if (!istempname(entry->d_name)) continue;
-    int stale = openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int stale = openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (stale < 0) continue;
     struct stat st {};
     if (fstat(stale, &st) == 0 && S_ISREG(st.st_mode) && flock(stale, LOCK_EX | LOCK_NB) == 0) {
-      unlinkat(dir, entry->d_name, 0);
+      (void)unlinkat(fd, entry->d_name, 0);
     }
-    close(stale);
+    (void)close(stale);  // only read from: nothing of it is lost
   }
-  if (list) closedir(list);
+  if (list) (void)closedir(list);
 }
 
+// Closing the directory lets go of its lock; the bulletins were written
+// before, so a failing close loses nothing.
 void posixfiles::unlockwriting(int handle) {
   if (handle < 0) return;
   for (std::size_t i = 0; i < heldlockfiles.size(); ++i) {
     if (heldlockfiles[i].first != handle) continue;
-    close(heldlockfiles[i].second);
+    (void)close(heldlockfiles[i].second);
     heldlockfiles.erase(heldlockfiles.begin() + static_cast<long>(i));
     break;
   }
-  close(handle);
+  (void)close(handle);
 }
 
 int posixfiles::beginreplace(const std::string& path, std::string& error) {
-  replacement r;
   // Until the replacement is recorded in pending, whatever it holds is let
-  // go on every way out: a refusal, or an allocation that fails.
-  struct unrecorded {
-    replacement& r;
-    bool recorded = false;
-    ~unrecorded() {
-      if (recorded) return;
-      release(r.handle);
-      droptemp(r);
-      release(r.linked);
-      release(r.dir);
-    }
-  } guard{r};
+  // go on every way out (a refusal, or an allocation that fails) as r goes.
+  replacement r;
   auto fail = [&](int code) {
-    error = code == notregular ? "Not a regular file" : errortext(code);
+    error = errortext(code);
     return -1;
   };
   auto record = [&] {
     int handle = r.handle;
     pending.push_back(std::move(r));  // with the room reserved, this cannot fail
-    guard.recorded = true;
     return handle;
   };
   if (path.empty() || hasnul(path)) return fail(ENOENT);
@@ -687,18 +728,9 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
     error = errortext(EBADF);
     return false;
   }
+  // Whatever r still holds at the end goes with it, on every way out.
   replacement r = std::move(pending[i]);
   pending.erase(pending.begin() + static_cast<long>(i));
-  // Whatever is still held at the end goes, on every way out.
-  struct finished {
-    replacement& r;
-    ~finished() {
-      release(r.handle);
-      droptemp(r);
-      release(r.linked);
-      release(r.dir);
-    }
-  } cleanup{r};
 
   int code = 0;
   if (r.linked >= 0) {
@@ -731,11 +763,7 @@ void posixfiles::abandonreplace(int handle) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     replacement& r = pending[i];
     if (r.handle != handle) continue;
-    release(r.handle);
-    droptemp(r);
-    release(r.linked);
-    release(r.dir);
-    pending.erase(pending.begin() + static_cast<long>(i));
+    pending.erase(pending.begin() + static_cast<long>(i));  // lets go of it
     return;
   }
 }

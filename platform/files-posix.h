@@ -37,6 +37,7 @@ struct posixfiles : filesystem {
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int lockwriting(const std::string& directory, bool wait) override;
+  void removestaletemps(int lock) override;
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
@@ -46,8 +47,13 @@ struct posixfiles : filesystem {
   /// A replacement in progress. The new bulletin is written to a temporary
   /// file beside the target and renamed over it; a target with other hard
   /// links gets the temporary file's bytes copied into it instead, so its
-  /// other names see them.
+  /// other names see them. It lets go of what it holds when it goes, its
+  /// temporary file included.
   struct replacement {
+    replacement() = default;
+    replacement(replacement&& other) noexcept;
+    replacement& operator=(replacement&& other) noexcept;
+    ~replacement();
     int handle = -1;      // where the bulletin's bytes go: the temporary file
     int dir = -1;         // the directory the target is in
     std::string temp;     // the temporary file's name in dir
@@ -71,7 +77,6 @@ struct posixfiles : filesystem {
 
  private:
   const char* fromworkingdir(const std::string& path) const;
-  void removestaletemps(int dir);
   // A writing lock held on a directory and on its lock file as well: the
   // directory's handle (the lock's), and the lock file's.
   std::vector<std::pair<int, int>> heldlockfiles;

@@ -221,22 +221,31 @@ int win32files::lockwriting(const std::string& directory, bool wait) {
     CloseHandle(mutex);
     return lockunavailable;
   }
+  int slot = slotof(locks, [](void* h) { return h == nullptr; });
+  locks[static_cast<size_t>(slot)] = mutex;
+  lockdirectories.resize(locks.size());
+  lockdirectories[static_cast<size_t>(slot)] = path;
+  return slot;
+}
+
+void win32files::removestaletemps(int lock) {
+  if (lock < 0 || static_cast<size_t>(lock) >= locks.size() || !locks[lock]) return;
+  const std::wstring& path = lockdirectories[static_cast<size_t>(lock)];
   // With the lock held no other run writes here, so a temporary file of the
   // bulletins' form is left over from a run that was killed; one another
-  // writer still has open cannot be deleted, and stays.
+  // writer still has open cannot be deleted, and stays, as does one that
+  // cannot be listed or deleted for any other reason: it costs room, never
+  // a bulletin.
   WIN32_FIND_DATAW found{};
   HANDLE list = FindFirstFileW((path + L"\\.bulletin.*").c_str(), &found);
   if (list != INVALID_HANDLE_VALUE) {
     do {
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && istempbulletin(found.cFileName)) {
-        DeleteFileW((path + L"\\" + found.cFileName).c_str());
+        (void)DeleteFileW((path + L"\\" + found.cFileName).c_str());
       }
     } while (FindNextFileW(list, &found));
-    FindClose(list);
+    (void)FindClose(list);
   }
-  int slot = slotof(locks, [](void* h) { return h == nullptr; });
-  locks[static_cast<size_t>(slot)] = mutex;
-  return slot;
 }
 
 void win32files::unlockwriting(int handle) {

@@ -29,6 +29,7 @@ struct win32files : filesystem {
   /// The lock is a named mutex for the directory's full path, as Windows
   /// has no lock on a directory itself.
   int lockwriting(const std::string& directory, bool wait) override;
+  void removestaletemps(int lock) override;
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;
@@ -49,6 +50,7 @@ struct win32files : filesystem {
   std::vector<std::wstring> directories;    // empty: the slot is free
   std::vector<replacement> pending;
   std::vector<void*> locks;                 // nullptr: the slot is free
+  std::vector<std::wstring> lockdirectories; // the full path each lock is for
   unsigned long tempserial = 0;
 
  private:

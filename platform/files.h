@@ -1,12 +1,16 @@
 #pragma once
 // Every file-system operation of a run goes through this interface: the real
-// one (posixfiles) talks to the kernel, the tests' fake wraps it to make
-// reads and writes fail part way.
+// one (posixfiles, win32files) talks to the system, the tests' fakes wrap it
+// to make reads and writes fail part way or keep every file in memory.
+// Callers hold what it hands out in the move-only handles at the end, which
+// give themselves back when they go, so no way out of a run leaves a file
+// open, a replacement pending or the lock held.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 /// The working directory handle used by measureat when a lookup directory has
 /// no handle of its own.
@@ -72,11 +76,13 @@ struct filesystem {
   virtual bool measureat(int dirhandle, const char* name, std::uint64_t& length) = 0;
 
   /// Takes the lock that lets one run at a time write the bulletins of
-  /// directory, waiting for it when wait is true, and then removes the
-  /// temporary files that runs killed part way left there. Returns a handle
-  /// >= 0 for unlockwriting, lockbusy, lockunavailable, lockrefused or
-  /// locknotheld.
+  /// directory, waiting for it when wait is true. Returns a handle >= 0 for
+  /// unlockwriting, lockbusy, lockunavailable, lockrefused or locknotheld.
   virtual int lockwriting(const std::string& directory, bool wait) = 0;
+  /// With the lock held, removes the temporary files of the bulletins' form
+  /// that runs killed part way left in its directory; one another writer
+  /// still holds stays.
+  virtual void removestaletemps(int lock) = 0;
   /// Lets the next run write.
   virtual void unlockwriting(int handle) = 0;
 
@@ -104,3 +110,76 @@ struct filesystem {
   /// Drops a replacement begun with beginreplace; the target is unchanged.
   virtual void abandonreplace(int handle) = 0;
 };
+
+/// A handle from a file system that gives itself back (through giveback)
+/// when it goes: moved, never copied. One that holds none keeps the value it
+/// was made with (-1, or lockbusy and lockunavailable for a lock).
+template <void (filesystem::*giveback)(int)>
+class heldhandle {
+ public:
+  heldhandle() = default;
+  /// Takes over value, a handle of files when it is >= 0.
+  heldhandle(filesystem& files, int value) : owner(&files), value(value) {}
+  heldhandle(heldhandle&& other) noexcept
+      : owner(other.owner), value(std::exchange(other.value, -1)) {}
+  heldhandle& operator=(heldhandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      owner = other.owner;
+      value = std::exchange(other.value, -1);
+    }
+    return *this;
+  }
+  heldhandle(const heldhandle&) = delete;
+  heldhandle& operator=(const heldhandle&) = delete;
+  ~heldhandle() { reset(); }
+
+  /// Whether it holds a handle.
+  bool held() const { return value >= 0; }
+  /// The handle, or the value it was made with when it holds none.
+  int get() const { return value; }
+  /// The file system it came from; nullptr for one made empty.
+  filesystem* files() const { return owner; }
+  /// Gives the handle back now.
+  void reset() {
+    if (value >= 0 && owner) (owner->*giveback)(value);
+    value = -1;
+  }
+  /// Lets the handle go without giving it back: the caller now does.
+  int release() { return std::exchange(value, -1); }
+
+ private:
+  filesystem* owner = nullptr;
+  int value = -1;
+};
+
+/// An open input file, closed when it goes.
+using inputhandle = heldhandle<&filesystem::closeinput>;
+/// An open directory for measureat, closed when it goes.
+using directoryhandle = heldhandle<&filesystem::closedirectory>;
+/// A replacement begun and not yet committed, abandoned when it goes.
+using replacementhandle = heldhandle<&filesystem::abandonreplace>;
+/// The writing lock, let go when it goes.
+using lockhandle = heldhandle<&filesystem::unlockwriting>;
+
+/// files.openinput, held.
+inline inputhandle openheldinput(filesystem& files, const std::string& path,
+                                 inputfailure& failure) {
+  return {files, files.openinput(path, failure)};
+}
+/// files.opendirectory, held.
+inline directoryhandle openhelddirectory(filesystem& files, const std::string& path) {
+  return {files, files.opendirectory(path)};
+}
+/// files.lockwriting, held.
+inline lockhandle holdwritinglock(filesystem& files, const std::string& directory, bool wait) {
+  return {files, files.lockwriting(directory, wait)};
+}
+/// files.beginreplace, held.
+inline replacementhandle beginheldreplace(filesystem& files, const std::string& path,
+                                          std::string& error) {
+  return {files, files.beginreplace(path, error)};
+}
+/// Commits a held replacement (see commitreplace); it is spent either way.
+/// One that holds none fails with the system's text for a bad handle.
+bool commitheldreplace(replacementhandle& replacement, std::string& error, ownershiplost& lost);

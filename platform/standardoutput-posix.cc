@@ -1,14 +1,20 @@
 #include "platform/standardoutput.h"
 
-#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
-bool writestandardoutput(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t put = ::write(1, text.data(), text.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(put));
+#include "platform/console-posix.h"
+#include "platform/writeall.h"
+
+bool writestandardoutput(std::string_view text) { return writeall(STDOUT_FILENO, text) == 0; }
+
+bool outputisterminal() { return isatty(STDOUT_FILENO) == 1 && termtakescontrols(std::getenv("TERM")); }
+
+bool writeoutput(std::string_view data, std::string& error) {
+  if (int code = writeall(STDOUT_FILENO, data)) {
+    error = std::strerror(code);
+    return false;
   }
   return true;
 }

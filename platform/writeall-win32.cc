@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <windows.h>
 
-#include "platform/standardoutput.h"
 #include "platform/text-win32.h"
 #include "platform/writeall.h"
 
@@ -35,17 +34,6 @@ long systemwrite(int fd, const void* data, std::size_t size) {
   return static_cast<long>(put);
 }
 
-int writeall(int fd, std::string_view bytes, writecall call) {
-  while (!bytes.empty()) {
-    long put = call(fd, bytes.data(), bytes.size());
-    if (put > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-      continue;
-    }
-    if (put == 0) return ENOSPC;
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-bool writestandardoutput(std::string_view text) { return writeall(1, text) == 0; }
+// A Win32 handle blocks until it takes the bytes: a write never asks to be
+// tried again, so a caller's own write that does fails with its errno.
+int waitwritable(int) { return errno; }

@@ -19,3 +19,7 @@ long systemwrite(int fd, const void* data, std::size_t size);
 /// waited for; a write that takes nothing (returns 0) fails with ENOSPC,
 /// never spinning. Safe to call in a signal handler.
 int writeall(int fd, std::string_view bytes, writecall call = systemwrite);
+
+/// Waits until fd, which said it is not ready (EAGAIN), takes bytes again.
+/// Returns 0, or an errno. Safe to call in a signal handler.
+int waitwritable(int fd);

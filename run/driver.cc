@@ -3,11 +3,13 @@
 #include <new>
 
 #include "bulletin/writebulletins.h"
+#include "run/reportbulletin.h"
 #include "tally/dirlist.h"
 #include "tally/exclusions.h"
 #include "tally/reportwindow.h"
 #include "tally/scanlog.h"
 #include "text/config.h"
+#include "text/directoryof.h"
 #include "text/quotepath.h"
 #include "text/textfile.h"
 
@@ -39,29 +41,22 @@ struct counterprogress : scanprogress {
 
 // One run at a time writes the bulletins of a BBS, so a set of bulletins
 // always comes from one run (ten runs started together each wait their
-// turn). Held from before the final message to the end of the run. Where
-// no lock can be had, the run says so; a directory whose link the run may
-// not follow is left to the caller to refuse.
-struct writinglock {
-  writinglock(filesystem& files, const std::string& directory, console& screen)
-      : files(files) {
-    handle = files.lockwriting(directory, false);
-    if (handle == lockbusy) {
-      screen.write("Waiting for another run to finish writing.\r\n");
-      handle = files.lockwriting(directory, true);
-    }
-    if (handle == locknotheld) {
-      screen.write("Warning: writing lock not taken: " + quotepath(directory) + "\r\n");
-    }
+// turn). Held from before the final message to the end of the run; once it
+// is held, what killed runs left in the directory goes. Where no lock can
+// be had, the run says so; a directory whose link the run may not follow
+// is left to the caller to refuse.
+lockhandle lockbulletins(filesystem& files, const std::string& directory, console& screen) {
+  lockhandle lock = holdwritinglock(files, directory, false);
+  if (lock.get() == lockbusy) {
+    screen.write("Waiting for another run to finish writing.\r\n");
+    lock = holdwritinglock(files, directory, true);
   }
-  ~writinglock() {
-    if (handle >= 0) files.unlockwriting(handle);
+  if (lock.get() == locknotheld) {
+    screen.write("Warning: writing lock not taken: " + quotepath(directory) + "\r\n");
   }
-  writinglock(const writinglock&) = delete;
-  writinglock& operator=(const writinglock&) = delete;
-  filesystem& files;
-  int handle;
-};
+  if (lock.held()) files.removestaletemps(lock.get());
+  return lock;
+}
 
 // A message, then the row that says which file it is about and why.
 void report(console& screen, std::string_view message, const std::string& path,
@@ -181,11 +176,11 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
 
   rankusers(results.users);
 
-  const std::string directory = settings.bulletinbase.substr(0, settings.bulletinbase.rfind('/'));
-  writinglock lock(files, directory, screen);
+  const std::string directory = directoryof(settings.bulletinbase);
+  lockhandle lock = lockbulletins(files, directory, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
-  if (lock.handle == lockrefused) {
+  if (lock.get() == lockrefused) {
     // graph is a link of someone the run may not follow: nothing is
     // written, and the row names the directory.
     closeconfig(inputs.config);

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/pathstyle.h"
+#include "text/directoryof.h"
 #include "text/dospath.h"
 #include "text/textfile.h"
 
-dirlist::~dirlist() { closedirlist(*this); }
-
 void closedirlist(dirlist& list) {
-  for (auto& [directory, handle] : list.opened) {
-    if (handle >= 0 && list.files) list.files->closedirectory(handle);
-  }
   list.opened.clear();
   for (direntry& entry : list.entries) {
     if (entry.dirhandle == workingdirhandle) continue;
@@ -25,22 +20,17 @@ namespace {
 // Whether a directory (empty: the working directory) is there to be
 // searched, for one that keeps no handle: opened only to find out.
 bool searchable(filesystem& files, const std::string& directory) {
-  int handle = files.opendirectory(directory.empty() ? "." : directory);
-  if (handle < 0) return false;
-  files.closedirectory(handle);
-  return true;
+  return openhelddirectory(files, directory.empty() ? "." : directory).held();
 }
 
 }  // namespace
 
 void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
-  list.files = &files;
   if (list.mosthandles == 0) list.mosthandles = std::max<std::size_t>(files.handlelimit() / 4, 1);
   direntry& entry = list.entries.emplace_back();
   entry.prefix = std::move(prefix);
   entry.stem = entry.prefix;
-  std::size_t slash = entry.prefix.find_last_of(hostseparators);
-  std::string directory = slash == std::string::npos ? "" : entry.prefix.substr(0, slash + 1);
+  std::string directory = directoryof(entry.prefix);
   if (directory.empty()) {
     // A dlpath file of many such prefixes asks about the directory once.
     if (list.workingdirfound < 0) list.workingdirfound = searchable(files, "") ? 1 : 0;
@@ -59,11 +49,10 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   auto known = list.opened.find(directory);
   int handle = -1;
   if (known != list.opened.end()) {
-    handle = known->second;
+    handle = known->second.get();
     entry.found = handle >= 0;
   } else if (list.opened.size() < list.mosthandles) {
-    handle = files.opendirectory(directory);
-    list.opened.emplace(directory, handle);
+    handle = list.opened.emplace(directory, openhelddirectory(files, directory)).first->second.get();
     entry.found = handle >= 0;
   } else {
     entry.found = searchable(files, directory);
@@ -72,7 +61,7 @@ void adddirentry(dirlist& list, filesystem& files, std::string prefix) {
   // path on every look-up, as though it had no handle.
   if (handle >= 0) {
     entry.dirhandle = handle;
-    entry.stem = entry.prefix.substr(slash + 1);
+    entry.stem = entry.prefix.substr(directory.size());
   }
 }
 
@@ -96,7 +85,4 @@ dirliststatus loaddirlist(dirlist& list, filesystem& files, const std::string& p
   return dirliststatus::readerror;
 }
 
-std::string directorypart(const direntry& entry) {
-  std::size_t slash = entry.prefix.rfind('/');
-  return slash == std::string::npos ? std::string() : entry.prefix.substr(0, slash + 1);
-}
+std::string directorypart(const direntry& entry) { return directoryof(entry.prefix); }

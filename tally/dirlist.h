@@ -22,27 +22,23 @@ struct direntry {
 };
 
 /// The directory an entry's look-ups search, as the sysop wrote it: the
-/// prefix up to and with its last '/'; empty for the working directory.
+/// prefix up to and with its last separator ('/', and '\' on Windows);
+/// empty for the working directory.
 std::string directorypart(const direntry& entry);
 
-/// The directory list owns the directory handles it opened and closes them
-/// when it goes, so no path out of a run leaves one open.
+/// The directory list owns the directory handles it opened, which close
+/// themselves when it goes, so no path out of a run leaves one open.
 struct dirlist {
-  dirlist() = default;
-  dirlist(const dirlist&) = delete;
-  dirlist& operator=(const dirlist&) = delete;
-  ~dirlist();
-
   std::vector<direntry> entries;
-  filesystem* files = nullptr;       // where the handles were opened
-  std::map<std::string, int> opened; // directory -> handle (-1: did not open)
+  /// directory -> its handle (holding none: it did not open)
+  std::map<std::string, directoryhandle> opened;
   /// The most directory handles kept: a quarter of the process's handle
   /// limit, so a long dlpath file leaves the run the handles for its log,
   /// its bulletins and its look-ups. Directories beyond it are asked about
   /// by their whole path. 0 until the first entry is added.
   std::size_t mosthandles = 0;
   /// Whether the working directory can be searched: -1 until an entry
-  /// without a '/' asks.
+  /// without a separator asks.
   int workingdirfound = -1;
   /// Why loaddirlist failed: the system's text.
   std::string error;

@@ -35,13 +35,13 @@ std::size_t utf8length(std::string_view text, std::size_t at) {
   return length;
 }
 
-void appendescaped(std::string& out, std::string_view name, bool quoted) {
+void appendescaped(std::string& out, std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(name[i]);
     // A backslash is escaped too, so every \x in the row starts an escape:
     // the '\' of a DOS path has already become '/' by the time it is shown.
     // On Windows it is the separator, which no name can hold, and stays.
-    if (byte < 32 || byte == 127 || (quoted && byte == '"') || (byte == '\\' && !hostdospaths)) {
+    if (byte < 32 || byte == 127 || byte == '"' || (byte == '\\' && !hostdospaths)) {
       appendescape(out, byte);
       continue;
     }
@@ -71,18 +71,18 @@ void appendescaped(std::string& out, std::string_view name, bool quoted) {
 
 }  // namespace
 
-std::string escapename(std::string_view name) {
-  std::string shown;
-  shown.reserve(name.size());
-  appendescaped(shown, name, false);
-  return shown;
+std::string escapepath(std::string_view path) {
+  std::string escaped;
+  escaped.reserve(path.size());
+  appendescaped(escaped, path);
+  return escaped;
 }
 
 std::string quotepath(std::string_view path) {
   std::string quoted;
   quoted.reserve(path.size() + 2);
   quoted += '"';
-  appendescaped(quoted, path, true);
+  appendescaped(quoted, path);
   quoted += '"';
   return quoted;
 }

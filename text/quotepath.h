@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
-/// name with every byte a terminal could take as a control written as \xNN
-/// (two lower-case hex digits): a byte below 32, 127, and on a POSIX host
-/// '\' and the C1 controls (a lone byte 0x80-0x9F outside a UTF-8 sequence,
-/// and both bytes of the UTF-8 forms C2 80 ... C2 9F); on Windows those are
-/// the separator and code-page letters and stay. Every other byte as it is.
-std::string escapename(std::string_view name);
-/// path in double quotes, escaped as escapename does, '"' as \x22 too.
+/// path with every byte a terminal could take as a control, and the
+/// quoting's own, as \xNN (two lower-case hex digits): a byte below 32,
+/// 127 and '"'; on a POSIX host '\' and the C1 controls too (a lone byte
+/// 0x80-0x9F outside a UTF-8 sequence, and both bytes of the UTF-8 forms
+/// C2 80 ... C2 9F), which on Windows are the separator and code-page
+/// letters and stay. Every other byte as it is.
+std::string escapepath(std::string_view path);
+/// escapepath(path) in double quotes.
 std::string quotepath(std::string_view path);
 /// The detail row without its line end: two blanks, quotepath(path), ": "
 /// and reason.

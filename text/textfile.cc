@@ -15,14 +15,13 @@ constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 bool opentextfile(textfile& file, filesystem& files, const std::string& path) {
   closetextfile(file);
-  file.files = &files;
   file.failure = {};
-  file.handle = files.openinput(path, file.failure);
+  file.input = openheldinput(files, path, file.failure);
   file.position = file.filled = 0;
   file.ended = file.failed = false;
   file.atstart = true;
   file.linelength = 0;
-  if (file.handle < 0) return false;
+  if (!file.input.held()) return false;
   file.buffer.resize(buffersize + scanslack);
   file.lineends.resize(buffersize / 64 + 1);
   return true;
@@ -33,7 +32,7 @@ namespace {
 // Reads into the buffer from offset from on. Returns the count read, 0 at
 // the end of the file, -1 when the read fails.
 long readat(textfile& file, std::size_t from) {
-  return file.files->readinput(file.handle, file.buffer.data() + from, buffersize - from,
+  return file.input.files()->readinput(file.input.get(), file.buffer.data() + from, buffersize - from,
                                file.failure.error);
 }
 
@@ -104,7 +103,7 @@ linestatus readtextline(textfile& file) {
   std::size_t length = 0;
   while (length < linepiece) {
     if (file.position == file.filled) {
-      if (file.ended || file.handle < 0) break;
+      if (file.ended || !file.input.held()) break;
       if (!refill(file)) {
         file.failed = true;
         return linestatus::error;
@@ -122,9 +121,4 @@ linestatus readtextline(textfile& file) {
   return linestatus::line;
 }
 
-textfile::~textfile() { closetextfile(*this); }
-
-void closetextfile(textfile& file) {
-  if (file.handle >= 0 && file.files) file.files->closeinput(file.handle);
-  file.handle = -1;
-}
+void closetextfile(textfile& file) { file.input.reset(); }

@@ -18,17 +18,15 @@
 /// The most characters one read of a line takes, its LF included.
 inline constexpr std::size_t linepiece = 99;
 
-/// An input file being read. It closes itself when its owner lets it go, so
-/// no path out of a run leaves it open; it is neither copied nor moved (the
-/// line last read may point into it).
+/// An input file being read. Its handle closes itself when its owner lets it
+/// go, so no path out of a run leaves it open; it is neither copied nor
+/// moved (the line last read may point into it).
 struct textfile {
   textfile() = default;
   textfile(const textfile&) = delete;
   textfile& operator=(const textfile&) = delete;
-  ~textfile();
 
-  filesystem* files = nullptr;
-  int handle = -1;
+  inputhandle input;
   std::vector<char> buffer;
   std::vector<std::uint64_t> lineends;  // a bit for every LF and CR in buffer
   std::size_t position = 0;

@@ -1,7 +1,7 @@
 #include "view/viewmain.h"
 
 #include "platform/hostfiles.h"
-#include "platform/viewfiles.h"
+#include "platform/standardoutput.h"
 #include "platform/writeall.h"
 #include "text/quotepath.h"
 #include "view/options.h"
@@ -11,9 +11,9 @@
 
 namespace {
 
-// A name as messages and headings show it: escapename's \xNN for every
-// byte a terminal could take as a control, so no name can send it commands.
-std::string shownname(const std::string& name) { return escapename(name); }
+// A name as messages show it: escaped as the programs' messages escape it,
+// without their quotes.
+std::string shownname(const std::string& name) { return escapepath(name); }
 
 // Written whole to handle 2, never through the C library's streams, so a
 // message ends in LF on Windows too.
@@ -24,12 +24,12 @@ void notetruncated(const std::string& name) {
            std::to_string(screenrowlimit) + " are shown");
 }
 
-int drawfile(const viewoptions& options) {
+int drawfile(const viewoptions& options, filesystem& files) {
   const std::string& name = options.files.front();
   display shown;
   shown.codes = options.codes;
   std::string error;
-  if (!showfile(name, shown, error)) {
+  if (!showfile(files, name, shown, error)) {
     complain(shownname(name) + ": " + error);
     return 1;
   }
@@ -40,19 +40,17 @@ int drawfile(const viewoptions& options) {
   }
   // Written beside its place and renamed over it, so a failed write never
   // leaves half a picture.
-  hostfiles files;
-  int handle = files.beginreplace(options.picture, error);
-  if (handle < 0) {
+  replacementhandle picture = beginheldreplace(files, options.picture, error);
+  if (!picture.held()) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
-  if (!files.writereplace(handle, png, error)) {
-    files.abandonreplace(handle);
+  if (!files.writereplace(picture.get(), png, error)) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
   ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
+  if (!commitheldreplace(picture, error, lost)) {
     complain(shownname(options.picture) + ": " + error);
     return 1;
   }
@@ -64,7 +62,7 @@ int drawfile(const viewoptions& options) {
   return 0;
 }
 
-int showfiles(const viewoptions& options) {
+int showfiles(const viewoptions& options, filesystem& files) {
   bool colour = options.output == viewoptions::form::colour ||
                 (options.output == viewoptions::form::automatic && outputisterminal());
   int status = 0;
@@ -73,7 +71,7 @@ int showfiles(const viewoptions& options) {
     display shown;
     shown.codes = options.codes;
     std::string error;
-    if (!showfile(name, shown, error)) {
+    if (!showfile(files, name, shown, error)) {
       complain(shownname(name) + ": " + error);
       status = 1;
       continue;
@@ -112,12 +110,13 @@ int viewmain(const std::vector<std::string>& arguments) {
     complain("cannot write the output: " + error);
     return 1;
   }
+  hostfiles files;
   if (!options.picture.empty()) {
     if (!canpaint()) {
       complain("--png cannot draw pictures: this boardview was built without libansilove");
       return 1;
     }
-    return drawfile(options);
+    return drawfile(options, files);
   }
-  return showfiles(options);
+  return showfiles(options, files);
 }

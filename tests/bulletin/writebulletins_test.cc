@@ -38,7 +38,7 @@ struct writer {
     EXPECT_EQ(files.openoutputs(), 0u) << "a bulletin is neither committed nor abandoned";
     return status;
   }
-  bool configclosed() const { return config.file.handle < 0 && files.openinputs() == 0; }
+  bool configclosed() const { return !config.file.input.held() && files.openinputs() == 0; }
   std::string read(const std::string& name) const { return files.contents(name); }
   std::vector<std::string> graph() const { return files.listing("graph"); }
 };

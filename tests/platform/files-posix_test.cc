@@ -214,7 +214,7 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
     EXPECT_EQ(b.runone("Ann", 10, 2), 255) << c.what;
     EXPECT_EQ(b.screen.errors, b.errorrows(c.error)) << c.what;
     EXPECT_EQ(b.screen.screen(), "") << c.what;
-    EXPECT_TRUE(b.config.file.handle < 0) << c.what;
+    EXPECT_FALSE(b.config.file.input.held()) << c.what;
     EXPECT_EQ(listing(b.dir.root), c.rootafter) << c.what;
     if (std::filesystem::is_directory(b.graph())) {
       // Neither bulletin was written, and nothing is left beside them.
@@ -272,7 +272,7 @@ TEST(replace, aFailingWriteOrCommitLeavesTheOldBulletinWhole) {
     EXPECT_EQ(b.screen.errors,
               b.errorrows("Error writing bulletin file:: No space left on device\n", c.suffix))
         << c.what;
-    EXPECT_TRUE(b.config.file.handle < 0) << c.what;
+    EXPECT_FALSE(b.config.file.input.held()) << c.what;
     if (c.suffix == "dndat2") {
       EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("U0", 1)) << c.what;
     } else {
@@ -953,10 +953,15 @@ TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
   int live = open(dir.path("graph/.bulletin.Live0000").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
+  const names before = listing(dir.path("graph"));
   posixfiles files;
-  int handle = files.lockwriting(dir.path("graph"), false);
-  EXPECT_GE(handle, 0);
-  files.unlockwriting(handle);
+  {
+    lockhandle lock = holdwritinglock(files, dir.path("graph"), false);
+    ASSERT_TRUE(lock.held());
+    // Taking the lock only takes it; the sweep is a call of its own.
+    EXPECT_EQ(listing(dir.path("graph")), before);
+    files.removestaletemps(lock.get());
+  }
   close(live);
   EXPECT_EQ(listing(dir.path("graph")),
             (names{".bulletin.AbCd12345", ".bulletin.Direct00", ".bulletin.Linked00",

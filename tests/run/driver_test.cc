@@ -329,6 +329,27 @@ TEST(driver, aRunThatMustWaitForTheLockSaysSo) {
                     "Waiting for another run to finish writing.\nWriting bulletin(s).\n");
   EXPECT_EQ(b.files.listing("graph"), std::vector<std::string>{"dndat1"});
   EXPECT_EQ(b.files.locks, 0);
+  // Once the lock is held, and only then, the killed runs' files are swept.
+  EXPECT_EQ(b.files.sweeps, 1);
+}
+
+// The lock is the directory of the bulletins, ended at the host's last
+// separator: on Windows the bulletins' path is written with '\'.
+TEST(driver, theLockIsTakenOnTheBulletinsDirectory) {
+  for (const variant* build : {&downloadvariant, &uploadvariant}) {
+    board b;
+    b.config(build == &downloadvariant ? "dlboard.cfg" : "ulboard.cfg",
+             "0\r\n1\r\nR N B C P G F X\r\n");
+    b.write("log.txt", "");
+    EXPECT_EQ(b.run(*build), 0);
+#ifdef _WIN32
+    EXPECT_EQ(b.files.lockdirectory, "/bbs\\graph\\");
+#else
+    EXPECT_EQ(b.files.lockdirectory, "/bbs/graph/");
+#endif
+    EXPECT_EQ(b.files.sweeps, 1);
+    EXPECT_EQ(b.files.locks, 0);
+  }
 }
 
 // A console that renames the BBS directory as the scan begins, and puts

@@ -1,6 +1,7 @@
 #include "support/inprocess.h"
 
 #include "bulletin/writebulletins.h"
+#include "run/reportbulletin.h"
 
 int runinprocess(const variant& build, console& screen, filesystem& files, clocksource& clock,
                  runstate& state) {

@@ -239,13 +239,18 @@ bool memfiles::writereplace(int handle, std::string_view data, std::string& erro
   return true;
 }
 
-int memfiles::lockwriting(const std::string&, bool wait) {
+int memfiles::lockwriting(const std::string& directory, bool wait) {
+  lockdirectory = directory;
   if (lockheldbyanother && !wait) {
     lockheldbyanother = false;
     return lockbusy;
   }
   ++locks;
   return 0;
+}
+
+void memfiles::removestaletemps(int lock) {
+  if (lock >= 0 && locks > 0) ++sweeps;
 }
 
 void memfiles::unlockwriting(int) { --locks; }

@@ -66,6 +66,8 @@ struct memfiles : filesystem {
   /// held it; every other lock is granted.
   bool lockheldbyanother = false;
   int locks = 0;                     // locks granted and not yet released
+  int sweeps = 0;                    // removestaletemps calls with a lock held
+  std::string lockdirectory;         // the directory the last lock was asked for
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
@@ -99,6 +101,8 @@ struct memfiles : filesystem {
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int lockwriting(const std::string& directory, bool wait) override;
+  /// Holds no temporary files: only counts the sweep.
+  void removestaletemps(int lock) override;
   void unlockwriting(int handle) override;
   int beginreplace(const std::string& path, std::string& error) override;
   bool writereplace(int handle, std::string_view data, std::string& error) override;

@@ -40,6 +40,7 @@ struct slowfiles : filesystem {
   int lockwriting(const std::string& directory, bool wait) override {
     return inner.lockwriting(directory, wait);
   }
+  void removestaletemps(int lock) override { inner.removestaletemps(lock); }
   void unlockwriting(int handle) override { inner.unlockwriting(handle); }
   int beginreplace(const std::string& path, std::string& error) override {
     return inner.beginreplace(path, error);

@@ -52,14 +52,15 @@ TEST(quotepath, showsWhatAConsoleWouldHide) {
   for (const quotecase& c : cases) EXPECT_EQ(quotepath(c.path), c.quoted) << c.quoted;
 }
 
-// A name without quotes, as boardview shows it: the same escapes, a '"'
-// as it is.
-TEST(quotepath, aNameIsEscapedAsAQuotedPathIsWithoutTheQuotes) {
-  EXPECT_EQ(escapename("say \"hi\"\x1b[2J"), "say \"hi\"\\x1b[2J");
+// boardview shows names with the same escapes, without the quotes.
+TEST(quotepath, escapepathIsTheQuotingWithoutItsQuotes) {
+  EXPECT_EQ(escapepath("bad\x1b[2Jname \"x\""), "bad\\x1b[2Jname \\x22x\\x22");
 #ifdef _WIN32
-  EXPECT_EQ(escapename("C:\\BBS\\a\x9b"), "C:\\BBS\\a\x9b");
+  EXPECT_EQ(escapepath("C:\\BBS\\graph\\dndat1"), "C:\\BBS\\graph\\dndat1");
+  EXPECT_EQ(escapepath("a\x9b\xc2\x9b"), "a\x9b\xc2\x9b");
 #else
-  EXPECT_EQ(escapename("C:\\BBS\\a\x9b\xc2\x9b\xc3\xa9"), "C:\\x5cBBS\\x5ca\\x9b\\xc2\\x9b\xc3\xa9");
+  EXPECT_EQ(escapepath("C:\\BBS"), "C:\\x5cBBS");
+  EXPECT_EQ(escapepath("a\x9b\xc2\x9b\xc3\xa9"), "a\\x9b\\xc2\\x9b\xc3\xa9");
 #endif
 }
 

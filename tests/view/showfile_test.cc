@@ -6,8 +6,12 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
+#include "platform/hostfiles.h"
+#include "support/memfiles.h"
 #include "support/scratch.h"
 #include "view/screentext.h"
 
@@ -21,64 +25,123 @@ TEST(showfile, aFileReadInPiecesIsTheScreenOfItsBytes) {
   bytes.resize(200000);
   dir.write("bulletin", bytes);
 
+  hostfiles files;
   display fromfile;
   std::string error;
-  ASSERT_TRUE(showfile(dir.path("bulletin"), fromfile, error)) << error;
+  ASSERT_TRUE(showfile(files, dir.path("bulletin"), fromfile, error)) << error;
   display frombytes;
   showbytes(frombytes, bytes);
   endbytes(frombytes);
   EXPECT_EQ(screentext(fromfile.grid, true), screentext(frombytes.grid, true));
 }
 
+// boardview reads through the programs' file system, so a file in memory,
+// read a few bytes at a time, shows as the same file on disk would.
+TEST(showfile, aFileInMemoryReadInSmallPiecesShowsItsBytes) {
+  memfiles files;
+  const std::string bytes = "@X1FRed \x1b[1;32mgreen\r\nsecond row\x1a hidden";
+  files.addfile("graph/dndat1", bytes);
+  files.readchunk = 3;
+  display fromfile;
+  std::string error;
+  ASSERT_TRUE(showfile(files, "graph/dndat1", fromfile, error)) << error;
+  display frombytes;
+  showbytes(frombytes, bytes);
+  endbytes(frombytes);
+  EXPECT_EQ(screentext(fromfile.grid, true), screentext(frombytes.grid, true));
+  EXPECT_EQ(screentext(fromfile.grid, false), "Red green\nsecond row\n");
+  EXPECT_EQ(files.openinputs(), 0u);
+}
+
+struct refusal {
+  std::string path;
+  std::string error;
+};
+
 TEST(showfile, whatCannotBeShownSaysWhy) {
+  memfiles files;
+  files.adddirectory("graph");
+  files.addother("fifo");
+  files.addfile("secret", "x");
+  files.refusepath = files.absolute("secret");
+  const refusal cases[] = {
+      {"missing", "No such file or directory"},
+      {"graph", "Is a directory"},
+      {"fifo", "Not a regular file"},
+      {"secret", "Permission denied"},
+      {"", "No such file or directory"},
+  };
+  for (const refusal& c : cases) {
+    display shown;
+    std::string error;
+    EXPECT_FALSE(showfile(files, c.path, shown, error)) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_TRUE(shown.grid.rows.empty()) << c.path;
+  }
+  EXPECT_EQ(files.openinputs(), 0u);
+}
+
+TEST(showfile, whatCannotBeShownOnDiskSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a FIFO and /dev/null (the Windows devices are in the file system's own tests)";
+#else
   scratchdir dir;
   dir.mkdir("graph");
   ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0644), 0);
-  struct row {
-    std::string path;
-    std::string error;
-  } table[] = {
+  const refusal cases[] = {
       {dir.path("missing"), "No such file or directory"},
       {dir.path("graph"), "Is a directory"},
       {dir.path("fifo"), "Not a regular file"},  // a FIFO with no writer must not hang the viewer
       {"/dev/null", "Not a regular file"},
       {"", "No such file or directory"},
   };
-  for (const row& r : table) {
+  hostfiles files;
+  for (const refusal& c : cases) {
     display shown;
     std::string error;
-    EXPECT_FALSE(showfile(r.path, shown, error)) << r.path;
-    EXPECT_EQ(error, r.error) << r.path;
-    EXPECT_TRUE(shown.grid.rows.empty()) << r.path;
+    EXPECT_FALSE(showfile(files, c.path, shown, error)) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_TRUE(shown.grid.rows.empty()) << c.path;
   }
+#endif
 }
 
 TEST(showfile, anUnreadableFileSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX permission bits";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   scratchdir dir;
   dir.write("secret", "x");
   chmod(dir.path("secret").c_str(), 0);
+  hostfiles files;
   display shown;
   std::string error;
-  EXPECT_FALSE(showfile(dir.path("secret"), shown, error));
+  EXPECT_FALSE(showfile(files, dir.path("secret"), shown, error));
   EXPECT_EQ(error, "Permission denied");
+#endif
 }
 
 // A terabyte of NUL bytes takes no disk space as a sparse file; each NUL is
 // a blank cell, so the rows kept are full after 160000 bytes and the read
 // stops there, long before the end.
 TEST(showfile, aHugeFileStopsAtTheRowsKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs ftruncate() to make a sparse file";
+#else
   scratchdir dir;
   int fd = open(dir.path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   bool sparse = ftruncate(fd, std::int64_t{1} << 40) == 0;
   close(fd);
   if (!sparse) GTEST_SKIP() << "this file system holds no terabyte file";
+  hostfiles files;
   display shown;
   std::string error;
-  ASSERT_TRUE(showfile(dir.path("huge"), shown, error)) << error;
+  ASSERT_TRUE(showfile(files, dir.path("huge"), shown, error)) << error;
   EXPECT_TRUE(shown.grid.truncated);
   EXPECT_EQ(shown.grid.rows.size(), static_cast<size_t>(screenrowlimit));
+#endif
 }
 
 }  // namespace

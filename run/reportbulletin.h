@@ -1,0 +1,12 @@
+#pragma once
+// What the run says about writing the bulletins.
+
+#include "bulletin/writebulletins.h"
+#include "platform/console.h"
+
+/// Shows the warnings, then a fault as the run reports it, its message
+/// followed by a row with the file and the system's text: a bulletin that
+/// cannot be opened or written on the standard error stream, an unreadable
+/// style line on the console. Returns the exit status: 0 for no fault, else
+/// 255.
+int reportbulletinfault(const bulletinoutcome& outcome, console& screen);
