@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +24,7 @@
 
 #include "bulletin/writebulletins.h"
 #include "platform/files-posix.h"
+#include "platform/signals.h"
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
@@ -765,6 +770,139 @@ TEST(replace, aHardLinkedBulletinIsRewrittenInPlace) {
     EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << failing;
     EXPECT_EQ(listing(b.dir.path("boards")), names{"copy"}) << failing;
   }
+}
+
+// A small file system of its own under a test's directory: a tmpfs of
+// the size given, mounted by root, unmounted when it goes.
+struct smallfilesystem {
+  smallfilesystem(const std::string& at, const char* size) : at(at) {
+    const std::string options = std::string("size=") + size;
+    mounted = geteuid() == 0 &&
+              mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted) why = geteuid() != 0 ? "only root may mount one" : std::strerror(errno);
+  }
+  ~smallfilesystem() {
+    if (mounted) umount2(at.c_str(), MNT_DETACH);
+  }
+  smallfilesystem(const smallfilesystem&) = delete;
+  smallfilesystem& operator=(const smallfilesystem&) = delete;
+  // Fills it with one file until only pages pages of 4096 bytes are free.
+  bool leave(std::size_t pages) const {
+    struct statvfs fs {};
+    if (statvfs(at.c_str(), &fs) != 0) return false;
+    const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    const std::uint64_t keep = pages * 4096u;
+    if (free < keep) return false;
+    int fd = open((at + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string chunk(4096, 'f');
+    bool done = true;
+    for (std::uint64_t left = free - keep; left > 0 && done; left -= chunk.size()) {
+      done = write(fd, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+    }
+    close(fd);
+    return done;
+  }
+  std::string at;
+  bool mounted = false;
+  std::string why;
+};
+
+// 999 users of one byte each: every row " 0.10" with no bar, 96903 bytes,
+// 24 pages of 4096 bytes.
+usertable equalusers() {
+  usertable table;
+  for (std::uint32_t u = 1; u <= 999; ++u) {
+    char name[8];
+    std::snprintf(name, sizeof name, "U%03u", static_cast<unsigned>(u));
+    table.entries.push_back({1, 1, name});
+    table.grandtotal += 1;
+  }
+  return table;
+}
+
+std::string equalbulletin() {
+  std::string text;
+  for (std::uint32_t u = 1; u <= 999; ++u) {
+    char name[8];
+    std::snprintf(name, sizeof name, "U%03u", static_cast<unsigned>(u));
+    text += expectedrow({u, name, 1, 1, " 0.10", 0, u == 1 ? darkshade : u == 2 ? mediumshade : lightshade},
+                        styletokens("R N B C P G F X"));
+  }
+  return text;
+}
+
+struct fullcase {
+  const char* what;
+  std::size_t freepages;  // left on the file system before the run
+  bool fits;
+};
+
+// A hard-linked bulletin is rewritten in place from a copy staged beside
+// it: where the disk has room for the copy but not for the bulletin to
+// grow, the run stops before an old byte is touched, and both names keep
+// the old bulletin whole.
+TEST(replace, aHardLinkedBulletinOnAFullDiskKeepsItsOldBytes) {
+  const fullcase cases[] = {
+      {"room for the staged copy and for the bulletin to grow", 80, true},
+      {"room for the staged copy only", 40, false},
+  };
+  const std::string expected = equalbulletin();
+  ASSERT_EQ(expected.size(), 96903u);
+  for (const fullcase& c : cases) {
+    board b;
+    smallfilesystem disk(b.graph(), "1m");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs on graph: " << disk.why;
+    const std::string old = "the old bulletin\r\n";
+    b.dir.write("graph/dndat1", old);
+    std::filesystem::create_hard_link(b.graph("dndat1"), b.graph("copy"));
+    ASSERT_TRUE(disk.leave(c.freepages)) << c.what;
+    EXPECT_EQ(b.run(equalusers(), 1, 999), c.fits ? 0 : 255) << c.what;
+    const std::string after = c.fits ? expected : old;
+    EXPECT_EQ(b.screen.errors,
+              c.fits ? "" : b.errorrows("Error writing bulletin file:: No space left on device\n"))
+        << c.what;
+    EXPECT_TRUE(b.dir.read("graph/dndat1") == after) << c.what << ": " << b.dir.read("graph/dndat1").size()
+                                                     << " bytes";
+    EXPECT_TRUE(b.dir.read("graph/copy") == after) << c.what;
+    EXPECT_EQ(listing(b.graph()), (names{"copy", "dndat1", "filler"})) << c.what;
+  }
+}
+
+// A signal that ends the run while the new bytes are copied into a
+// hard-linked bulletin waits until the copy is whole: the run then ends by
+// it, with both names showing the new bulletin and no temporary file left.
+TEST(replace, aSignalDuringTheCopyOfAHardLinkedBulletinWaitsUntilItIsWhole) {
+  board b;
+  std::string old = "the old bulletin, longer than the new one\r\n";
+  old.append(400, '\xB0');
+  b.dir.write("graph/dndat1", old);
+  std::filesystem::create_hard_link(b.graph("dndat1"), b.graph("copy"));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    installsignalcleanup();
+    // Into the bulletin itself (the file with two names), half of the
+    // first piece goes, then SIGTERM comes.
+    b.files.writer = [](int fd, const void* data, std::size_t size) -> long {
+      struct stat st {};
+      static bool raised = false;
+      if (!raised && fstat(fd, &st) == 0 && st.st_nlink > 1 && size > 1) {
+        raised = true;
+        long half = ::write(fd, data, size / 2);
+        raise(SIGTERM);
+        return half;
+      }
+      return ::write(fd, data, size);
+    };
+    _exit(b.runone("Ann", 10));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10));
+  EXPECT_EQ(b.dir.read("graph/copy"), onlyrow("Ann", 10));
+  EXPECT_EQ(listing(b.graph()), (names{"copy", "dndat1"}));
 }
 
 struct systemfault {
