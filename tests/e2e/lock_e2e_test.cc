@@ -6,10 +6,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
+#ifndef _WIN32
 #include <sys/file.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
+#include "platform/hostfiles.h"
 #include "support/childrun.h"
 #include "support/scratch.h"
 
@@ -25,9 +29,10 @@ std::string username(int run, int u) {
   return name.append(std::to_string(run)).append(1, '-').append(4 - digits.size(), '0').append(digits);
 }
 
-// BBS number run, with users of its own, writing into graph, a link to a
-// directory all the BBSes share.
-void makebbs(const scratchdir& dir, int run) {
+// BBS number run, with users of its own, writing into graph: a link to
+// the directory GRAPH all the BBSes share, or GRAPH itself for BBS 0 when
+// shared is false.
+void makebbs(const scratchdir& dir, int run, bool shared = true) {
   std::string bbs = "bbs" + std::to_string(run);
   dir.write(bbs + "/files/GAME.ZIP", std::string(1000, 'g'));
   dir.write(bbs + "/dlpath.txt", "files/\r\n");
@@ -39,7 +44,11 @@ void makebbs(const scratchdir& dir, int run) {
                        "\r\n";
   for (int k = 0; k < bulletins; ++k) config += "R N B C P G F X\r\n";
   dir.write(bbs + "/dlboard.cfg", config);
-  std::filesystem::create_symlink("../GRAPH", dir.path(bbs + "/graph"));
+  if (shared) {
+    std::filesystem::create_symlink("../GRAPH", dir.path(bbs + "/graph"));
+  } else {
+    std::filesystem::rename(dir.path("GRAPH"), dir.path(bbs + "/graph"));
+  }
 }
 
 // A bulletin of BBS run: every user holds a third of a per cent, no bar.
@@ -63,6 +72,10 @@ const std::string waitedrows =
     "Waiting for another run to finish writing.\nWriting bulletin(s).\n";
 
 TEST(lock, tenRunsAtOnceEachLeaveAWholeSet) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs BBSes whose graph directories are links to one directory: the Windows "
+                  "lock is named for the directory's path, so links to it do not share it";
+#endif
   scratchdir dir;
   dir.mkdir("GRAPH");
   for (int run = 0; run < runs; ++run) makebbs(dir, run);
@@ -95,31 +108,61 @@ TEST(lock, tenRunsAtOnceEachLeaveAWholeSet) {
   }
 }
 
+// Another run holds the lock of the bulletins' directory: the flock() of a
+// POSIX run, the named mutex of a Windows one.
+struct heldlock {
+  explicit heldlock(const std::string& directory) {
+#ifdef _WIN32
+    lock = holdwritinglock(files, directory, false);
+    held = lock.held();
+#else
+    fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    held = fd >= 0 && flock(fd, LOCK_EX) == 0;
+#endif
+  }
+  ~heldlock() { letgo(); }
+  void letgo() {
+#ifdef _WIN32
+    lock.reset();
+#else
+    if (fd >= 0) close(fd);
+    fd = -1;
+#endif
+  }
+  bool held = false;
+#ifdef _WIN32
+  hostfiles files;
+  lockhandle lock;
+#else
+  int fd = -1;
+#endif
+};
+
 TEST(lock, aRunWaitsForTheLockAndSaysSo) {
   scratchdir dir;
   dir.mkdir("GRAPH");
-  makebbs(dir, 0);
-  int held = open(dir.path("GRAPH").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  makebbs(dir, 0, false);
+  const std::string graph = dir.path("bbs0/graph");
+  heldlock other(graph);
+  ASSERT_TRUE(other.held);
   startedchild child = startchild(DLBOARD_BIN, {}, dir.path("bbs0"));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::string sofar;
   while ((sofar = childerrors(child)).find("Waiting") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
-    usleep(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(sofar, "Processing download.txt [1001 ]\nSorting users.\n"
                    "Waiting for another run to finish writing.\n");
-  usleep(100000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // Nothing is written while it waits.
-  EXPECT_EQ(listing(dir.path("GRAPH")), std::vector<std::string>{});
-  close(held);
+  EXPECT_EQ(listing(graph), std::vector<std::string>{});
+  other.letgo();
   childresult result = waitchild(child, 300);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, waitedrows);
-  EXPECT_EQ(dir.read("GRAPH/dndat1") == bulletinof(0), true);
-  EXPECT_EQ(listing(dir.path("GRAPH")).size(), static_cast<std::size_t>(bulletins));
+  EXPECT_EQ(dir.read("bbs0/graph/dndat1") == bulletinof(0), true);
+  EXPECT_EQ(listing(graph).size(), static_cast<std::size_t>(bulletins));
 }
 
 }  // namespace

@@ -41,9 +41,23 @@ struct messagecase {
   const char* what;
   std::function<void(const scratchdir&)> change;
   int status;
-  std::string err;  // "<root>" stands for the BBS directory
+  std::string err;  // "<root>" stands for the BBS directory; paths in DOS form
+                    // stand as they are on Windows, with '/' elsewhere
   std::string bulletin;
 };
+
+// Runs dlboard on the BBS changed as c says and checks what it says and
+// leaves.
+void check(const messagecase& c) {
+  scratchdir dir;
+  makebbs(dir);
+  c.change(dir);
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, c.status) << c.what;
+  EXPECT_EQ(run.out, "") << c.what;
+  EXPECT_EQ(run.err, dir.rooted(hostform(c.err))) << c.what;
+  EXPECT_EQ(dir.read("graph/dndat1"), c.bulletin) << c.what;
+}
 
 TEST(messages, theBuiltProgramSaysWhatItTriedAndWhy) {
   const messagecase cases[] = {
@@ -54,18 +68,12 @@ TEST(messages, theBuiltProgramSaysWhatItTriedAndWhy) {
                    "10\r\nC:\\BBS\\DOWNLOAD.TXT\r\nDLPATH.LST\r\n0\r\n1\r\nR N B C P G F X\r\n");
        },
        0,
-       "Error opening downtxtfile\n  \"C:/BBS/DOWNLOAD.TXT\": No such file or directory\n"
+       "Error opening downtxtfile\n  \"C:\\BBS\\DOWNLOAD.TXT\": No such file or directory\n"
        "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n",
        ""},
-      {"a dlpath path with a trailing blank",
-       [](const scratchdir& dir) {
-         dir.write("dlboard.cfg", "10\r\nDOWNLOAD.TXT\r\nDLPATH.LST \r\n0\r\n1\r\nR N B C P G F X\r\n");
-       },
-       254, "Error opening dlpath file\n  \"DLPATH.LST \": No such file or directory\n",
-       "the old bulletin\r\n"},
       {"a misspelt download directory and one without its '/'",
        [](const scratchdir& dir) { dir.write("DLPATH.LST", "FILSE\\\r\nFILES\\\r\nFILES\r\n"); }, 0,
-       "Warning: download directory not found: \"FILSE/\"\n" + progress, bothrows},
+       "Warning: download directory not found: \"FILSE\\\"\n" + progress, bothrows},
       {"a dlpath file saved empty",
        [](const scratchdir& dir) { dir.write("DLPATH.LST", ""); }, 0,
        "Warning: no download directories\n" + progress,
@@ -109,16 +117,20 @@ TEST(messages, theBuiltProgramSaysWhatItTriedAndWhy) {
                   "  \"<root>/graph/dndat1\": No such file or directory\n",
        "<missing>"},
   };
-  for (const messagecase& c : cases) {
-    scratchdir dir;
-    makebbs(dir);
-    c.change(dir);
-    childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
-    EXPECT_EQ(dir.read("graph/dndat1"), c.bulletin) << c.what;
-  }
+  for (const messagecase& c : cases) check(c);
+}
+
+TEST(messages, aDlpathPathWithATrailingBlankIsShownWithIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows drops the trailing blank of a file name, so the path opens DLPATH.LST";
+#endif
+  check({"a dlpath path with a trailing blank",
+         [](const scratchdir& dir) {
+           dir.write("dlboard.cfg",
+                     "10\r\nDOWNLOAD.TXT\r\nDLPATH.LST \r\n0\r\n1\r\nR N B C P G F X\r\n");
+         },
+         254, "Error opening dlpath file\n  \"DLPATH.LST \": No such file or directory\n",
+         "the old bulletin\r\n"});
 }
 
 }  // namespace

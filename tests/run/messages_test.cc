@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/headlessconsole.h"
+#include "platform/pathstyle.h"
 #include "run/driver.h"
 #include "support/expectedrow.h"
 #include "support/inprocess.h"
@@ -18,6 +19,25 @@
 #include "support/tallies.h"
 
 namespace {
+
+// The rows as this host shows them: on Windows a run composes the names of
+// its own files (the configuration, the exclusion file, the bulletins)
+// with '\\', which messages show as it stands.
+std::string onhost(std::string rows) {
+  if (!hostdospaths) return rows;
+  const std::pair<std::string, std::string> names[] = {
+      {"/bbs/dlboard.cfg", "/bbs\\dlboard.cfg"},
+      {"./dlboard.cfg", ".\\dlboard.cfg"},
+      {"/bbs/dlboard.exc", "/bbs\\dlboard.exc"},
+      {"/bbs/graph/dndat1", "/bbs\\graph\\dndat1"}};
+  for (const auto& [posix, windows] : names) {
+    for (std::size_t at = rows.find(posix); at != std::string::npos;
+         at = rows.find(posix, at + windows.size())) {
+      rows.replace(at, posix.size(), windows);
+    }
+  }
+  return rows;
+}
 
 // One bulletin row under the style line "R N B C P G F X", one file each.
 std::string row(std::uint64_t rank, std::string_view name, std::uint32_t bytes,
@@ -118,9 +138,11 @@ TEST(messages, everyErrorIsFollowedByThePathAndTheReason) {
        [](board& b) { b.config("/bbs/log.txt", "/bbs/dl\"path\t.txt"); }, 254,
        "Error opening dlpath file\n  \"/bbs/dl\\x22path\\x09.txt\": No such file or directory\n",
        oldbulletin},
-      {"a DOS dlpath path, shown as the run used it",
+      {"a DOS dlpath path, shown as the run used it (as it stands on Windows)",
        [](board& b) { b.config("/bbs/log.txt", "C:\\BBS\\DLPATH.LST"); }, 254,
-       "Error opening dlpath file\n  \"C:/BBS/DLPATH.LST\": No such file or directory\n",
+       hostdospaths
+           ? "Error opening dlpath file\n  \"C:\\BBS\\DLPATH.LST\": No such file or directory\n"
+           : "Error opening dlpath file\n  \"C:/BBS/DLPATH.LST\": No such file or directory\n",
        oldbulletin},
       {"an empty dlpath path", [](board& b) { b.config("/bbs/log.txt", ""); }, 254,
        "Error opening dlpath file\n  \"\": No such file or directory\n", oldbulletin},
@@ -197,7 +219,7 @@ TEST(messages, everyErrorIsFollowedByThePathAndTheReason) {
     board b;
     c.change(b);
     EXPECT_EQ(b.run(), c.status) << c.what;
-    EXPECT_EQ(b.rows, c.rows) << c.what;
+    EXPECT_EQ(b.rows, onhost(c.rows)) << c.what;
     EXPECT_EQ(b.read("/bbs/graph/dndat1"), c.bulletin) << c.what;
   }
 }
@@ -209,7 +231,8 @@ TEST(messages, anExclusionFileThatCannotBeOpenedStopsTheRunBeforeTheLog) {
   EXPECT_EQ(b.run(), 255);
   // The configuration, the dlpath file and the exclusion file; not the log.
   EXPECT_EQ(b.files.opens, 3u);
-  EXPECT_EQ(b.rows, "Error opening exclusion file\n  \"/bbs/dlboard.exc\": Is a directory\n");
+  EXPECT_EQ(b.rows,
+            onhost("Error opening exclusion file\n  \"/bbs/dlboard.exc\": Is a directory\n"));
 }
 
 struct warningcase {
@@ -234,9 +257,16 @@ TEST(messages, downloadDirectoriesThatAreNotThereAreWarnedOfInDlpathOrder) {
        "/bbs/files\r\n/bbs/files/\r\n/bbs/more/\r\n", "", allthree},
       {"a directory with a trailing blank", "/bbs/files /\r\n/bbs/files/\r\n/bbs/more/\r\n",
        "Warning: download directory not found: \"/bbs/files /\"\n", allthree},
-      {"a DOS prefix, shown after the mapping",
+      {"a DOS prefix, shown after the mapping (as it stands on Windows)",
        "/bbs\\gmaes\\\r\n/bbs/files/\r\n/bbs/more/\r\n",
-       "Warning: download directory not found: \"/bbs/gmaes/\"\n", allthree},
+       hostdospaths ? "Warning: download directory not found: \"/bbs\\gmaes\\\"\n"
+                    : "Warning: download directory not found: \"/bbs/gmaes/\"\n",
+       allthree},
+      {"the directory ends at the last separator, a '\\' on Windows too",
+       "/bbs/more/gmaes\\x\r\n/bbs/files/\r\n/bbs/more/\r\n",
+       hostdospaths ? "Warning: download directory not found: \"/bbs/more/gmaes\\\"\n"
+                    : "Warning: download directory not found: \"/bbs/more/gmaes/\"\n",
+       allthree},
       {"a file where a directory should be", "/bbs/log.txt/\r\n/bbs/files/\r\n/bbs/more/\r\n",
        "Warning: download directory not found: \"/bbs/log.txt/\"\n", allthree},
       {"a prefix with a NUL", std::string("/bbs/fi") + '\0' + "les/\r\n/bbs/files/\r\n/bbs/more/\r\n",
@@ -274,8 +304,8 @@ TEST(messages, warningsComeRightAfterTheDlpathFileBeforeAnyLaterMessage) {
   c.failread("dlboard.cfg", cfg.find("0\r\n1\r\n"));
   EXPECT_EQ(c.run(), 255);
   EXPECT_EQ(c.rows,
-            "Warning: download directory not found: \"/bbs/gmaes/\"\n"
-            "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n");
+            onhost("Warning: download directory not found: \"/bbs/gmaes/\"\n"
+                   "Error reading cfgfile\n  \"/bbs/dlboard.cfg\": Input/output error\n"));
 }
 
 struct bomcase {

@@ -28,12 +28,16 @@ struct startedchild {
   pid_t pid = -1;
   std::string outpath;
   std::string errpath;
+#ifdef _WIN32
+  void* process = nullptr;  // the process handle to wait for
+#endif
 };
 
 /// Starts program as runchild does, without waiting for it. inchild, when
 /// given, runs in the child just before the program starts (in workdir,
 /// its handles set up): to drop to another user, set a limit, or mount; a
-/// false from it ends the child with status 125.
+/// false from it ends the child with status 125. On Windows nothing runs
+/// there: a child with inchild given is not started.
 startedchild startchild(const std::string& program, const std::vector<std::string>& args,
                         const std::string& workdir, const char* term = nullptr,
                         const std::function<bool()>& inchild = {});

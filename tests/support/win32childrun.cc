@@ -68,15 +68,19 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-childresult runchild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& workdir, const char* term, int timeoutseconds) {
-  std::string tag = std::to_string(GetCurrentProcessId());
-  std::string outpath = workdir + "/../child.out." + tag;
-  std::string errpath = workdir + "/../child.err." + tag;
-  childresult result;
+startedchild startchild(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& workdir, const char* term,
+                        const std::function<bool()>& inchild) {
+  static unsigned serial = 0;
+  startedchild child;
+  std::string tag = std::to_string(GetCurrentProcessId()) + "." + std::to_string(++serial);
+  child.outpath = workdir + "/../child.out." + tag;
+  child.errpath = workdir + "/../child.err." + tag;
+  // Nothing can run in a Windows child before its program starts.
+  if (inchild) return child;
   HANDLE in = openfor(L"NUL", false);
-  HANDLE out = openfor(wide(outpath), true);
-  HANDLE err = openfor(wide(errpath), true);
+  HANDLE out = openfor(wide(child.outpath), true);
+  HANDLE err = openfor(wide(child.errpath), true);
   std::wstring line;
   appendargument(line, wide(program));
   for (const std::string& arg : args) appendargument(line, wide(arg));
@@ -97,20 +101,40 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
   if (started) {
+    CloseHandle(process.hThread);
+    child.process = process.hProcess;
+    child.pid = static_cast<pid_t>(process.dwProcessId);
+  }
+  return child;
+}
+
+childresult waitchild(startedchild& child, int timeoutseconds) {
+  childresult result;
+  if (child.process) {
+    HANDLE process = child.process;
     DWORD wait = timeoutseconds > 0 ? static_cast<DWORD>(timeoutseconds) * 1000 : INFINITE;
-    if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
+    if (WaitForSingleObject(process, wait) == WAIT_TIMEOUT) {
       result.timedout = true;
-      TerminateProcess(process.hProcess, 137);
-      WaitForSingleObject(process.hProcess, INFINITE);
+      TerminateProcess(process, 137);
+      WaitForSingleObject(process, INFINITE);
     }
     DWORD code = 0;
-    if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (GetExitCodeProcess(process, &code)) result.status = static_cast<int>(code);
+    CloseHandle(process);
+    child.process = nullptr;
+    child.pid = -1;
   }
-  result.out = slurp(outpath);
-  result.err = slurp(errpath);
-  DeleteFileW(wide(outpath).c_str());
-  DeleteFileW(wide(errpath).c_str());
+  result.out = slurp(child.outpath);
+  result.err = slurp(child.errpath);
+  DeleteFileW(wide(child.outpath).c_str());
+  DeleteFileW(wide(child.errpath).c_str());
   return result;
+}
+
+std::string childerrors(const startedchild& child) { return slurp(child.errpath); }
+
+childresult runchild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& workdir, const char* term, int timeoutseconds) {
+  startedchild child = startchild(program, args, workdir, term, {});
+  return waitchild(child, timeoutseconds);
 }
