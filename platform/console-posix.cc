@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/doscolours.h"
 #include "platform/signals.h"
 #include "platform/writeall.h"
 
@@ -76,7 +77,7 @@ int querycursorcolumn(int fd, int timeoutms) {
   if (in < 0) return -1;
   termios saved{};
   if (tcgetattr(in, &saved) != 0) {
-    ::close(in);
+    (void)::close(in);  // only read from
     return -1;
   }
   std::string reply;
@@ -104,10 +105,12 @@ int querycursorcolumn(int fd, int timeoutms) {
         if (got <= 0) break;
         reply.append(bytes, static_cast<size_t>(got));
       }
-      tcsetattr(in, TCSANOW, &saved);
+      // Where the modes cannot be put back, the terminal is left as the
+      // shell's next prompt resets it; there is nothing more to try.
+      (void)tcsetattr(in, TCSANOW, &saved);
     }
   }
-  ::close(in);
+  (void)::close(in);  // only read from
   return replycolumn(reply);
 }
 
@@ -118,10 +121,8 @@ bool termtakescontrols(const char* term) {
 }
 
 int sgrofcolour(int colour) {
-  // DOS numbers its colours blue-green-red, ANSI red-green-blue.
-  static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   if (colour < 0 || colour > 15) return defaultsgr;
-  return (colour < 8 ? 30 : 90) + ansi[colour & 7];
+  return (colour < 8 ? 30 : 90) + ansiofdos(colour);
 }
 
 ttyconsole::ttyconsole(int terminal, int columns)
@@ -129,7 +130,8 @@ ttyconsole::ttyconsole(int terminal, int columns)
 
 ttyconsole::~ttyconsole() {
   if (!finished) finish();
-  ::close(fd);
+  // Every byte went out through writeall, which reported its own failures.
+  (void)::close(fd);
 }
 
 void ttyconsole::flush() {
@@ -142,7 +144,7 @@ void ttyconsole::usesgr(int sgr) {
   // Registered before the colour reaches the terminal, so a signal at any
   // point after finds it.
   if (sgr != defaultsgr && !restoreset) {
-    setsignalrestore(fd, restoretext);
+    setsignalrestore({.fd = fd, .text = restoretext});
     restoreset = true;
   }
   out += "\x1b[";
@@ -306,7 +308,7 @@ void ttyconsole::finish() {
   counting = false;
   usesgr(defaultsgr);
   flush();
-  if (restoreset) setsignalrestore(-1, nullptr);
+  if (restoreset) setsignalrestore({});
   restoreset = false;
   finished = true;
 }

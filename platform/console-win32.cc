@@ -40,7 +40,7 @@ void win32console::setcolour(int wanted) {
   auto attribute = static_cast<unsigned short>((original & 0xF0) | wanted);
   // Registered before the colour changes, so a Ctrl-C at any point after
   // finds it.
-  setsignalattribute(screen, original);
+  setsignalrestore({.screen = screen, .attribute = original});
   SetConsoleTextAttribute(screen, attribute);
 }
 
@@ -103,5 +103,5 @@ void win32console::finish() {
   finished = true;
   drawcounter();
   SetConsoleTextAttribute(screen, original);
-  setsignalattribute(nullptr, 0);
+  setsignalrestore({});
 }

@@ -33,7 +33,7 @@ HANDLE openregular(const std::wstring& path) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(file);
+    (void)CloseHandle(file);
     SetLastError(ERROR_SUCCESS);  // it opened, but is no regular file
     return INVALID_HANDLE_VALUE;
   }
@@ -54,7 +54,7 @@ std::wstring directoryof(const std::wstring& path) {
 
 win32files::~win32files() {
   for (void* input : inputs) {
-    if (input) CloseHandle(input);
+    if (input) (void)CloseHandle(input);
   }
   for (size_t i = 0; i < pending.size(); ++i) {
     if (pending[i].handle) abandonreplace(static_cast<int>(i));
@@ -126,9 +126,12 @@ long win32files::readinput(int handle, char* buffer, std::size_t size, std::stri
   return static_cast<long>(got);
 }
 
+// Inputs are only read from, and a lock or a temporary file given up on
+// holds nothing of a bulletin: a failing close or delete there loses
+// nothing (the commit checks the close that can).
 void win32files::closeinput(int handle) {
   if (handle < 0 || static_cast<size_t>(handle) >= inputs.size() || !inputs[handle]) return;
-  CloseHandle(inputs[handle]);
+  (void)CloseHandle(inputs[handle]);
   inputs[handle] = nullptr;
 }
 
@@ -170,7 +173,7 @@ bool win32files::measureat(int dirhandle, const char* name, std::uint64_t& lengt
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) != 0;
-  CloseHandle(file);
+  (void)CloseHandle(file);
   if (!ok) return false;
   length = static_cast<std::uint64_t>(size.QuadPart);
   return true;
@@ -214,11 +217,11 @@ int win32files::lockwriting(const std::string& directory, bool wait) {
   if (!mutex) return lockunavailable;
   DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
   if (waited == WAIT_TIMEOUT) {
-    CloseHandle(mutex);
+    (void)CloseHandle(mutex);
     return lockbusy;
   }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    CloseHandle(mutex);
+    (void)CloseHandle(mutex);
     return lockunavailable;
   }
   int slot = slotof(locks, [](void* h) { return h == nullptr; });
@@ -250,8 +253,8 @@ void win32files::removestaletemps(int lock) {
 
 void win32files::unlockwriting(int handle) {
   if (handle < 0 || static_cast<size_t>(handle) >= locks.size() || !locks[handle]) return;
-  ReleaseMutex(locks[handle]);
-  CloseHandle(locks[handle]);
+  (void)ReleaseMutex(locks[handle]);
+  (void)CloseHandle(locks[handle]);
   locks[handle] = nullptr;
 }
 
@@ -277,7 +280,7 @@ int win32files::beginreplace(const std::string& path, std::string& error) {
       error = win32errortext(GetLastError());
       return -1;
     }
-    CloseHandle(probe);
+    (void)CloseHandle(probe);
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     error = win32errortext(GetLastError());
     return -1;
@@ -307,7 +310,7 @@ int win32files::beginreplace(const std::string& path, std::string& error) {
     return -1;
   }
   std::string tempbytes;
-  int signalslot = oempath(temp, tempbytes) ? registersignaltemppath(tempbytes.c_str()) : -1;
+  int signalslot = oempath(temp, tempbytes) ? registersignaltemp(wholepath, tempbytes.c_str()) : -1;
   int slot = slotof(pending, [](const replacement& r) { return r.handle == nullptr; });
   pending[static_cast<size_t>(slot)] = {file, temp, target, exists, signalslot};
   return slot;
@@ -360,7 +363,7 @@ bool win32files::commitreplace(int handle, std::string& error, ownershiplost& lo
   }
   if (!ok) {
     error = win32errortext(code);
-    DeleteFileW(done.temp.c_str());
+    (void)DeleteFileW(done.temp.c_str());
   }
   forgetsignaltemp(done.signalslot);
   return ok;
@@ -368,8 +371,8 @@ bool win32files::commitreplace(int handle, std::string& error, ownershiplost& lo
 
 void win32files::abandonreplace(int handle) {
   if (handle < 0 || static_cast<size_t>(handle) >= pending.size() || !pending[handle].handle) return;
-  CloseHandle(pending[handle].handle);
-  DeleteFileW(pending[handle].temp.c_str());
+  (void)CloseHandle(pending[handle].handle);
+  (void)DeleteFileW(pending[handle].temp.c_str());
   forgetsignaltemp(pending[handle].signalslot);
   pending[handle] = replacement();
 }

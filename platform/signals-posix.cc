@@ -91,7 +91,10 @@ heldsignals::heldsignals() {
 
 heldsignals::~heldsignals() { sigprocmask(SIG_SETMASK, &before, nullptr); }
 
-void setsignalrestore(int fd, const char* text) {
+// A terminal's restore is bytes; a Win32 console's half is never set here.
+void setsignalrestore(const signalrestore& restore) {
+  const int fd = restore.fd;
+  const char* text = restore.text;
   restorefd = -1;
   size_t length = fd >= 0 && text ? std::strlen(text) : 0;
   if (length >= sizeof restoretext) length = sizeof restoretext - 1;
@@ -101,6 +104,7 @@ void setsignalrestore(int fd, const char* text) {
 }
 
 int registersignaltemp(int dir, const char* name) {
+  if (dir == wholepath || !name) return -1;
   size_t length = std::strlen(name);
   if (dir < 0 || length >= sizeof temps[0].name) return -1;
   for (int slot = 0; slot < tempslots; ++slot) {

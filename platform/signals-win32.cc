@@ -36,21 +36,16 @@ void installsignalcleanup() { SetConsoleCtrlHandler(onconsoleevent, TRUE); }
 heldsignals::heldsignals() {}
 heldsignals::~heldsignals() {}
 
-// The Win32 console restores its colour through setsignalattribute.
-void setsignalrestore(int, const char*) {}
-
-void setsignalattribute(void* screen, unsigned short attribute) {
+// A Win32 console's restore is an attribute; a terminal's bytes are never
+// set here.
+void setsignalrestore(const signalrestore& restore) {
   restorescreen = nullptr;
-  restoreattribute = attribute;
-  restorescreen = screen;
+  restoreattribute = restore.attribute;
+  restorescreen = restore.screen;
 }
 
-// Windows has no directory handles to name a file by: see
-// registersignaltemppath.
-int registersignaltemp(int, const char*) { return -1; }
-
-int registersignaltemppath(const char* path) {
-  if (!path) return -1;
+int registersignaltemp(int dir, const char* path) {
+  if (dir != wholepath || !path) return -1;
   std::wstring wide = widepath(path);
   if (wide.size() >= 4096) return -1;
   for (int i = 0; i < tempslots; ++i) {

@@ -1,7 +1,10 @@
 #pragma once
-// What must be undone when a signal ends a run: the terminal's colour, and
+// What must be undone when a signal ends a run: the console's colour, and
 // the bulletins' temporary files. Signal handlers can only reach
-// process-wide storage, so this is the one place that keeps some.
+// process-wide storage, so this is the one place that keeps some. The calls
+// are the same on every system; on Windows the "signals" are Ctrl-C,
+// Ctrl-Break and a closed console window, whose handler runs on a thread of
+// its own.
 
 #include <csignal>
 #include <cstddef>
@@ -18,7 +21,8 @@ void installsignalcleanup();
 /// While a value lives, the signals the handlers catch (and SIGTSTP) wait:
 /// a step that must not be cut in two runs under one (a temporary file made
 /// and registered for removal, the terminal out of its usual modes). They
-/// arrive as soon as it goes.
+/// arrive as soon as it goes. On Windows the handler runs beside the run,
+/// not in place of it, and there is nothing to hold back.
 struct heldsignals {
   heldsignals();
   ~heldsignals();
@@ -31,26 +35,31 @@ struct heldsignals {
 #endif
 };
 
-/// Bytes written to handle fd on a signal (a terminal's colour reset); fd -1
-/// for none. The text is copied (at most 63 bytes).
-void setsignalrestore(int fd, const char* text);
+/// What a signal gives back to the console. A terminal sets fd and text:
+/// the bytes written to handle fd (its colour reset; at most 63 are kept).
+/// A Win32 console sets screen and attribute: the text attribute its screen
+/// buffer is given. The default gives nothing back.
+struct signalrestore {
+  int fd = -1;
+  const char* text = nullptr;
+  void* screen = nullptr;
+  unsigned short attribute = 0;
+};
+/// Sets what a signal gives back to the console (a copy is kept).
+void setsignalrestore(const signalrestore& restore);
 
-/// Registers the file name in the directory handle dir for removal on a
-/// signal; call it while signals are held, right after making the file.
-/// Returns the slot to pass to forgetsignaltemp, or -1 when the name is
-/// longer than 63 bytes or every slot is taken (more than 32 at once).
+/// Where registersignaltemp finds a file named by its whole path.
+inline constexpr int wholepath = -1;
+
+/// Registers a temporary file for removal on a signal; call it while
+/// signals are held, right after making the file. On a POSIX system the
+/// file is name in the directory handle dir; on Windows, which has no
+/// directory handles to name a file by, dir is wholepath and name the
+/// file's path (its bytes in the OEM code page). Returns the slot to pass to
+/// forgetsignaltemp, or -1 when the file is named the other way, the name
+/// is too long (63 bytes in a directory, 4095 for a path) or every slot is
+/// taken (more than 32 at once).
 int registersignaltemp(int dir, const char* name);
 /// Stops removing the file of a slot (it was renamed or removed); -1 is
 /// ignored.
 void forgetsignaltemp(int slot);
-
-#ifdef _WIN32
-/// Windows: registers the temporary file at path (its bytes in the OEM
-/// code page) for removal when Ctrl-C, Ctrl-Break or a closed console
-/// window ends the run. Returns the slot for forgetsignaltemp, or -1 when
-/// every slot is taken or the path is 4096 bytes or more.
-int registersignaltemppath(const char* path);
-/// Windows: the console screen buffer and the text attribute to give it
-/// back on such an end; screen nullptr for none.
-void setsignalattribute(void* screen, unsigned short attribute);
-#endif

@@ -21,7 +21,7 @@ bool openstandardhandles() {
     int opened = open("/dev/null", O_RDWR);
     if (opened == fd) continue;
     int code = opened < 0 ? errno : EBADF;
-    if (opened >= 0) close(opened);
+    if (opened >= 0) (void)close(opened);  // /dev/null: nothing to lose
     if (isopen(2)) {
       std::string row = "Error opening /dev/null:: ";
       row += std::strerror(code);

@@ -7,18 +7,20 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "run/runoptions.h"
 #include "run/variant.h"
 #include "tally/scanlog.h"
 #include "tally/usertable.h"
 
-/// What a run works with: the console, the files and the clock, and how
-/// many threads may look files up (the programs take the default; a
-/// benchmark or a test may choose).
+/// What a run works with: the console, the files and the clock, how many
+/// threads may look files up (the programs take the default; a benchmark
+/// or a test may choose) and what the command line asked for.
 struct runhost {
   console& screen;
   filesystem& files;
   clocksource& clock;
   lookupsettings lookups = {};
+  runoptions options = {};
 };
 
 /// What a run is told or works out before it reads the transfer log: the

@@ -1,6 +1,6 @@
 // ulboard: ranks the users of the BBS by bytes uploaded. It works from the
-// working directory; arguments other than --help, -h and --version first
-// are ignored.
+// working directory; its options are those of run/runoptions.h, and an
+// argument that does not begin with '-' is ignored.
 #include "run/boardmain.h"
 
 int main(int argc, char** argv) { return boardmain(uploadvariant, argc, argv); }

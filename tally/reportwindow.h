@@ -7,6 +7,21 @@
 
 #include "platform/clock.h"
 
+/// Which window a run counts: the text's (the previous month from today's
+/// day on and the whole current month), the last days days ending today,
+/// or every date.
+enum class windowkind { month, days, all };
+
+/// The window a run was asked for; days is used by windowkind::days only.
+struct windowchoice {
+  windowkind kind = windowkind::month;
+  std::uint32_t days = 0;
+};
+
+/// The fewest and the most days --days takes.
+inline constexpr std::uint32_t fewestdays = 1;
+inline constexpr std::uint32_t mostdays = 3660;
+
 struct reportwindow {
   std::uint32_t previousmonth = 0;
   std::uint32_t previousyear = 0;

@@ -1,16 +1,16 @@
 #include "view/ansistream.h"
 
+#include "platform/doscolours.h"
+
 namespace {
 
-// ANSI numbers its colours red-green-blue, DOS blue-green-red.
-constexpr int ansiofdos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int saucelength = 128;
 
 std::string rendition(const cell& c) {
   std::string sgr = "\x1b[0;";
   if (c.foreground >= 8) sgr += "1;";
-  sgr += std::to_string(30 + ansiofdos[c.foreground & 7]) + ';' +
-         std::to_string(40 + ansiofdos[c.background & 7]) + 'm';
+  sgr += std::to_string(30 + ansiofdos(c.foreground)) + ';' +
+         std::to_string(40 + ansiofdos(c.background)) + 'm';
   return sgr;
 }
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/doscolours.h"
 
-// ANSI numbers its colours red-green-blue, DOS blue-green-red.
-constexpr int dosofansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+namespace {
 
 int parameter(const display& shown, size_t index, int fallback) {
   return index < shown.parameters.size() && shown.parameters[index] >= 0 ? shown.parameters[index]
@@ -27,11 +26,11 @@ void setrendition(display& shown) {
     } else if (value == 22) {
       shown.bright = false;
     } else if (value >= 30 && value <= 37) {
-      shown.foreground = dosofansi[value - 30];
+      shown.foreground = dosofansi(value - 30);
     } else if (value == 39) {
       shown.foreground = 7;
     } else if (value >= 40 && value <= 47) {
-      shown.background = dosofansi[value - 40];
+      shown.background = dosofansi(value - 40);
     } else if (value == 49) {
       shown.background = 0;
     }

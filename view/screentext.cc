@@ -1,11 +1,9 @@
 #include "view/screentext.h"
 
+#include "platform/doscolours.h"
 #include "view/cp437.h"
 
 namespace {
-
-// ANSI numbers its colours red-green-blue, DOS blue-green-red.
-constexpr int ansiofdos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool blank(const cell& c) { return c.byte == ' ' || c.byte == 0; }
 
@@ -19,8 +17,8 @@ size_t shownlength(const screenrow& row, bool colour) {
 }  // namespace
 
 std::string sgrofcell(int foreground, int background) {
-  int fg = (foreground < 8 ? 30 : 90) + ansiofdos[foreground & 7];
-  return "\x1b[" + std::to_string(fg) + ';' + std::to_string(40 + ansiofdos[background & 7]) + 'm';
+  int fg = (foreground < 8 ? 30 : 90) + ansiofdos(foreground);
+  return "\x1b[" + std::to_string(fg) + ';' + std::to_string(40 + ansiofdos(background)) + 'm';
 }
 
 std::string screentext(const screen& grid, bool colour) {

@@ -48,6 +48,10 @@ TEST(windowsboardview, filesThatCannotBeShownSayWhy) {
       {"NUL", "boardview: NUL: Not a regular file\n"},
       {"COM1.TXT", "boardview: COM1.TXT: Not a regular file\n"},
       {"CON", "boardview: CON: Not a regular file\n"},
+      // The separator of a Windows path is shown as it stands, as the
+      // programs' messages show it.
+      {"GRAPH\\DNDAT1", "boardview: GRAPH\\DNDAT1: No such file or directory\n"},
+      {"ADIR\\DNDAT1", "boardview: ADIR\\DNDAT1: No such file or directory\n"},
   };
   for (const row& r : table) {
     childresult run = view(dir, {r.name});

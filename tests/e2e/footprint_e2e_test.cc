@@ -137,56 +137,72 @@ struct footprintcase {
 
 #ifdef _WIN32
 const std::string dlboardusage =
-    "Usage: dlboard [--help | --version]\n"
+    "Usage: dlboard [OPTION]...\n"
     "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
     "window and writes the bulletins graph\\dndat1, graph\\dndat2, ...\n"
     "\n"
     "Run it in the BBS directory: it reads its configuration from dlboard.cfg\n"
     "there, and the users to leave out from dlboard.exc when there is one.\n"
-    "Any other argument is ignored.\n"
+    "An argument that does not begin with '-' is ignored.\n"
     "\n"
-    "  -h, --help  show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  --days N       count the last N days, today included (N from 1 to 3660)\n"
+    "  --all          count every line tagged (D), whatever its date\n"
+    "  --sizes human  write each byte figure as a size: 1023 B, 1.0 KB, 4.7 GB\n"
+    "  --json FILE    also write the ranking to FILE as JSON\n"
+    "  -h, --help     show this text and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "The manual: README.TXT, beside dlboard.exe\n";
 const std::string ulboardusage =
-    "Usage: ulboard [--help | --version]\n"
+    "Usage: ulboard [OPTION]...\n"
     "Ranks the users of a BBS by the bytes they uploaded in the reporting\n"
     "window and writes the bulletins graph\\updat1, graph\\updat2, ...\n"
     "\n"
     "Run it in the BBS directory: it reads its configuration from ulboard.cfg\n"
     "there, and the users to leave out from ulboard.exc when there is one.\n"
-    "Any other argument is ignored.\n"
+    "An argument that does not begin with '-' is ignored.\n"
     "\n"
-    "  -h, --help  show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  --days N       count the last N days, today included (N from 1 to 3660)\n"
+    "  --all          count every line tagged (U), whatever its date\n"
+    "  --sizes human  write each byte figure as a size: 1023 B, 1.0 KB, 4.7 GB\n"
+    "  --json FILE    also write the ranking to FILE as JSON\n"
+    "  -h, --help     show this text and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "The manual: README.TXT, beside ulboard.exe\n";
 #else
 const std::string dlboardusage =
-    "Usage: dlboard [--help | --version]\n"
+    "Usage: dlboard [OPTION]...\n"
     "Ranks the users of a BBS by the bytes they downloaded in the reporting\n"
     "window and writes the bulletins graph/dndat1, graph/dndat2, ...\n"
     "\n"
     "Run it in the BBS directory: it reads its configuration from dlboard.cfg\n"
     "there, and the users to leave out from dlboard.exc when there is one.\n"
-    "Any other argument is ignored.\n"
+    "An argument that does not begin with '-' is ignored.\n"
     "\n"
-    "  -h, --help  show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  --days N       count the last N days, today included (N from 1 to 3660)\n"
+    "  --all          count every line tagged (D), whatever its date\n"
+    "  --sizes human  write each byte figure as a size: 1023 B, 1.0 KB, 4.7 GB\n"
+    "  --json FILE    also write the ranking to FILE as JSON\n"
+    "  -h, --help     show this text and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "The manual: man dlboard\n";
 const std::string ulboardusage =
-    "Usage: ulboard [--help | --version]\n"
+    "Usage: ulboard [OPTION]...\n"
     "Ranks the users of a BBS by the bytes they uploaded in the reporting\n"
     "window and writes the bulletins graph/updat1, graph/updat2, ...\n"
     "\n"
     "Run it in the BBS directory: it reads its configuration from ulboard.cfg\n"
     "there, and the users to leave out from ulboard.exc when there is one.\n"
-    "Any other argument is ignored.\n"
+    "An argument that does not begin with '-' is ignored.\n"
     "\n"
-    "  -h, --help  show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  --days N       count the last N days, today included (N from 1 to 3660)\n"
+    "  --all          count every line tagged (U), whatever its date\n"
+    "  --sizes human  write each byte figure as a size: 1023 B, 1.0 KB, 4.7 GB\n"
+    "  --json FILE    also write the ranking to FILE as JSON\n"
+    "  -h, --help     show this text and exit\n"
+    "  --version      show the version and exit\n"
     "\n"
     "The manual: man ulboard\n";
 #endif
@@ -212,9 +228,15 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
       {"ulboard --version, even with no configuration to read", ULBOARD_BIN, "2",
        "no configuration", 0, {}, {}, {"--version", "--help"}, "ulboard " DLBOARD_VERSION "\n",
        false},
-      {"--help after another argument is ignored like it", DLBOARD_BIN, "2", "", 0,
+      {"a node number is ignored", DLBOARD_BIN, "2", "", 0,
        {"bbs/graph", "bbs/graph/dndat1", "bbs/graph/dndat2"},
-       {{"bbs/graph/dndat1", annrow}, {"bbs/graph/dndat2", annrow2}}, {"-x", "--help"}},
+       {{"bbs/graph/dndat1", annrow}, {"bbs/graph/dndat2", annrow2}}, {"3"}},
+      {"--help after a node number: the usage", DLBOARD_BIN, "2", "", 0, {}, {},
+       {"3", "--help"}, dlboardusage, false},
+      {"an unknown option: the usage on stderr, nothing read or written", DLBOARD_BIN, "2", "",
+       255, {}, {}, {"-x", "--help"}},
+      {"a bad value, even with no configuration to read", ULBOARD_BIN, "2", "no configuration",
+       255, {}, {}, {"--days", "0"}},
   };
   for (const footprintcase& c : cases) {
     scratchdir dir;
@@ -240,6 +262,38 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
       EXPECT_EQ(after.at("bbs/graph/dndat1").mode, 0640u) << c.what << ": the old mode stays";
 #endif
     }
+  }
+}
+
+struct wrongoptioncase {
+  const char* program;
+  std::vector<std::string> args;
+  std::string message;  // the first row on stderr; the usage follows it
+};
+
+TEST(footprint, aWrongOptionStopsBeforeAnythingIsOpened) {
+  const wrongoptioncase cases[] = {
+      {DLBOARD_BIN, {"--days", "0"},
+       "dlboard: --days takes a number of days from 1 to 3660, not \"0\"\n"},
+      {DLBOARD_BIN, {"--days", "x"},
+       "dlboard: --days takes a number of days from 1 to 3660, not \"x\"\n"},
+      {DLBOARD_BIN, {"--days"}, "dlboard: --days needs a value\n"},
+      {ULBOARD_BIN, {"3", "--x"}, "ulboard: unknown option --x\n"},
+      {DLBOARD_BIN, {"--all", "--all"}, "dlboard: --all is given more than once\n"},
+      {DLBOARD_BIN, {"--all", "--days", "7"}, "dlboard: --days and --all cannot be given together\n"},
+      {ULBOARD_BIN, {"--sizes", "big"}, "ulboard: --sizes takes \"human\", not \"big\"\n"},
+  };
+  for (const wrongoptioncase& c : cases) {
+    scratchdir dir;
+    makebbs(dir, "2");
+    auto before = listing(dir);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    childresult run = runchild(c.program, c.args, dir.path("bbs"), nullptr, 60);
+    const std::string& usage = std::string(c.program) == DLBOARD_BIN ? dlboardusage : ulboardusage;
+    EXPECT_EQ(run.status, 255) << c.message;
+    EXPECT_EQ(run.out, "") << c.message;
+    EXPECT_EQ(run.err, c.message + usage);
+    EXPECT_EQ(changed(before, listing(dir)), std::set<std::string>{}) << c.message;
   }
 }
 

@@ -35,7 +35,7 @@ TEST(programs, runHeadlessWithTheirOwnMessageAndIgnoreArguments) {
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n"},
       {ULBOARD_BIN, "ulboard.cfg", {}, "dumb",
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s)\n"},
-      {DLBOARD_BIN, "dlboard.cfg", {"-v", "--help", "extra"}, "",
+      {DLBOARD_BIN, "dlboard.cfg", {"7", "node", "extra"}, "",
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n"},
       {ULBOARD_BIN, "ulboard.cfg", {"/etc/passwd"}, "xterm",
        "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s)\n"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <windows.h>
 
 #include "platform/text-win32.h"
@@ -130,6 +131,39 @@ TEST(win32files, aBulletinIsReplacedWholeWithNothingLeftBeside) {
   files.abandonreplace(handle);
   EXPECT_EQ(dir.read("graph/dndat1"), "new\r\n");
   EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "dndat2"}));
+}
+
+// What another run (a thread: a Win32 mutex is its owning thread's) gets
+// when it asks for the lock of directory without waiting.
+int otherrunasks(const std::string& directory) {
+  int got = -3;
+  std::thread other([&] {
+    win32files files;
+    got = holdwritinglock(files, directory, false).get();
+  });
+  other.join();
+  return got < 0 ? got : 0;
+}
+
+// The lock is named for the directory whatever separators and case its path
+// is written with; held, it lets the killed runs' temporary files be swept,
+// and only then.
+TEST(win32files, theLockIsTheDirectorysAndSweepsOnlyWhenAsked) {
+  scratchdir dir;
+  dir.write("graph/dndat1", "a bulletin\r\n");
+  dir.write("graph/.bulletin.AbCd1234", "left by a killed run");
+  dir.write("graph/.bulletin.short", "not of the form");
+  win32files files;
+  lockhandle lock = holdwritinglock(files, dir.root + "\\graph\\", false);
+  ASSERT_TRUE(lock.held());
+  EXPECT_EQ(otherrunasks(dir.root + "/GRAPH"), lockbusy);
+  EXPECT_EQ(listing(dir.path("graph")),
+            (std::vector<std::string>{".bulletin.AbCd1234", ".bulletin.short", "dndat1"}));
+  files.removestaletemps(lock.get());
+  EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{".bulletin.short", "dndat1"}));
+  lock.reset();
+  EXPECT_EQ(otherrunasks(dir.root + "/graph"), 0);
+  EXPECT_EQ(holdwritinglock(files, dir.root + "\\nowhere", false).get(), lockunavailable);
 }
 
 TEST(win32files, whatABulletinCannotBe) {

@@ -10,11 +10,16 @@
 #include <fcntl.h>
 #include <string>
 #include <thread>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
 TEST(writeall, aNonBlockingPipeIsWaitedForUntilAllIsWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a non-blocking pipe: a Win32 handle blocks until it takes the bytes";
+#else
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   ASSERT_EQ(fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
@@ -33,9 +38,13 @@ TEST(writeall, aNonBlockingPipeIsWaitedForUntilAllIsWritten) {
   reader.join();
   close(ends[0]);
   EXPECT_EQ(received == sent, true) << received.size() << " of " << sent.size() << " bytes";
+#endif
 }
 
 TEST(writeall, aPipeWithoutAReaderFailsWithItsError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs pipe() and SIGPIPE";
+#else
   struct sigaction ignore {}, before {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
@@ -45,11 +54,38 @@ TEST(writeall, aPipeWithoutAReaderFailsWithItsError) {
   EXPECT_EQ(writeall(ends[1], "lost"), EPIPE);
   close(ends[1]);
   sigaction(SIGPIPE, &before, nullptr);
+#endif
 }
 
 TEST(writeall, aWriteThatTakesNothingFailsInsteadOfTryingForEver) {
   EXPECT_EQ(writeall(1, "x", [](int, const void*, std::size_t) -> long { return 0; }), ENOSPC);
   EXPECT_EQ(writeall(1, "", [](int, const void*, std::size_t) -> long { return 0; }), 0);
+}
+
+// A write cut short or interrupted is carried on from where it stopped; a
+// failure is the write's own errno.
+TEST(writeall, aShortOrInterruptedWriteGoesOnWhereItStopped) {
+  static std::string taken;
+  static int calls;
+  taken.clear();
+  calls = 0;
+  auto twobytesandinterruptions = [](int, const void* data, std::size_t size) -> long {
+    if (++calls % 2 == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    std::size_t part = size < 2 ? size : 2;
+    taken.append(static_cast<const char*>(data), part);
+    return static_cast<long>(part);
+  };
+  EXPECT_EQ(writeall(1, "abcdefg", twobytesandinterruptions), 0);
+  EXPECT_EQ(taken, "abcdefg");
+  EXPECT_EQ(calls, 7);
+  auto failing = [](int, const void*, std::size_t) -> long {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_EQ(writeall(1, "x", failing), EIO);
 }
 
 }  // namespace
