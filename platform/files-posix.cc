@@ -298,35 +298,37 @@ int openbulletindirectory(int base, std::string directory, int& dir) {
 // Samba oplock) to be given back, with its stat in st. The name is first
 // taken as it stands, without opening anything; only a regular file is then
 // opened for writing, through that handle, so nothing put in its place
-// meanwhile can make the open wait. Returns the handle, or minus an errno
-// (or minus notregular).
-int openwriter(int dir, const std::string& name, struct stat& st) {
+// meanwhile can make the open wait. Returns the handle, or -1 with code the
+// errno (EISDIR, or notregular, for what is no regular file).
+int openwriter(int dir, const std::string& name, struct stat& st, int& code) {
   int found = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (found < 0) return -errno;
-  if (fstat(found, &st) != 0) {
-    int code = errno;
-    close(found);
-    return -code;
+  if (found < 0) {
+    code = errno;
+    return -1;
   }
-  if (!S_ISREG(st.st_mode)) {
-    close(found);
-    return S_ISDIR(st.st_mode) ? -EISDIR : -notregular;
+  code = fstat(found, &st) != 0   ? errno
+         : S_ISDIR(st.st_mode)   ? EISDIR
+         : !S_ISREG(st.st_mode)  ? notregular
+                                 : 0;
+  if (code != 0) {
+    (void)close(found);  // a handle on a name: nothing to lose
+    return -1;
   }
-  std::string self = "/proc/self/fd/" + std::to_string(found);
+  const std::string self = "/proc/self/fd/" + std::to_string(found);
   int fd = open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  int code = errno;
-  close(found);
+  code = fd < 0 ? errno : 0;
+  (void)close(found);  // a handle on a name: nothing to lose
   if (fd < 0 && code == ENOENT) {
     // No /proc: the name is opened again, and must still be that file.
     fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    code = errno;
+    code = fd < 0 ? errno : 0;
     struct stat now {};
     if (fd >= 0 && (fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)) {
-      close(fd);
-      return -notregular;
+      (void)close(fd);  // nothing written through it
+      fd = -1;
+      code = notregular;
     }
   }
-  if (fd < 0) return -code;
   return fd;
 }
 
@@ -687,8 +689,9 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   if (fstatat(r.dir, r.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (!S_ISREG(st.st_mode)) return fail(notregular);
-    r.linked = openwriter(r.dir, r.target, r.old);
-    if (r.linked < 0) return fail(-r.linked);
+    int code = 0;
+    r.linked = openwriter(r.dir, r.target, r.old, code);
+    if (r.linked < 0) return fail(code);
     r.existed = true;
     // Only a target with other names is written through this handle.
     if (r.old.st_nlink <= 1) release(r.linked);
