@@ -340,7 +340,15 @@ int reservespace(int fd, off_t length) {
   if (length <= 0) return 0;
 #ifdef FALLOC_FL_KEEP_SIZE
   if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
-  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  int code = errno;
+  if (code != EOPNOTSUPP && code != ENOSYS) {
+    // Room taken past the end before it ran out goes back to a disk that
+    // is short of it; the file's size and bytes stay as they are.
+    struct stat st {};
+    bool trimmed = fstat(fd, &st) == 0 && ftruncate(fd, st.st_size) == 0;
+    (void)trimmed;  // untrimmed, that room only stays taken
+    return code;
+  }
 #endif
   struct stat st {};
   struct statvfs fs {};
