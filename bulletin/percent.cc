@@ -1,5 +1,7 @@
 #include "bulletin/percent.h"
 
+#include "bulletin/uint128.h"
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -14,7 +16,7 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float
 
 namespace {
 
-__extension__ typedef unsigned __int128 wide;
+using wide = wideunsigned;
 
 // A positive number sig × 2^exp.
 struct binary {

@@ -1,6 +1,8 @@
 #pragma once
 // Today's date, read once at the start of a run.
 
+#include <cstdint>
+
 struct calendardate {
   int year = 0;
   int month = 0;  // 1 to 12
@@ -12,6 +14,10 @@ struct clocksource {
   /// Today's local date.
   virtual calendardate today() = 0;
 };
+
+/// The local calendar date of the moment seconds after 1970-01-01 00:00 UTC,
+/// in the host's time zone; the zero date where the host cannot convert it.
+calendardate localdateof(std::int64_t seconds);
 
 /// The system clock in local time.
 struct localclock : clocksource {

@@ -18,6 +18,10 @@
 
 #include "platform/signals.h"
 
+// Downloads over 4 GiB are measured whole only with a 64-bit off_t; a
+// 32-bit system gets one with _FILE_OFFSET_BITS=64, which the build sets.
+static_assert(sizeof(off_t) >= 8, "off_t must be 64-bit (build with _FILE_OFFSET_BITS=64)");
+
 namespace {
 
 // The kernel's own limit on the links one path may pass through.

@@ -1,6 +1,7 @@
 #include "run/driver.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "bulletin/writebulletins.h"
 #include "run/reportbulletin.h"
@@ -193,6 +194,16 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   return reportbulletinfault(outcome, screen);
 }
 
+// The unwinding has closed the run's files and dropped its unfinished
+// bulletins; the users go too, so the message has room to be shown.
+int outofmemory(runhost& host, runstate& state, bool rowopen) {
+  state.results.users = usertable();
+  host.screen.setcolour(consolecyan);
+  if (rowopen) host.screen.write("\r\n");
+  host.screen.write("Out of memory\r\n");
+  return 255;
+}
+
 }  // namespace
 
 int runboard(const variant& build, runhost& host, runstate& state) {
@@ -200,13 +211,12 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   try {
     return runphases(build, host, state, rowopen);
   } catch (const std::bad_alloc&) {
-    // The unwinding has closed the run's files and dropped its unfinished
-    // bulletins; the users go too, so the message has room to be shown.
-    state.results.users = usertable();
-    host.screen.setcolour(consolecyan);
-    if (rowopen) host.screen.write("\r\n");
-    host.screen.write("Out of memory\r\n");
-    return 255;
+    return outofmemory(host, state, rowopen);
+  } catch (const std::length_error&) {
+    // A table or a name asked to grow past the largest size the system's
+    // types allow, which on 32 bits a large log can reach before memory
+    // itself runs out.
+    return outofmemory(host, state, rowopen);
   }
 }
 

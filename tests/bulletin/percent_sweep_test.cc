@@ -4,6 +4,7 @@
 // must give the same bits. The sweep is split across threads; which thread
 // takes a pair does not change the pair.
 #include "bulletin/percent.h"
+#include "bulletin/uint128.h"
 #include "bulletin/x87percent.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ std::uint32_t upto(std::uint64_t word, std::uint32_t most) {
   return static_cast<std::uint32_t>(word % (std::uint64_t{most} + 1));
 }
 
-__extension__ typedef unsigned __int128 wide;
+using wide = wideunsigned;
 
 // A pair whose exact share lies halfway between two floats, the hard case
 // of both roundings: bytes × 100 ÷ grandtotal = n × 2^k with n odd and of

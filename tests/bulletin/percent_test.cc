@@ -1,4 +1,5 @@
 #include "bulletin/percent.h"
+#include "bulletin/uint128.h"
 #include "bulletin/x87percent.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = wideunsigned;
 
 // sig × 2^exp; sig 0 is zero.
 struct binary {

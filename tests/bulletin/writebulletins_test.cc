@@ -301,14 +301,17 @@ TEST(writebulletins, everyBulletinReadsOneStyleLineEvenWithoutRows) {
     w.files.failreadpath = w.files.absolute("dlboard.cfg");
     w.files.failreadat = configheader.size() + c.readable * line.size();
     w.styles(line + line + line + line);
+    // (The names are appended, not prepended: GCC 12 for 32-bit ARM warns
+    // falsely of an overlapping copy in "graph/dndat" + std::to_string(k).)
+    auto bulletin = [](int k) { return std::string("graph/dndat").append(std::to_string(k)); };
     for (int k = 1; k <= 3; ++k) {
-      w.files.addfile("graph/dndat" + std::to_string(k), "old " + std::to_string(k));
+      w.files.addfile(bulletin(k), std::string("old ").append(std::to_string(k)));
     }
     EXPECT_EQ(w.write(0, 3), c.status) << c.readable;
     EXPECT_EQ(w.screen.screen(), c.screen) << c.readable;
     EXPECT_EQ(w.screen.errors, "") << c.readable;
     for (int k = 1; k <= 3; ++k) {
-      EXPECT_EQ(w.read("graph/dndat" + std::to_string(k)), c.contents[k - 1])
+      EXPECT_EQ(w.read(bulletin(k)), c.contents[k - 1])
           << c.readable << " lines, bulletin " << k;
     }
     EXPECT_TRUE(w.configclosed()) << c.readable;

@@ -150,6 +150,31 @@ TEST(opendirectory, aDirectoryTheRunMayNotSearchGivesNoHandle) {
   }
 }
 
+// Downloads of 2 GiB and more, as sparse files: a 32-bit build without
+// 64-bit file offsets refuses them (EOVERFLOW) or cuts them to 32 bits.
+TEST(measureat, filesOf2GiBAndPast4GiBHaveTheirWholeLength) {
+  scratchdir dir;
+  const std::vector<std::pair<std::string, std::uint64_t>> files = {
+      {"TWO.ZIP", 2147483648u}, {"FOUR.ZIP", 4294967296u}, {"FIVE.ZIP", 5368709123u}};
+  for (const auto& [name, length] : files) {
+    dir.write(name, "");
+    ASSERT_EQ(truncate(dir.path(name).c_str(), static_cast<off_t>(length)), 0)
+        << name << ": " << std::strerror(errno);
+  }
+  posixfiles real;
+  int base = real.opendirectory(dir.root + "/");
+  ASSERT_GE(base, 0);
+  for (const auto& [name, length] : files) {
+    std::uint64_t measured = 0;
+    EXPECT_TRUE(real.measureat(base, name.c_str(), measured)) << name;
+    EXPECT_EQ(measured, length) << name;
+    measured = 0;
+    EXPECT_TRUE(real.measureat(workingdirhandle, dir.path(name).c_str(), measured)) << name;
+    EXPECT_EQ(measured, length) << name;
+  }
+  real.closedirectory(base);
+}
+
 TEST(replace, aRerunWithFewerUsersLeavesNoOldRow) {
   board b;
   usertable three;

@@ -231,16 +231,22 @@ TEST(faults, runningOutOfMemoryAnywhereEndsTheRunWithAMessage) {
       {"writing the first bulletin", "dndat1", finished + "Out of memory\n"},
       {"writing the second bulletin", "dndat2", finished + "Out of memory\n"},
   };
-  for (const auto& c : cases) {
-    board b;
-    b.files.outofmemorysuffix = c.suffix;
-    int before = openhandles();
-    EXPECT_EQ(b.run(), 255) << c.what;
-    EXPECT_EQ(openhandles(), before) << c.what;
-    EXPECT_EQ(b.rows, c.rows) << c.what;
-    EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1) << c.what;
-    EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2) << c.what;
-    EXPECT_EQ(b.graph(), bothbulletins) << c.what;
+  // Either the memory itself runs out, or a table or a name would grow past
+  // the largest size of the system's types (within reach on 32 bits).
+  for (bool outofsizes : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(outofsizes ? "std::length_error" : "std::bad_alloc");
+      board b;
+      b.files.outofmemorysuffix = c.suffix;
+      b.files.outofsizes = outofsizes;
+      int before = openhandles();
+      EXPECT_EQ(b.run(), 255) << c.what;
+      EXPECT_EQ(openhandles(), before) << c.what;
+      EXPECT_EQ(b.rows, c.rows) << c.what;
+      EXPECT_EQ(b.dir.read("graph/dndat1"), olddndat1) << c.what;
+      EXPECT_EQ(b.dir.read("graph/dndat2"), olddndat2) << c.what;
+      EXPECT_EQ(b.graph(), bothbulletins) << c.what;
+    }
   }
 }
 

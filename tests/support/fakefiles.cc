@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -35,13 +36,18 @@ int fakefiles::openinput(const std::string& path, inputfailure& failure) {
   return handle;
 }
 
+void fakefiles::runout() const {
+  if (outofsizes) throw std::length_error("vector::_M_realloc_insert");
+  throw std::bad_alloc();
+}
+
 void fakefiles::closeinput(int handle) {
   outofmemory.erase(handle);
   hostfiles::closeinput(handle);
 }
 
 long fakefiles::readinput(int handle, char* buffer, std::size_t size, std::string& error) {
-  if (outofmemory.count(handle)) throw std::bad_alloc();
+  if (outofmemory.count(handle)) runout();
   auto watched = readsofar.find(handle);
   if (watched == readsofar.end()) return hostfiles::readinput(handle, buffer, size, error);
   std::size_t left = failreadafter - std::min(failreadafter, watched->second);
@@ -59,7 +65,7 @@ bool fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& length
     std::lock_guard<std::mutex> guard(lookuplock);
     ++lookups;
   }
-  if (endswith(name, outofmemorysuffix)) throw std::bad_alloc();
+  if (endswith(name, outofmemorysuffix)) runout();
   return hostfiles::measureat(dirhandle, name, length);
 }
 
@@ -71,7 +77,7 @@ int fakefiles::beginreplace(const std::string& path, std::string& error) {
 }
 
 bool fakefiles::writereplace(int handle, std::string_view data, std::string& error) {
-  if (outofmemory.count(handle)) throw std::bad_alloc();
+  if (outofmemory.count(handle)) runout();
   auto watched = writtensofar.find(handle);
   if (watched == writtensofar.end()) return hostfiles::writereplace(handle, data, error);
   std::size_t left = failwriteafter - std::min(failwriteafter, watched->second);

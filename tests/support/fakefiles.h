@@ -39,6 +39,9 @@ struct fakefiles : hostfiles {
   /// path ends in outofmemorysuffix throw std::bad_alloc, as an allocation
   /// that fails there would.
   std::string outofmemorysuffix;
+  /// Those throw std::length_error instead, as a container asked to grow
+  /// past the largest size of the system's types does.
+  bool outofsizes = false;
   /// The first lock asked for without waiting is busy, as if another run
   /// held it.
   bool lockheldbyanother = false;
@@ -55,4 +58,6 @@ struct fakefiles : hostfiles {
   std::map<int, std::size_t> readsofar; // per watched input handle
   std::map<int, std::size_t> writtensofar;  // per watched bulletin handle
   std::set<int> outofmemory;                // handles whose use throws
+  /// Throws what running out gives: std::bad_alloc, or std::length_error.
+  [[noreturn]] void runout() const;
 };
