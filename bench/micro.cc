@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bulletin/rankingjson.h"
 #include "bulletin/row.h"
 #include "platform/files.h"
 #include "platform/files-posix.h"
@@ -244,6 +245,33 @@ void BM_appendrow(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_appendrow);
+
+// The JSON ranking of N ranked users with names of 8 to 30 characters, one
+// in ten with a letter above 127: every user is written, not only toplimit.
+void BM_rankingjson(benchmark::State& state) {
+  usertable table;
+  std::size_t users = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; i < users; ++i) {
+    userrec user;
+    user.name = "USER " + std::to_string(i * 2654435761u % 1000000007u);
+    user.name.append(i % 23, 'x');
+    if (i % 10 == 0) user.name += "\x81";
+    user.bytes = static_cast<std::uint32_t>((users - i) * 4096);
+    user.count = static_cast<std::uint32_t>(users - i);
+    table.grandtotal += user.bytes;
+    table.entries.push_back(std::move(user));
+  }
+  rankingheader header{"dlboard", "1.0.0", {2026, 12, 25}, reportwindowdates({2026, 12, 25})};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string json = rankingjson(header, table);
+    bytes = json.size();
+    benchmark::DoNotOptimize(json.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * users));
+}
+BENCHMARK(BM_rankingjson)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The whole scan of a 4 MiB log with no download directories: reading,
 // cutting, the date test and crediting, everything but the look-ups. With

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "bulletin/rankingjson.h"
 #include "bulletin/writebulletins.h"
 #include "run/reportbulletin.h"
 #include "tally/dirlist.h"
@@ -191,7 +192,15 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
                                            settings.bulletincount, settings.bulletinbase, files);
   closeconfig(inputs.config);
-  return reportbulletinfault(outcome, screen);
+  int status = reportbulletinfault(outcome, screen);
+  if (status != 0 || host.options.jsonpath.empty()) return status;
+  // The ranking as JSON comes after the last bulletin, under the same lock,
+  // so it is always of the same run as the bulletins; when it cannot be
+  // written, the bulletins stand.
+  const std::string& jsonpath = host.options.jsonpath;
+  rankingheader header{build.programname, DLBOARD_VERSION, settings.today,
+                       chosenwindowdates(settings.today, host.options.window)};
+  return reportjsonfault(writerankingjson(jsonpath, header, results.users, files), jsonpath, screen);
 }
 
 // The unwinding has closed the run's files and dropped its unfinished

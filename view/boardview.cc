@@ -1,5 +1,5 @@
 // boardview: shows bulletins as a caller's terminal shows them, or draws one
-// as a PNG picture.
+// as a PNG picture, or writes it as a web page.
 #include <string>
 #include <vector>
 

@@ -7,15 +7,19 @@ namespace {
 const optionspec viewspecs[] = {
     {"--help", "-h", false},       {"--version", "", false},     {"--plain", "", false},
     {"--colour", "--color", false}, {"--no-xcodes", "", false},   {"--no-pipecodes", "", false},
-    {"--png", "", true},
+    {"--png", "", true},           {"--html", "", true},
 };
+
+const char* const pictureneeds = "--png needs the name of the picture to write";
+const char* const pageneeds = "--html needs the name of the page to write";
 
 }  // namespace
 
 bool readoptions(const std::vector<std::string>& arguments, viewoptions& options, std::string& error) {
   givenarguments given;
   if (!parseoptions(arguments, viewspecs, given, error)) {
-    if (error == "--png needs a value") error = "--png needs the name of the picture to write";
+    if (error == "--png needs a value") error = pictureneeds;
+    if (error == "--html needs a value") error = pageneeds;
     return false;
   }
   for (const givenoption& option : given.options) {
@@ -31,12 +35,13 @@ bool readoptions(const std::vector<std::string>& arguments, viewoptions& options
       options.codes.xcodes = false;
     } else if (option.name == "--no-pipecodes") {
       options.codes.pipecodes = false;
-    } else if (option.name == "--png") {
+    } else if (option.name == "--png" || option.name == "--html") {
+      bool picture = option.name == "--png";
       if (option.value.empty()) {
-        error = "--png needs the name of the picture to write";
+        error = picture ? pictureneeds : pageneeds;
         return false;
       }
-      options.picture = option.value;
+      (picture ? options.picture : options.page) = option.value;
     }
   }
   options.files = std::move(given.operands);
@@ -45,8 +50,14 @@ bool readoptions(const std::vector<std::string>& arguments, viewoptions& options
     error = "no file to show";
     return false;
   }
+  // A picture or a page is made of one file.
+  std::string others = std::to_string(options.files.size());
   if (!options.picture.empty() && options.files.size() != 1) {
-    error = "--png draws one file, not " + std::to_string(options.files.size());
+    error = "--png draws one file, not " + others;
+    return false;
+  }
+  if (!options.page.empty() && options.files.size() != 1) {
+    error = "--html writes one file, not " + others;
     return false;
   }
   return true;
@@ -56,6 +67,7 @@ std::string usagetext(bool withpicture) {
   std::string text =
       "usage: boardview [OPTION]... FILE...\n"
       "       boardview --png PICTURE.png [OPTION]... FILE\n"
+      "       boardview --html PAGE.html [OPTION]... FILE\n"
       "Shows each bulletin FILE as a caller's 80-column terminal shows it: the\n"
       "code page 437 bytes as UTF-8, the ANSI escapes, \"@POS:nn@\" and the colour\n"
       "codes \"@Xbf\" and \"|nn\" interpreted. In colour on a terminal, plain text\n"
@@ -68,6 +80,7 @@ std::string usagetext(bool withpicture) {
       "  --png PICTURE    draw FILE as a PNG picture into PICTURE instead\n";
   if (!withpicture) text += "                   (not in this build: it was made without libansilove)\n";
   text +=
+      "  --html PAGE      write FILE as a web page (HTML, UTF-8, no script) into PAGE\n"
       "  -h, --help       show this help and exit\n"
       "  --version        show the version and exit\n";
   return text;

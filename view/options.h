@@ -13,6 +13,7 @@ struct viewoptions {
   enum class form { automatic, plain, colour } output = form::automatic;
   dialects codes;
   std::string picture;  // the PNG to write; empty when none is asked for
+  std::string page;     // the web page to write; empty when none is asked for
   std::vector<std::string> files;
 };
 

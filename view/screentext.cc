@@ -1,7 +1,7 @@
 #include "view/screentext.h"
 
 #include "platform/doscolours.h"
-#include "view/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "view/picture.h"
 #include "view/screentext.h"
 #include "view/showfile.h"
+#include "view/webpage.h"
 
 namespace {
 
@@ -24,6 +25,32 @@ void notetruncated(const std::string& name) {
            std::to_string(screenrowlimit) + " are shown");
 }
 
+// Written beside its place and renamed over it, so a failed write never
+// leaves half a picture or half a page. Returns false once it has said why.
+bool writereplaced(filesystem& files, const std::string& path, const std::string& bytes) {
+  std::string error;
+  replacementhandle replacement = beginheldreplace(files, path, error);
+  if (!replacement.held()) {
+    complain(shownname(path) + ": " + error);
+    return false;
+  }
+  if (!files.writereplace(replacement.get(), bytes, error)) {
+    complain(shownname(path) + ": " + error);
+    return false;
+  }
+  ownershiplost lost;
+  if (!commitheldreplace(replacement, error, lost)) {
+    complain(shownname(path) + ": " + error);
+    return false;
+  }
+  if (lost.owner || lost.group) {
+    complain(shownname(path) + ": " + (lost.owner ? "owner" : "group") + " not kept: " + lost.error);
+  }
+  return true;
+}
+
+// The picture and the page of one file, whichever were asked for: the page
+// first, as every build can write it.
 int drawfile(const viewoptions& options, filesystem& files) {
   const std::string& name = options.files.front();
   display shown;
@@ -33,30 +60,14 @@ int drawfile(const viewoptions& options, filesystem& files) {
     complain(shownname(name) + ": " + error);
     return 1;
   }
-  std::string png;
-  if (!paintpicture(shown.grid, png, error)) {
-    complain(shownname(name) + ": cannot draw the picture: " + error);
-    return 1;
-  }
-  // Written beside its place and renamed over it, so a failed write never
-  // leaves half a picture.
-  replacementhandle picture = beginheldreplace(files, options.picture, error);
-  if (!picture.held()) {
-    complain(shownname(options.picture) + ": " + error);
-    return 1;
-  }
-  if (!files.writereplace(picture.get(), png, error)) {
-    complain(shownname(options.picture) + ": " + error);
-    return 1;
-  }
-  ownershiplost lost;
-  if (!commitheldreplace(picture, error, lost)) {
-    complain(shownname(options.picture) + ": " + error);
-    return 1;
-  }
-  if (lost.owner || lost.group) {
-    complain(shownname(options.picture) + ": " + (lost.owner ? "owner" : "group") +
-             " not kept: " + lost.error);
+  if (!options.page.empty() && !writereplaced(files, options.page, webpage(shown.grid, name))) return 1;
+  if (!options.picture.empty()) {
+    std::string png;
+    if (!paintpicture(shown.grid, png, error)) {
+      complain(shownname(name) + ": cannot draw the picture: " + error);
+      return 1;
+    }
+    if (!writereplaced(files, options.picture, png)) return 1;
   }
   if (shown.grid.truncated) notetruncated(name);
   return 0;
@@ -110,13 +121,11 @@ int viewmain(const std::vector<std::string>& arguments) {
     complain("cannot write the output: " + error);
     return 1;
   }
-  hostfiles files;
-  if (!options.picture.empty()) {
-    if (!canpaint()) {
-      complain("--png cannot draw pictures: this boardview was built without libansilove");
-      return 1;
-    }
-    return drawfile(options, files);
+  if (!options.picture.empty() && !canpaint()) {
+    complain("--png cannot draw pictures: this boardview was built without libansilove");
+    return 1;
   }
+  hostfiles files;
+  if (!options.picture.empty() || !options.page.empty()) return drawfile(options, files);
   return showfiles(options, files);
 }

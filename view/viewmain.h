@@ -5,7 +5,8 @@
 #include <vector>
 
 /// Runs boardview with the arguments that follow the program name. Returns
-/// the exit status: 0 when every file was shown (or drawn), 1 when a file
-/// could not be read, the output or the picture not written or drawn, 2 for
-/// arguments it cannot follow.
+/// the exit status: 0 when every file was shown (or drawn, or written as a
+/// page), 1 when a file could not be read, the output, the picture or the
+/// page not written or the picture not drawn, 2 for arguments it cannot
+/// follow.
 int viewmain(const std::vector<std::string>& arguments);

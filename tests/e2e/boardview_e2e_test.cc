@@ -166,6 +166,8 @@ TEST_F(demoboard, argumentsItCannotFollow) {
       {{"--fast", "graph/dndat1"}, "boardview: unknown option --fast\n"},
       {{"graph/dndat1", "--png"}, "boardview: --png needs the name of the picture to write\n"},
       {{"--png", "a.png", "graph/dndat1", "graph/dndat2"}, "boardview: --png draws one file, not 2\n"},
+      {{"graph/dndat1", "--html"}, "boardview: --html needs the name of the page to write\n"},
+      {{"--html", "a.html", "graph/dndat1", "graph/dndat2"}, "boardview: --html writes one file, not 2\n"},
   };
   for (const row& r : table) {
     childresult run = view(r.args);
@@ -219,6 +221,49 @@ TEST_F(demoboard, aHugeOrBinaryFileIsCutAtTheRowsKept) {
   EXPECT_FALSE(run.timedout);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "boardview: binary: more than 2000 rows; only the first 2000 are shown\n");
+}
+
+// The page of a bulletin: its rows in the style line's colours, written by
+// the same replace as a picture, in a build with or without pictures.
+TEST_F(demoboard, aPageIsTheScreenInItsColours) {
+  const std::string row1 =
+      "<pre>\n  <span class=\"f15\">1. </span><span class=\"f11\">Ann Archer          </span>"
+      "<span class=\"f8\">[     </span><span class=\"f14\">50000</span><span class=\"f8\">] [         </span>"
+      "<span class=\"f10\">2</span><span class=\"f8\">] [</span><span class=\"f13\">47.62</span>"
+      "<span class=\"f8\">] </span><span class=\"f12 xf\">" + blocks(11) + "</span>\n  <span class=\"f15\">2. ";
+  childresult run = view({"--html", "pages/dndat1.html", "graph/dndat1"});
+  EXPECT_EQ(run.status, 1) << "its directory is missing";
+  EXPECT_EQ(run.err, "boardview: pages/dndat1.html: No such file or directory\n");
+
+  dir->mkdir("bbs/pages");
+  for (const std::string& binary : {boardview, withoutpictures}) {
+    run = view({"--html", "pages/dndat1.html", "graph/dndat1"}, binary);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    std::string page = dir->read("bbs/pages/dndat1.html");
+    EXPECT_NE(page.find("<title>graph/dndat1</title>"), std::string::npos);
+    EXPECT_NE(page.find(row1), std::string::npos) << page;
+    EXPECT_TRUE(page.ends_with("\xE2\x96\x88</span></pre>\n</body>\n</html>\n"));
+  }
+  // A page over an old one replaces it whole and leaves nothing beside it;
+  // a page and a picture at once are one file's.
+  run = view({"--html=pages/dndat1.html", "--png", "pages/updat1.png", "graph/updat1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string page = dir->read("bbs/pages/dndat1.html");
+  EXPECT_NE(page.find("<title>graph/updat1</title>"), std::string::npos);
+  EXPECT_EQ(page.find("Ann Archer"), std::string::npos);
+  EXPECT_EQ(listing(dir->path("bbs/pages")), (std::vector<std::string>{"dndat1.html", "updat1.png"}));
+
+  // A long file's page holds the rows kept, with the same word on stderr.
+  std::string rows;
+  for (int i = 1; i <= 2500; ++i) rows += "row " + std::to_string(i) + "\r\n";
+  dir->write("bbs/long", rows);
+  run = view({"--html", "pages/long.html", "long"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "boardview: long: more than 2000 rows; only the first 2000 are shown\n");
+  page = dir->read("bbs/pages/long.html");
+  EXPECT_NE(page.find("\nrow 1999\nrow 2000</pre>\n"), std::string::npos);
 }
 
 TEST_F(demoboard, aBuildWithoutPicturesSaysSo) {

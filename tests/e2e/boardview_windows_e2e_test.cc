@@ -1,6 +1,6 @@
 // boardview.exe on Windows: a bulletin shown as text to a file or pipe, in
 // colour when asked, files it cannot show, and --png, which this build
-// cannot draw.
+// cannot draw, and --html, which it writes as every build does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -74,6 +74,21 @@ TEST(windowsboardview, pngSaysThisBuildCannotDraw) {
   EXPECT_EQ(run.err, "boardview: --png cannot draw pictures: this boardview was built without libansilove\n");
   EXPECT_FALSE(dir.exists("OUT.PNG"));
   EXPECT_NE(view(dir, {"--help"}).out.find("not in this build"), std::string::npos);
+}
+
+TEST(windowsboardview, htmlWritesThePage) {
+  scratchdir dir;
+  dir.write("DNDAT1", bulletin);
+  childresult run = view(dir, {"--html", "DNDAT1.HTM", "DNDAT1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  std::string page = dir.read("DNDAT1.HTM");
+  EXPECT_NE(page.find("<title>DNDAT1</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<pre>\n<span class=\"f12\">Hi</span><span class=\"f12 xf\">\xE2\x96\x88</span>\nok</pre>\n"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find('\r'), std::string::npos);
 }
 
 }  // namespace

@@ -86,12 +86,13 @@ for entry in \
   '-rw-r--r-- ./usr/share/doc/dlboard/changelog.gz' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/dlboard.service' \
   '-rw-r--r-- ./usr/share/doc/dlboard/examples/dlboard.timer' \
-  '-rw-r--r-- ./usr/share/doc/dlboard/examples/crontab.example'; do
+  '-rw-r--r-- ./usr/share/doc/dlboard/examples/crontab.example' \
+  '-rw-r--r-- ./usr/share/doc/dlboard/examples/top.html'; do
   awk -v want="$entry" '{ line = $1; for (i = 6; i <= NF; i++) line = line " " $i }
     line == want { found = 1 } END { exit !found }' "$scratch/contents" ||
     fail "package lacks: $entry"
 done
-[ "$(grep -vc '/$' "$scratch/contents")" = 11 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
+[ "$(grep -vc '/$' "$scratch/contents")" = 12 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"

@@ -18,6 +18,7 @@ cat >"$scratch/files.expected" <<'LIST'
 ./usr/share/doc/dlboard/examples/crontab.example
 ./usr/share/doc/dlboard/examples/dlboard.service
 ./usr/share/doc/dlboard/examples/dlboard.timer
+./usr/share/doc/dlboard/examples/top.html
 ./usr/share/man/man1/boardview.1.gz
 ./usr/share/man/man1/dlboard.1.gz
 ./usr/share/man/man1/ulboard.1.gz
@@ -34,6 +35,7 @@ gzip -dc "$stage/usr/share/doc/dlboard/changelog.gz" | cmp - "$source/packaging/
 for f in dlboard.service dlboard.timer crontab.example; do
   cmp "$source/contrib/$f" "$stage/usr/share/doc/dlboard/examples/$f" || fail "$f differs"
 done
+cmp "$source/contrib/web/top.html" "$stage/usr/share/doc/dlboard/examples/top.html" || fail "top.html differs"
 
 # Either name finds the one page in the staged install.
 needtool man man-db

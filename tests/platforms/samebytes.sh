@@ -26,8 +26,11 @@ fail() {
 # compared afterwards, as globs relative to the BBS.
 # The demo BBS is DOS text, its download directories named relative to the
 # BBS (FILES\MAIN\), as C:\ on Windows is the root of a drive.
+# The web demo is the same BBS with the JSON rankings and the first
+# bulletin's web page beside the bulletins.
 demos=(
   "bbs|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard;ulboard|graph/*"
+  "web|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --json dlboard.json;ulboard --json ulboard.json;boardview --html dndat1.html graph/dndat1|graph/* dlboard.json ulboard.json dndat1.html"
 )
 
 # Runs one demo on one build and writes what it gave to $work.result.

@@ -386,6 +386,66 @@ TEST(driver, theLockIsTakenOnTheBulletinsDirectory) {
   }
 }
 
+// The files of a board that note, for every file a run puts in place,
+// whether it held the writing lock then.
+struct lockwatch : memfiles {
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
+    bool committed = memfiles::commitreplace(handle, error, lost);
+    if (committed) underlock.push_back(locks > 0);
+    return committed;
+  }
+  std::vector<bool> underlock;
+};
+
+// --json: the ranking is put in place after the last bulletin, under the
+// same lock; a bulletin fault stops the run before it; its own fault leaves
+// the bulletins standing.
+TEST(driver, theJsonComesAfterTheLastBulletinUnderTheLock) {
+  struct jsoncase {
+    const char* what;
+    std::string failing;
+    bool failcommit;
+    int status;
+    std::vector<std::string> written;
+    std::string errors;
+  } cases[] = {
+      {"written", "", false, 0, {"/bbs/graph/dndat1", "/bbs/graph/dndat2", "/bbs/web/top.json"}, ""},
+      // The bulletin's name as the run composed it follows this message.
+      {"a bulletin fails", "/bbs/graph/dndat2", true, 255, {"/bbs/graph/dndat1"},
+       "Error writing bulletin file:: No space left on device\n  \""},
+      {"the json fails", "/bbs/web/top.json", true, 255, {"/bbs/graph/dndat1", "/bbs/graph/dndat2"},
+       "Error writing json file:: No space left on device\n"
+       "  \"web/top.json\": No space left on device\n"},
+  };
+  for (const jsoncase& c : cases) {
+    lockwatch files;
+    files.adddirectory("graph");
+    files.adddirectory("web");
+    files.addfile("dlpath.txt", "files/\r\n");
+    files.addfile("files/A.ZIP", std::string(10, 'a'));
+    files.addfile("dlboard.cfg", "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n2\r\nR N B C P G F X\r\nR N B C P G F X\r\n");
+    files.addfile("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+    files.failwritepath = c.failing;
+    files.failcommit = c.failcommit;
+    fixedclock clock{today};
+    std::string rows;
+    headlessconsole screen{[&rows](std::string_view row) { rows += row; }};
+    runhost host{screen, files, clock};
+    host.options.jsonpath = "web/top.json";
+    runstate state;
+    int status = runboard(downloadvariant, host, state);
+    screen.finish();
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(files.written, c.written) << c.what;
+    EXPECT_EQ(files.underlock, std::vector<bool>(c.written.size(), true)) << c.what;
+    std::string errors = c.errors;
+    if (c.written.size() == 1) errors += state.settings.bulletinbase + "2\": No space left on device\n";
+    EXPECT_EQ(rows.substr(rows.find("Writing bulletin(s).\n") + 21), errors) << c.what;
+    EXPECT_EQ(files.locks, 0) << c.what;
+    EXPECT_EQ(files.openoutputs(), 0u) << c.what;
+  }
+}
+
 // A console that renames the BBS directory as the scan begins, and puts
 // another BBS at its old name.
 struct movingconsole : headlessconsole {

@@ -58,6 +58,35 @@ TEST(readoptions, argumentsAndWhatTheyAskFor) {
   }
 }
 
+TEST(readoptions, htmlNamesThePageOfOneFile) {
+  struct pagecase {
+    std::vector<std::string> arguments;
+    bool accepted;
+    std::string error;
+    std::string page;
+    std::string picture;
+  } cases[] = {
+      {{"--html", "out.html", "a"}, true, "", "out.html", ""},
+      {{"a", "--html=out.html", "--png", "out.png"}, true, "", "out.html", "out.png"},
+      {{"a", "--html"}, false, "--html needs the name of the page to write", "", ""},
+      {{"--html=", "a"}, false, "--html needs the name of the page to write", "", ""},
+      {{"--html", "p", "a", "b"}, false, "--html writes one file, not 2", "p", ""},
+      {{"--html", "p"}, false, "no file to show", "p", ""},
+      {{"--html", "p", "--html", "q", "a"}, false, "--html is given more than once", "", ""},
+  };
+  for (const pagecase& c : cases) {
+    viewoptions options;
+    std::string error;
+    std::string what = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(readoptions(c.arguments, options, error), c.accepted) << what;
+    EXPECT_EQ(error, c.error) << what;
+    if (!c.accepted) continue;
+    EXPECT_EQ(options.page, c.page) << what;
+    EXPECT_EQ(options.picture, c.picture) << what;
+    EXPECT_EQ(options.files, std::vector<std::string>{"a"}) << what;
+  }
+}
+
 TEST(readoptions, helpAndVersionNeedNoFile) {
   for (const char* argument : {"-h", "--help", "--version"}) {
     viewoptions options;
@@ -68,8 +97,8 @@ TEST(readoptions, helpAndVersionNeedNoFile) {
 }
 
 TEST(usagetext, namesEveryOptionAndSaysWhenPicturesAreMissing) {
-  for (const char* option : {"--plain", "--colour", "--no-xcodes", "--no-pipecodes", "--png", "--help",
-                             "--version"}) {
+  for (const char* option : {"--plain", "--colour", "--no-xcodes", "--no-pipecodes", "--png", "--html",
+                             "--help", "--version"}) {
     EXPECT_NE(usagetext(true).find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usagetext(true).find("not in this build"), std::string::npos);
