@@ -413,7 +413,7 @@ int main(int argc, char** argv) {
   std::unordered_map<std::string, bool> seennames;  // the file names counted so far
   std::uint64_t countedlines = 0, tagged = 0, emptynames = 0, foreignnames = 0, longlines = 0;
   std::uint64_t total = 0;
-  std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> tally;  // count, bytes
+  std::unordered_map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>> tally;  // count, bytes
   std::vector<std::uint32_t> firstseen;
   std::string line;
   for (std::uint64_t n = 0; n < o.lines; ++n) {
@@ -497,17 +497,18 @@ int main(int argc, char** argv) {
       }
     }
     total += length;
-    auto [it, isnew] = tally.try_emplace(user, 0u, 0u);
+    auto [it, isnew] = tally.try_emplace(user, std::uint64_t{0}, std::uint64_t{0});
     if (isnew) firstseen.push_back(user);
     it->second.first += 1;
-    it->second.second += static_cast<std::uint32_t>(length);
+    it->second.second += length;
   }
   log.close();
   counted.close();
 
-  // The user dlboard ranks first: most bytes modulo 2^32; on a tie the first
-  // seen (the exact order of ties is the program's own affair).
-  std::uint32_t top = 0, topbytes = 0, topcount = 0;
+  // The user dlboard ranks first: most bytes; on a tie the first seen (the
+  // exact order of ties is the program's own affair).
+  std::uint32_t top = 0;
+  std::uint64_t topbytes = 0, topcount = 0;
   bool any = false;
   for (std::uint32_t user : firstseen) {
     auto [count, bytes] = tally[user];
@@ -548,7 +549,7 @@ int main(int argc, char** argv) {
                 lookups.tests ? 1.0 - static_cast<double>(lookups.hits) / lookups.tests : 0.0);
   put("missratio", ratio);
   put("totalbytes", std::to_string(total));
-  put("grandtotal", std::to_string(static_cast<std::uint32_t>(total)));
+  put("grandtotal", std::to_string(total));
   put("topname", any ? username(top) : "");
   put("topbytes", std::to_string(topbytes));
   put("topcount", std::to_string(topcount));

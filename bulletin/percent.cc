@@ -94,21 +94,25 @@ std::string hundredths(std::uint64_t m, int e) {
 
 }  // namespace
 
-float percentage(std::uint32_t bytes, std::uint32_t grandtotal) {
+float percentage(std::uint64_t bytes, std::uint64_t grandtotal) {
   if (grandtotal == 0 || bytes == 0) return 0.0f;
-  // grandtotal ÷ 100: the integer quotient of grandtotal × 2^96 has 89 bits
-  // or more, enough to round to 64.
-  wide scaled = wide{grandtotal} << 96;
-  binary hundredth = roundto(scaled / 100, scaled % 100 != 0, -96, 64);
-  // bytes ÷ hundredth: bytes × 2^128 ÷ hundredth.sig, in two long-division
-  // steps of 64 bits, has 65 bits or more.
-  wide rest = wide{bytes} << 64;
+  // grandtotal ÷ 100: grandtotal moved up to bit 127, so the integer
+  // quotient has 121 bits or more, enough to round to 64.
+  int totalshift = std::countl_zero(grandtotal) + 64;
+  wide scaled = wide{grandtotal} << totalshift;
+  binary hundredth = roundto(scaled / 100, scaled % 100 != 0, -totalshift, 64);
+  // bytes ÷ hundredth: bytes moved up to bit 127 and divided by the 64-bit
+  // significand (at least 2^63) gives 64 bits or more; eight more from one
+  // more step of the long division leave room to round.
+  int bytesshift = std::countl_zero(bytes) + 64;
+  wide rest = wide{bytes} << bytesshift;
   wide quotient = rest / hundredth.sig;
-  rest = (rest % hundredth.sig) << 64;
-  quotient = (quotient << 64) | (rest / hundredth.sig);
-  binary share = roundto(quotient, rest % hundredth.sig != 0, -128 - hundredth.exp, 64);
+  rest = (rest % hundredth.sig) << 8;
+  quotient = (quotient << 8) | (rest / hundredth.sig);
+  binary share =
+      roundto(quotient, rest % hundredth.sig != 0, -bytesshift - 8 - hundredth.exp, 64);
   // Stored as a float: rounded a second time, from the 64-bit quotient, not
-  // from the exact one. The share lies between 2^-26 and 2^39, far from the
+  // from the exact one. The share lies between 2^-58 and 2^71, far from the
   // float's subnormals and its overflow.
   binary stored = roundto(share.sig, false, share.exp, 24);
   return std::ldexp(static_cast<float>(stored.sig), stored.exp);
@@ -142,7 +146,7 @@ void appendpercent(std::string& out, float percent) {
 
 std::uint32_t barlength(float percent) {
   if (!(percent > 0.0f)) return 0;  // also a negative or undefined share
-  // A share past 100% after wrapped byte sums still gets the full bar only.
+  // A share past 100% (bytes above grandtotal) still gets the full bar only.
   if (std::isinf(percent)) return 20;
   std::uint32_t bits = std::bit_cast<std::uint32_t>(percent);
   std::uint32_t field = (bits >> 23) & 0xFF;

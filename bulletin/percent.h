@@ -9,7 +9,7 @@
 /// bytes ÷ (grandtotal ÷ 100), both divisions rounded to a 64-bit
 /// significand, the quotient rounded to a 32-bit float; 0 when grandtotal
 /// is 0.
-float percentage(std::uint32_t bytes, std::uint32_t grandtotal);
+float percentage(std::uint64_t bytes, std::uint64_t grandtotal);
 
 /// Appends the percentage as "%5.2f" does: the float's exact value to the
 /// nearest hundredth, an exact half to the even digit, right-justified in

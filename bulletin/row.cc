@@ -42,7 +42,7 @@ void closefigure(std::string& out, const styleline& style, std::string_view afte
 }  // namespace
 
 void appendrow(std::string& out, std::uint64_t rank, const userrec& user, const styleline& style,
-               float percent, std::uint32_t bar, unsigned char endchar) {
+               float percent, std::uint32_t bar, unsigned char endchar, sizeform sizes) {
   appendtext(out, style.rankstyle);
   appendnumber(out, rank, 3);
   out.append(". ");
@@ -54,7 +54,7 @@ void appendrow(std::string& out, std::uint64_t rank, const userrec& user, const 
   out.append(19 - name.size(), ' ');
   out.append(" @POS:21@");
   openfigure(out, style, style.bytesstyle);
-  appendnumber(out, user.bytes, 10);
+  appendfigure(out, user.bytes, sizes);
   closefigure(out, style, "] @POS:32@");
   openfigure(out, style, style.countstyle);
   appendnumber(out, user.count, 10);

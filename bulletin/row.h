@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bulletin/sizes.h"
 #include "text/styleline.h"
 #include "tally/userrec.h"
 
@@ -11,11 +12,9 @@
 /// bar's block.
 inline constexpr unsigned char barchars[4] = {0xDB, 0xB2, 0xB1, 0xB0};
 
-/// How a row writes its byte figure: the exact number of bytes, or a size
-/// in powers of 1024 ("4.7 GB").
-enum class sizeform { bytes, human };
-
-/// Appends the row of rank for user, with its percentage and bar length, to
-/// out; every LF (inside a token, and the row's end) is written as CR LF.
+/// Appends the row of rank for user, with its percentage and bar length and
+/// its byte figure in sizes, to out; every LF (inside a token, and the
+/// row's end) is written as CR LF.
 void appendrow(std::string& out, std::uint64_t rank, const userrec& user, const styleline& style,
-               float percent, std::uint32_t bar, unsigned char endchar);
+               float percent, std::uint32_t bar, unsigned char endchar,
+               sizeform sizes = sizeform::bytes);

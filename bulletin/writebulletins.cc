@@ -74,7 +74,7 @@ bulletinoutcome commitwaiting(std::vector<openbulletin>& waiting,
 
 bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
                                std::uint32_t bulletincount, const std::string& bulletinbase,
-                               filesystem& files) {
+                               filesystem& files, sizeform sizes) {
   std::size_t rows = std::min<std::size_t>(toplimit, table.entries.size());
   // Every bulletin lists the same users with the same figures.
   std::vector<rowfigures> figures(rows);
@@ -121,7 +121,8 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
         endindex = 0;
       }
       previousbar = bar;
-      appendrow(out, r + 1, table.entries[r], style, figures[r].percent, bar, barchars[endindex]);
+      appendrow(out, r + 1, table.entries[r], style, figures[r].percent, bar, barchars[endindex],
+                sizes);
       if (out.size() >= flushsize || r + 1 == rows) {
         if (!files.writereplace(handle, out, error)) {
           waiting.pop_back();

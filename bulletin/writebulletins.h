@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/sizes.h"
 #include "platform/files.h"
 #include "tally/usertable.h"
 #include "text/config.h"
@@ -26,9 +27,9 @@ struct bulletinoutcome {
 };
 
 /// Writes the bulletins from the ranked table, taking one style line of
-/// config for each. Returns fault none, or the first fault, after which
-/// nothing more is written: the bulletins before it are complete, the one
-/// it struck is as it was.
+/// config for each, the byte figures in sizes. Returns fault none, or the
+/// first fault, after which nothing more is written: the bulletins before
+/// it are complete, the one it struck is as it was.
 bulletinoutcome writebulletins(configfile& config, const usertable& table, std::uint32_t toplimit,
                                std::uint32_t bulletincount, const std::string& bulletinbase,
-                               filesystem& files);
+                               filesystem& files, sizeform sizes = sizeform::bytes);

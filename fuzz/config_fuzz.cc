@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzcheck(files.openinputs() == 0 && files.opendirectories() == 0, "nothing stays open");
 
   const usertable& users = state.results.users;
-  std::uint32_t total = 0;
+  std::uint64_t total = 0;
   for (const userrec& user : users.entries) total += user.bytes;
   fuzzcheck(total == users.grandtotal, "grandtotal is the sum of all bytes");
 

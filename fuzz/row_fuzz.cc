@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   std::uint64_t rank = input.ConsumeIntegral<std::uint64_t>();
   userrec user;
-  user.bytes = input.ConsumeIntegral<std::uint32_t>();
-  user.count = input.ConsumeIntegral<std::uint32_t>();
-  std::uint32_t grandtotal = input.ConsumeIntegral<std::uint32_t>();
+  user.bytes = input.ConsumeIntegral<std::uint64_t>();
+  user.count = input.ConsumeIntegral<std::uint64_t>();
+  std::uint64_t grandtotal = input.ConsumeIntegral<std::uint64_t>();
   std::uint32_t rawpercent = input.ConsumeIntegral<std::uint32_t>();
   bool anyfloat = input.ConsumeBool();
   unsigned endindex = input.ConsumeIntegralInRange<unsigned>(0, 3);
@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string pieces[] = {
       style.rankstyle, printed("%3.1" PRIu64 ". ", rank),
       style.namestyle, name, " @POS:21@",
-      style.framestyle, "[", style.bytesstyle, printed("%10.1" PRIu32, user.bytes),
+      style.framestyle, "[", style.bytesstyle, printed("%10.1" PRIu64, user.bytes),
       style.framestyle, "] @POS:32@",
-      style.framestyle, "[", style.countstyle, printed("%10.1" PRIu32, user.count),
+      style.framestyle, "[", style.countstyle, printed("%10.1" PRIu64, user.count),
       style.framestyle, "] ",
       style.framestyle, "[", style.pctstyle, pct, style.framestyle, "]",
       "@POS:60@",

@@ -161,9 +161,10 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.write("     ]");
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
-  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, makereportwindow(settings.today),
-                         build.transfertag, inputs.excluded, inputs.directories, files,
-                         results.users, progress, host.lookups);
+  bool scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
+                         makereportwindow(settings.today, host.options.window), build.transfertag,
+                         inputs.excluded, inputs.directories, files, results.users, progress,
+                         host.lookups);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
@@ -189,8 +190,9 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
     return reportbulletinfault({bulletinfault::cannotopen, directory, "Permission denied", {}},
                                screen);
   }
-  bulletinoutcome outcome = writebulletins(inputs.config, results.users, settings.toplimit,
-                                           settings.bulletincount, settings.bulletinbase, files);
+  bulletinoutcome outcome =
+      writebulletins(inputs.config, results.users, settings.toplimit, settings.bulletincount,
+                     settings.bulletinbase, files, host.options.sizes);
   closeconfig(inputs.config);
   int status = reportbulletinfault(outcome, screen);
   if (status != 0 || host.options.jsonpath.empty()) return status;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "bulletin/row.h"
+#include "bulletin/sizes.h"
 #include "run/variant.h"
 #include "tally/reportwindow.h"
 

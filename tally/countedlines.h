@@ -46,7 +46,7 @@ inline constexpr std::uint32_t endoflist = ~std::uint32_t{0};
 
 /// What is known of one distinct file name.
 struct namelength {
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
   bool known = false;
   std::uint32_t firstwaiting = endoflist;  // the credits waiting for this length
 };

@@ -62,7 +62,7 @@ void answerlookups(lookuppool& pool) {
     }
     guard.unlock();
     auto start = std::chrono::steady_clock::now();
-    std::uint32_t length = lookupsize(pool.list, pool.files, job.name, path);
+    std::uint64_t length = lookupsize(pool.list, pool.files, job.name, path);
     auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now() - start);
     guard.lock();
@@ -136,7 +136,7 @@ void asklength(lookuppool& pool, std::uint32_t number, std::string_view name) {
   // the asker looks the name up itself.
   if (pool.workers.empty()) {
     std::string path;
-    std::uint32_t length = lookupsize(pool.list, pool.files, name, path);
+    std::uint64_t length = lookupsize(pool.list, pool.files, name, path);
     std::lock_guard<std::mutex> guard(pool.lock);
     addresult(pool, {number, length});
     return;

@@ -31,7 +31,7 @@ struct lookupjob {
 /// The length lookupsize gave for a name.
 struct lookupresult {
   std::uint32_t number = 0;
-  std::uint32_t length = 0;
+  std::uint64_t length = 0;
 };
 
 /// A look-up (one name, all its directories) slower than this, in

@@ -1,6 +1,6 @@
 #include "tally/lookupsize.h"
 
-std::uint32_t lookupsize(const dirlist& list, filesystem& files, std::string_view name,
+std::uint64_t lookupsize(const dirlist& list, filesystem& files, std::string_view name,
                          std::string& path) {
   // Lengths come only from inside the listed directories: a name that could
   // climb out of them, or that no file can have, is never looked up.
@@ -11,7 +11,7 @@ std::uint32_t lookupsize(const dirlist& list, filesystem& files, std::string_vie
     path.append(name);
     std::uint64_t length = 0;
     if (files.measureat(entry.dirhandle, path.c_str(), length)) {
-      return static_cast<std::uint32_t>(length);
+      return length;
     }
   }
   return 0;

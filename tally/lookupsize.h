@@ -10,7 +10,7 @@
 #include "tally/dirlist.h"
 
 /// The length of the first regular file that prefix + name leads to, in
-/// dirlist order, modulo 2^32; 0 when none does, or when the name holds
+/// dirlist order; 0 when none does, or when the name holds
 /// '/', '\', ':' or NUL. path is scratch space kept between calls.
-std::uint32_t lookupsize(const dirlist& list, filesystem& files, std::string_view name,
+std::uint64_t lookupsize(const dirlist& list, filesystem& files, std::string_view name,
                          std::string& path);

@@ -1,5 +1,7 @@
 #include "tally/reportwindow.h"
 
+#include <algorithm>
+
 #include "text/parsenumber.h"
 
 namespace {
@@ -12,8 +14,23 @@ std::string_view part(std::string_view field, std::size_t start, std::size_t sto
 
 }  // namespace
 
-reportwindow makereportwindow(const calendardate& today) {
+calendardate daysbefore(const calendardate& today, std::uint32_t days) {
+  calendardate day = today;
+  for (std::uint32_t i = 0; i < days; ++i) {
+    if (--day.day >= 1) continue;
+    if (--day.month < 1) {
+      day.month = 12;
+      --day.year;
+    }
+    day.day = static_cast<int>(daysofmonth(static_cast<std::uint32_t>(day.month),
+                                           static_cast<std::uint32_t>(day.year)));
+  }
+  return day;
+}
+
+reportwindow makereportwindow(const calendardate& today, const windowchoice& choice) {
   reportwindow window;
+  window.kind = choice.kind;
   window.day = static_cast<std::uint32_t>(today.day);
   window.month = static_cast<std::uint32_t>(today.month);
   window.year = static_cast<std::uint32_t>(today.year);
@@ -23,6 +40,14 @@ reportwindow makereportwindow(const calendardate& today) {
   } else {
     window.previousmonth = window.month - 1;
     window.previousyear = window.year;
+  }
+  if (choice.kind == windowkind::days) {
+    std::uint32_t days = std::clamp(choice.days, fewestdays, mostdays);
+    calendardate first = daysbefore(today, days - 1);
+    window.first = datekey(static_cast<std::uint32_t>(first.year),
+                           static_cast<std::uint32_t>(first.month),
+                           static_cast<std::uint32_t>(first.day));
+    window.last = datekey(window.year, window.month, window.day);
   }
   return window;
 }

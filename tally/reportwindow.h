@@ -23,19 +23,55 @@ inline constexpr std::uint32_t fewestdays = 1;
 inline constexpr std::uint32_t mostdays = 3660;
 
 struct reportwindow {
+  // The text's window: the previous month from day on, and month of year.
   std::uint32_t previousmonth = 0;
   std::uint32_t previousyear = 0;
   std::uint32_t day = 0;
   std::uint32_t month = 0;
   std::uint32_t year = 0;
+  windowkind kind = windowkind::month;
+  // The days window: the date keys (datekey) of its first and last day.
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
 };
 
-/// The window for today (January's previous month is December of the year
-/// before).
-reportwindow makereportwindow(const calendardate& today);
+/// The window for today, the text's (January's previous month is December
+/// of the year before) unless choice asks for another.
+reportwindow makereportwindow(const calendardate& today, const windowchoice& choice = {});
+
+/// The days of month (1 to 12) in year, by the Gregorian calendar.
+inline std::uint32_t daysofmonth(std::uint32_t month, std::uint32_t year) {
+  static constexpr std::uint8_t monthdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) return 29;
+  return monthdays[month - 1];
+}
+
+/// Whether month/day of year is a real date of the Gregorian calendar.
+inline bool realdate(std::uint32_t month, std::uint32_t day, std::uint32_t year) {
+  if (month - 1 >= 12 || day - 1 >= 31) return false;  // also month or day 0
+  return day <= 28 || day <= daysofmonth(month, year);
+}
+
+/// A key of the date that orders real dates as the calendar does: the
+/// year, month and day side by side in one number. Parts out of their
+/// range (a month of 45) give a key too, but no order holds for it.
+inline std::uint64_t datekey(std::uint32_t year, std::uint32_t month, std::uint32_t day) {
+  return std::uint64_t{year} << 10 | (month & 31) << 5 | (day & 31);
+}
+
+/// The date days days before today (a real date).
+calendardate daysbefore(const calendardate& today, std::uint32_t days);
+
 /// Whether the date month/day/year lies in the window.
 inline bool windowholds(const reportwindow& window, std::uint32_t month, std::uint32_t day,
                         std::uint32_t year) {
+  if (window.kind == windowkind::days) {
+    // Most dates fall outside on the key alone; a date inside it must
+    // still be a real one (and one with a part out of range, 03-45, whose
+    // key may fall inside, is not).
+    std::uint64_t key = datekey(year, month, day);
+    return key >= window.first && key <= window.last && realdate(month, day, year);
+  }
   if (month == window.previousmonth && year == window.previousyear) return day >= window.day;
   return month == window.month && year == window.year;
 }
@@ -44,9 +80,10 @@ inline bool windowholds(const reportwindow& window, std::uint32_t month, std::ui
 bool inwindowanyform(std::string_view datefield, const reportwindow& window);
 
 /// Whether a log date field (MM?DD?YYYY, cut at positions 2, 5 and 10)
-/// lies in the window. Fields shorter than ten characters read as far as
-/// they reach.
+/// lies in the window; every field does for windowkind::all. Fields
+/// shorter than ten characters read as far as they reach.
 inline bool inwindow(std::string_view datefield, const reportwindow& window) {
+  if (window.kind == windowkind::all) return true;
   // Nearly every dated line has digits wherever the parts stand; those read
   // here as parsenumber would read them, without a call, as the log scan
   // asks this of most lines.

@@ -37,14 +37,17 @@ bool leadingtag(paddedline line, std::string_view tag, std::size_t& position) {
   return true;
 }
 
-// Whether the date field starting at position is surely outside the
-// window, known from its first ten characters alone when they hold no
-// comma: the window test reads no further, and most lines fail it.
-bool surelyoutside(paddedline line, std::size_t position, const reportwindow& window) {
+enum class quickdate { outside, inside, unknown };
+
+// Whether the date field starting at position lies in the window, known
+// from its first ten characters alone when they hold no comma: the window
+// test reads no further, and most lines fail it.
+quickdate quickdatetest(paddedline line, std::size_t position, const reportwindow& window) {
   while (position < line.size() && line[position] == ',') ++position;
-  if (line.size() - position < 10) return false;
-  if (findbyte(line, position, ',') < position + 10) return false;
-  return !inwindow(line.text().substr(position, 10), window);
+  if (line.size() - position < 10) return quickdate::unknown;
+  if (findbyte(line, position, ',') < position + 10) return quickdate::unknown;
+  return inwindow(line.text().substr(position, 10), window) ? quickdate::inside
+                                                            : quickdate::outside;
 }
 
 // Whether the line counts: the tag, then a date in the window as field 3.
@@ -54,9 +57,11 @@ bool countedline(paddedline line, std::string_view tag, const reportwindow& wind
   std::size_t position = 0;
   if (!leadingtag(line, tag, position)) return false;
   name = logfield(line, position);
-  if (surelyoutside(line, position, window)) return false;
+  quickdate quick = quickdatetest(line, position, window);
+  if (quick == quickdate::outside) return false;
   std::string_view date = logfield(line, position);
-  if (date.empty() || !inwindow(date, window)) return false;
+  // A date known to be inside from its first ten characters is that field's.
+  if (date.empty() || (quick == quickdate::unknown && !inwindow(date, window))) return false;
   logfield(line, position);  // field 4 is passed over
   filename = logfield(line, position);
   return true;

@@ -11,7 +11,7 @@
 
 struct usertable {
   std::vector<userrec> entries;       // first-seen order, then rank order
-  std::uint32_t grandtotal = 0;       // modulo 2^32
+  std::uint64_t grandtotal = 0;       // the sum of every user's bytes
   std::vector<std::uint32_t> slots;   // open-addressing index: entry + 1, 0 empty
   std::vector<std::uint64_t> hashes;  // hash of each entry's name
 };
@@ -19,10 +19,10 @@ struct usertable {
 /// Credits one counted entry of length bytes to the user called name
 /// (compared exactly), adding the user at the end of the table when new.
 /// Returns the user's place in entries.
-std::uint32_t credituser(usertable& table, std::string_view name, std::uint32_t length);
+std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t length);
 /// Adds length bytes to the user at place in entries and to grandtotal,
 /// for an entry credited before its length was known.
-void addlength(usertable& table, std::uint32_t place, std::uint32_t length);
+void addlength(usertable& table, std::uint32_t place, std::uint64_t length);
 /// Puts the entries in rank order: largest bytes first. The index is
 /// dropped; credituser is not called after this.
 void rankusers(usertable& table);

@@ -1,8 +1,9 @@
-// Ten million seeded pairs of bytes and grand total, and ten million floats
-// for the bar, worked out by the integer arithmetic of the program and by
-// the 64-bit extended format of the hardware, where the build has it: both
-// must give the same bits. The sweep is split across threads; which thread
-// takes a pair does not change the pair.
+// Ten million seeded pairs of bytes and grand total below 2^32, ten million
+// with 64-bit totals, and ten million floats for the bar, worked out by the
+// integer arithmetic of the program and by the 64-bit extended format of the
+// hardware, where the build has it: both must give the same bits. The sweep
+// is split across threads; which thread takes a pair does not change the
+// pair.
 #include "bulletin/percent.h"
 #include "bulletin/uint128.h"
 #include "bulletin/x87percent.h"
@@ -23,6 +24,7 @@ namespace {
 #if LDBL_MANT_DIG == 64
 
 constexpr std::uint64_t pairs = 10'000'000;
+constexpr std::uint64_t widepairs = 10'000'000;
 constexpr std::uint64_t floats = 10'000'000;
 constexpr std::uint64_t seed = 0x6A09E667F3BCC908ULL;
 
@@ -35,8 +37,8 @@ std::uint64_t draw(std::uint64_t index) {
 }
 
 struct pair {
-  std::uint32_t bytes;
-  std::uint32_t grandtotal;
+  std::uint64_t bytes;
+  std::uint64_t grandtotal;
 };
 
 std::uint32_t upto(std::uint64_t word, std::uint32_t most) {
@@ -110,6 +112,50 @@ pair pairat(std::uint64_t index) {
   return p;
 }
 
+std::uint64_t upto64(std::uint64_t word, std::uint64_t most) {
+  return most == ~std::uint64_t{0} ? word : word % (most + 1);
+}
+
+// A 64-bit total whose exact share lies halfway between two floats, as
+// halfwaypair makes them: bytes × 100 ÷ grandtotal = n × 2^k with n odd and
+// of 25 bits, grandtotal = g × 2^m.
+pair widehalfwaypair(std::uint64_t a, std::uint64_t b) {
+  int k = -18 - static_cast<int>(b % 7);
+  int m = 2 - k + static_cast<int>((b >> 3) % static_cast<std::uint64_t>(62 - (2 - k)));
+  std::uint64_t g = (a % (std::uint64_t{1} << (64 - m))) | 1;  // m is at most 61
+  std::uint64_t need = g % 25 == 0 ? 1 : g % 5 == 0 ? 5 : 25;
+  std::uint64_t n = (((b >> 16) & 0xFFFFFF) | 0x1000000) / need * need;
+  if (n % 2 == 0) n += need;
+  if (n >= 0x2000000) n -= 2 * need;
+  std::uint64_t grandtotal = g << m;
+  wide scaled = wide{n} * grandtotal;
+  wide divisor = wide{100} << -k;
+  if (scaled % divisor != 0 || scaled / divisor > grandtotal) return pair{1, 3};
+  return pair{static_cast<std::uint64_t>(scaled / divisor), grandtotal};
+}
+
+// Grand totals from 2^32 to 2^64 - 1: of every width, and most around
+// 2^32, 2^40, 2^53 and 2^63; shares of at most 100%, bytes = grandtotal,
+// small bytes and exact halfway shares.
+pair widepairat(std::uint64_t index) {
+  std::uint64_t a = draw(~(2 * index));
+  std::uint64_t b = draw(~(2 * index + 1));
+  static constexpr int widths[] = {33, 40, 41, 53, 54, 63, 64};
+  int width = static_cast<int>(b % 8) == 7 ? 33 + static_cast<int>((b >> 3) % 32)
+                                           : widths[b % 8];
+  std::uint64_t total = a >> (64 - width) | std::uint64_t{1} << (width - 1);
+  pair p{0, total};
+  switch (index % 6) {
+    case 0:
+    case 1:
+    case 2: p.bytes = upto64(draw(index ^ 0x5555), total); break;
+    case 3: p.bytes = upto64(draw(index ^ 0xAAAA), total) >> ((b >> 8) % 64); break;
+    case 4: p.bytes = (b >> 8) % 3 == 0 ? total : total - (b >> 8) % 1000; break;
+    default: p = widehalfwaypair(a, b); break;
+  }
+  return p;
+}
+
 // Positive floats up to 2^7 (every bar length and past it), and every float
 // within 4096 steps of each bar step 2.5, 7.5, ... 102.5.
 float floatat(std::uint64_t index) {
@@ -136,6 +182,7 @@ bool ishalfway(pair p) {
 
 struct tally {
   std::uint64_t sharediffs = 0;
+  std::uint64_t widehalfway = 0;
   std::uint64_t bardiffs = 0;
   std::uint64_t floatdiffs = 0;
   std::uint64_t underhundred = 0;
@@ -143,25 +190,37 @@ struct tally {
   std::string first;  // the first difference found, for the report
 };
 
+// One pair against the hardware: a difference is counted and the first
+// kept for the report.
+void comparepair(pair p, tally& out, char (&text)[160]) {
+  float share = percentage(p.bytes, p.grandtotal);
+  float hardware = hardwarepercentage(p.bytes, p.grandtotal);
+  bool sameshare = std::bit_cast<std::uint32_t>(share) == std::bit_cast<std::uint32_t>(hardware);
+  bool samebar = barlength(share) == hardwarebar(hardware);
+  if (!sameshare) ++out.sharediffs;
+  if (!samebar) ++out.bardiffs;
+  if ((!sameshare || !samebar) && out.first.empty()) {
+    std::snprintf(text, sizeof text, "%llu of %llu: %a bar %u, hardware %a bar %u",
+                  static_cast<unsigned long long>(p.bytes),
+                  static_cast<unsigned long long>(p.grandtotal), static_cast<double>(share),
+                  barlength(share), static_cast<double>(hardware), hardwarebar(hardware));
+    out.first = text;
+  }
+}
+
 void sweep(std::uint64_t from, std::uint64_t to, tally& out) {
   char text[160];
   for (std::uint64_t i = from; i < to; ++i) {
+    if (i < widepairs) {
+      pair p = widepairat(i);
+      if (ishalfway(p)) ++out.widehalfway;
+      comparepair(p, out, text);
+    }
     if (i < pairs) {
       pair p = pairat(i);
-      float share = percentage(p.bytes, p.grandtotal);
-      float hardware = hardwarepercentage(p.bytes, p.grandtotal);
       if (p.bytes <= p.grandtotal) ++out.underhundred;
       if (ishalfway(p)) ++out.halfway;
-      bool sameshare = std::bit_cast<std::uint32_t>(share) == std::bit_cast<std::uint32_t>(hardware);
-      bool samebar = barlength(share) == hardwarebar(hardware);
-      if (!sameshare) ++out.sharediffs;
-      if (!samebar) ++out.bardiffs;
-      if ((!sameshare || !samebar) && out.first.empty()) {
-        std::snprintf(text, sizeof text, "%u of %u: %a bar %u, hardware %a bar %u", p.bytes,
-                      p.grandtotal, static_cast<double>(share), barlength(share),
-                      static_cast<double>(hardware), hardwarebar(hardware));
-        out.first = text;
-      }
+      comparepair(p, out, text);
     }
     if (i < floats) {
       float f = floatat(i);
@@ -178,7 +237,7 @@ void sweep(std::uint64_t from, std::uint64_t to, tally& out) {
 }
 
 TEST(percentsweep, tenMillionPairsAsTheExtendedFormatGivesThem) {
-  std::uint64_t total = std::max(pairs, floats);
+  std::uint64_t total = std::max({pairs, widepairs, floats});
   unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<tally> tallies(threads);
   std::vector<std::thread> workers;
@@ -195,13 +254,17 @@ TEST(percentsweep, tenMillionPairsAsTheExtendedFormatGivesThem) {
     all.floatdiffs += t.floatdiffs;
     all.underhundred += t.underhundred;
     all.halfway += t.halfway;
+    all.widehalfway += t.widehalfway;
     if (all.first.empty()) all.first = t.first;
   }
-  std::printf("%llu pairs (%llu of at most 100%%, %llu halfway between two floats): "
+  std::printf("%llu pairs (%llu of at most 100%%, %llu halfway between two floats) and "
+              "%llu with 64-bit totals (%llu halfway): "
               "%llu shares and %llu bars differ; %llu floats: %llu bars differ\n",
               static_cast<unsigned long long>(pairs),
               static_cast<unsigned long long>(all.underhundred),
               static_cast<unsigned long long>(all.halfway),
+              static_cast<unsigned long long>(widepairs),
+              static_cast<unsigned long long>(all.widehalfway),
               static_cast<unsigned long long>(all.sharediffs),
               static_cast<unsigned long long>(all.bardiffs),
               static_cast<unsigned long long>(floats),

@@ -64,7 +64,7 @@ binary roundquotient(u128 num, u128 den, int bits) {
 
 // The share as the bulletin defines it: grandtotal ÷ 100 and then bytes ÷
 // that, each to 64 bits, then to the 24 bits of a float.
-float expectedpercentage(std::uint32_t bytes, std::uint32_t grandtotal) {
+float expectedpercentage(std::uint64_t bytes, std::uint64_t grandtotal) {
   if (grandtotal == 0 || bytes == 0) return 0.0f;
   binary hundredth = roundquotient(grandtotal, 100, 64);
   binary share = roundquotient(bytes, hundredth.sig, 64);
@@ -133,7 +133,8 @@ std::uint32_t expectedbar(float f) {
   product.exp += e + fifthexp;
   if (product.exp >= -1) return 20;  // the product alone is past 2^62
   int halfshift = -1 - product.exp;
-  EXPECT_LT(halfshift, 120);
+  // A product below 2^-38 leaves the sum below 1 however it rounds.
+  if (halfshift >= 100) return 0;
   binary sum = roundquotient(product.sig + (u128{1} << halfshift), 1, 64);
   sum.exp += product.exp;
   if (sum.exp >= 0) return 20;
@@ -157,12 +158,13 @@ TEST(percentage, zeroGrandtotalGivesZero) {
   EXPECT_EQ(bitsof(percentage(0, 0)), bitsof(0.0f));
   EXPECT_EQ(bitsof(percentage(12345, 0)), bitsof(0.0f));
   EXPECT_EQ(bitsof(percentage(4294967295u, 0)), bitsof(0.0f));
+  EXPECT_EQ(bitsof(percentage(18446744073709551615u, 0)), bitsof(0.0f));
 }
 
 // Whole rows: the share, its printed form and its bar, by hand.
 struct rowcase {
-  std::uint32_t bytes;
-  std::uint32_t grandtotal;
+  std::uint64_t bytes;
+  std::uint64_t grandtotal;
   const char* text;
   std::uint32_t bar;
 };
@@ -183,8 +185,8 @@ TEST(percentage, rowsPrintAndBarAsWorkedOut) {
       {1, 4294967295u, " 0.00", 0},
       {214748, 4294967295u, " 0.00", 0},  // 0.0049999915
       {214749, 4294967295u, " 0.01", 0},  // 0.0050000148
-      // A user's bytes past grandtotal, after the sums wrapped: the figure
-      // as computed, the bar full.
+      // Bytes past grandtotal, which no tally gives: the figure as
+      // computed, the bar full.
       {2, 1, "200.00", 20},
       {4294967295u, 1, "429496729600.00", 20},
       // A 53-bit double in place of the 64-bit significand rounds these to
@@ -210,8 +212,8 @@ TEST(percentage, theTwoCloseCasesStoreTheNearerFloat) {
 // written out. The oracle above checks every row too, and where the build
 // has the 64-bit extended format the hardware checks it again (below).
 struct hardcase {
-  std::uint32_t bytes;
-  std::uint32_t grandtotal;
+  std::uint64_t bytes;
+  std::uint64_t grandtotal;
   float stored;
   const char* text;
   std::uint32_t bar;
@@ -292,11 +294,59 @@ const hardcase hardcases[] = {
     {39u, 40u, 0x1.86p+6f, "97.50", 20},
     {3u, 120u, 0x1.4p+1f, " 2.50", 1},
     {117u, 120u, 0x1.86p+6f, "97.50", 20},
-    // Wrapped sums: the most a share can be.
+    // Bytes past grandtotal, which no tally gives: the share as computed.
     {4294967295u, 1u, 0x1.9p+38f, "429496729600.00", 20},
+    {18446744073709551615u, 1u, 0x1.9p+70f, "1844674407370955161600.00", 20},
+    // Grand totals past 2^32: nothing wraps.
+    {1u, 4294967296u, 0x1.9p-26f, " 0.00", 0},
+    {4294967296u, 4294967296u, 0x1.9p+6f, "100.00", 20},
+    {4294967297u, 4294967297u, 0x1.9p+6f, "100.00", 20},
+    {4294967296u, 4294967297u, 0x1.9p+6f, "100.00", 20},
+    {1u, 4294967297u, 0x1.9p-26f, " 0.00", 0},
+    {4294967297u, 8589934592u, 0x1.9p+5f, "50.00", 10},
+    {5000000000u, 6000000000u, 0x1.4d5556p+6f, "83.33", 17},
+    {1000000000u, 6000000000u, 0x1.0aaaaap+4f, "16.67", 3},
+    {4700000000u, 4700000000u, 0x1.9p+6f, "100.00", 20},
+    // ... near 2^40 ...
+    {1u, 1099511627776u, 0x1.9p-34f, " 0.00", 0},
+    {1099511627776u, 1099511627776u, 0x1.9p+6f, "100.00", 20},
+    {1099511627775u, 1099511627777u, 0x1.9p+6f, "100.00", 20},
+    {549755813888u, 1099511627777u, 0x1.9p+5f, "50.00", 10},
+    {1310755789589u, 1645364574466u, 0x1.3ea77ap+6f, "79.66", 16},
+    {295809906966u, 1423558860823u, 0x1.4c7942p+4f, "20.78", 4},
+    // ... near 2^53, where a double no longer holds every total ...
+    {9007199254740993u, 9007199254740993u, 0x1.9p+6f, "100.00", 20},
+    {1u, 9007199254740993u, 0x1.9p-47f, " 0.00", 0},
+    {4503599627370496u, 9007199254740993u, 0x1.9p+5f, "50.00", 10},
+    {7554820964544262u, 15347316800903728u, 0x1.89ce3p+5f, "49.23", 10},
+    {4962745083934897u, 12907757577393157u, 0x1.339508p+5f, "38.45", 8},
+    {8374503090337388u, 13059659380339451u, 0x1.007ffap+6f, "64.12", 13},
+    {3362871955336069u, 15152226133667786u, 0x1.631a46p+4f, "22.19", 4},
+    // ... and near 2^63 and 2^64.
+    {9223372036854775808u, 9223372036854775808u, 0x1.9p+6f, "100.00", 20},
+    {9223372036854775807u, 9223372036854775808u, 0x1.9p+6f, "100.00", 20},
+    {1u, 9223372036854775808u, 0x1.9p-57f, " 0.00", 0},
+    {9223372036854775809u, 18446744073709551615u, 0x1.9p+5f, "50.00", 10},
+    {18446744073709551615u, 18446744073709551615u, 0x1.9p+6f, "100.00", 20},
+    {1u, 18446744073709551615u, 0x1.9p-58f, " 0.00", 0},
+    {18446744073709551614u, 18446744073709551615u, 0x1.9p+6f, "100.00", 20},
+    {9851637379563272360u, 15414622750126497371u, 0x1.ff49b4p+5f, "63.91", 13},
+    {6732804210346505064u, 12935092675346699379u, 0x1.a067ccp+5f, "52.05", 10},
+    {7778532364548081137u, 12097617131345617237u, 0x1.013136p+6f, "64.30", 13},
+    {4011819956385088813u, 14515570516096275910u, 0x1.ba356ep+4f, "27.64", 6},
+    // 64-bit totals whose share lies exactly halfway between two floats.
+    {2199023386624u, 6871947673600u, 0x1p+5f, "32.00", 6},
+    {2199023648768u, 6871947673600u, 0x1.000004p+5f, "32.00", 6},
+    {4398046380032u, 6871947673600u, 0x1p+6f, "64.00", 13},
+    {2305843146652647424u, 7205759403792793600u, 0x1p+5f, "32.00", 6},
+    {2305843421530554368u, 7205759403792793600u, 0x1.000004p+5f, "32.00", 6},
+    {4611685880988434432u, 7205759403792793600u, 0x1p+6f, "64.00", 13},
+    {10857487512700121088u, 17568301825772224512u, 0x1.ee69ap+5f, "61.80", 12},
+    {7752604827795197952u, 17558207243877351424u, 0x1.613adcp+5f, "44.15", 9},
+    {7887134371949654016u, 12629754141690822656u, 0x1.f39738p+5f, "62.45", 12},
 };
 
-std::string pairname(std::uint32_t bytes, std::uint32_t grandtotal) {
+std::string pairname(std::uint64_t bytes, std::uint64_t grandtotal) {
   return std::to_string(bytes) + " of " + std::to_string(grandtotal);
 }
 
@@ -376,9 +426,53 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> samplepairs() {
   return pairs;
 }
 
-TEST(percentage, pairsAcrossTheRangeMatchExactArithmetic) {
-  auto pairs = samplepairs();
-  ASSERT_GT(pairs.size(), 3000u);
+// Deterministic pairs across the 64-bit range: totals of every width from
+// 33 to 64 bits, the widths around 2^32, 2^40, 2^53 and 2^63 most.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> samplepairs64() {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+  const std::uint64_t most = ~std::uint64_t{0};
+  for (int k = 32; k < 64; ++k) {
+    std::uint64_t total = std::uint64_t{1} << k;
+    for (int j = 0; j <= k; j += 5) {
+      std::uint64_t power = std::uint64_t{1} << j;
+      pairs.emplace_back(power, total);
+      pairs.emplace_back(power - 1 == 0 ? 1 : power - 1, total + 1);
+      pairs.emplace_back(power + 1, total - 1);
+    }
+    pairs.emplace_back(total, total);
+    pairs.emplace_back(total - 1, total + 1);
+  }
+  const std::uint64_t totals[] = {most, most - 1, std::uint64_t{1} << 53 | 1, 4700000000u,
+                                 100000000000000u, 99999999999999999u};
+  for (std::uint64_t total : totals) {
+    for (std::uint64_t bytes : {std::uint64_t{1}, total / 20000, total / 20000 + 1, total / 40,
+                                total / 40 + 1, total / 8 * 3, total / 2, total - 1, total}) {
+      pairs.emplace_back(bytes, total);
+    }
+  }
+  // xorshift64: the same sequence on every build.
+  std::uint64_t state = 0xBB67AE8584CAA73BULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  const int widths[] = {33, 34, 40, 41, 52, 53, 54, 62, 63, 64};
+  for (int i = 0; i < 3000; ++i) {
+    int width = i % 2 == 0 ? widths[i / 2 % 10] : 33 + static_cast<int>(next() % 32);
+    std::uint64_t total = next() >> (64 - width) | std::uint64_t{1} << (width - 1);
+    std::uint64_t bytes = next() % total + 1;
+    if (i % 7 == 3) bytes >>= (next() % 64);
+    if (bytes == 0) bytes = 1;
+    pairs.emplace_back(bytes, total);
+  }
+  return pairs;
+}
+
+// Each pair's share against the hand-worked figures, its print and bar too.
+template <typename pairlist>
+int countdifferences(const pairlist& pairs) {
   int failures = 0;
   for (auto [bytes, total] : pairs) {
     float expected = expectedpercentage(bytes, total);
@@ -392,7 +486,19 @@ TEST(percentage, pairsAcrossTheRangeMatchExactArithmetic) {
                     << expectedbar(expected);
     }
   }
-  EXPECT_EQ(failures, 0);
+  return failures;
+}
+
+TEST(percentage, pairsAcrossTheRangeMatchExactArithmetic) {
+  auto pairs = samplepairs();
+  ASSERT_GT(pairs.size(), 3000u);
+  EXPECT_EQ(countdifferences(pairs), 0);
+}
+
+TEST(percentage, pairsAcrossTheSixtyFourBitRangeMatchExactArithmetic) {
+  auto pairs = samplepairs64();
+  ASSERT_GT(pairs.size(), 3000u);
+  EXPECT_EQ(countdifferences(pairs), 0);
 }
 
 // The print of a stored float: its exact binary value to the hundredth, an

@@ -35,8 +35,8 @@ TEST(appendrow, appendsAfterWhatIsThere) {
 struct rowcase {
   const char* what;
   std::uint64_t rank;
-  std::uint32_t count;
-  std::uint32_t bytes;
+  std::uint64_t count;
+  std::uint64_t bytes;
   std::string_view name;
   float percent;
   std::uint32_t bar;
@@ -87,6 +87,13 @@ TEST(appendrow, fieldsKeepTheirColumns) {
       {"all bytes: six columns and 20 blocks", 1, 3, 900, "Top", 100.0f, 20, 0xDB,
        "  1. Top                 @POS:21@[       900] @POS:32@[         3] [100.00]@POS:60@" +
            std::string(20, '\xDB') + "\xDB\r\n"},
+      {"past 2^32 nothing wraps", 1, 4294967296u, 4294967296u, "Big", 50.0f, 10, 0xDB,
+       "  1. Big                 @POS:21@[4294967296] @POS:32@[4294967296] [50.00]@POS:60@" +
+           std::string(11, '\xDB') + "\r\n"},
+      {"wider figures are written whole, each widening the row", 1, 98765432109u,
+       12345678901u, "Wide", 50.0f, 10, 0xDB,
+       "  1. Wide                @POS:21@[12345678901] @POS:32@[98765432109] [50.00]@POS:60@" +
+           std::string(11, '\xDB') + "\r\n"},
   };
   for (const rowcase& c : cases) {
     userrec user{c.count, c.bytes, std::string(c.name)};
@@ -94,6 +101,20 @@ TEST(appendrow, fieldsKeepTheirColumns) {
     appendrow(out, c.rank, user, bare, c.percent, c.bar, c.endchar);
     EXPECT_EQ(out, c.expected) << c.what;
   }
+}
+
+TEST(appendrow, sizesChangeTheByteFigureAndNothingElse) {
+  userrec user{12, 5046586573u, "Sample User"};
+  std::string out;
+  appendrow(out, 1, user, tilde, 17.0f, 3, 0xDB, sizeform::human);
+  EXPECT_EQ(out,
+            "R~  1. N~Sample User         @POS:21@F~[B~    4.7 GBF~] @POS:32@"
+            "F~[C~        12F~] F~[P~17.00F~]@POS:60@G~\xDB\xDB\xDBG~\xDB\r\n");
+  userrec most{1, 18446744073709551615u, "Most"};
+  out.clear();
+  appendrow(out, 1, most, bare, 100.0f, 20, 0xB2, sizeform::human);
+  EXPECT_EQ(out, "  1. Most                @POS:21@[16777216.0 TB] @POS:32@[         1] [100.00]"
+                 "@POS:60@" + std::string(20, '\xDB') + "\xB2\r\n");
 }
 
 struct stylecase {

@@ -29,7 +29,7 @@ struct writer {
     files.addfile("dlboard.cfg", configheader + std::string(lines));
     EXPECT_TRUE(openatstylelines(config, files, "dlboard.cfg"));
   }
-  void user(std::string name, std::uint32_t bytes, std::uint32_t count) {
+  void user(std::string name, std::uint64_t bytes, std::uint64_t count) {
     table.entries.push_back({count, bytes, std::move(name)});
   }
   int write(std::uint32_t toplimit, std::uint32_t bulletincount) {
@@ -45,8 +45,8 @@ struct writer {
 
 struct rankrow {
   const char* name;
-  std::uint32_t bytes;
-  std::uint32_t count;
+  std::uint64_t bytes;
+  std::uint64_t count;
   std::string row;
 };
 
@@ -109,18 +109,18 @@ TEST(writebulletins, endCharactersRunOnWithEqualBarsAndRestartOnANewOne) {
 TEST(writebulletins, aGrandtotalOfZeroShowsNoBlocksAndShadesDownInEveryBulletin) {
   writer w;
   w.styles("R N B C P G F X\r\nr n b c p g f x\r\n");
-  // Two halves of 2^32 wrap the sum to 0; the other files had no length.
-  w.user("Big A", 2147483648u, 1);
-  w.user("Big B", 2147483648u, 1);
+  // Every counted file had length 0.
+  w.user("Zero A", 0, 1);
+  w.user("Zero B", 0, 1);
   w.user("Zero C", 0, 3);
   w.user("Zero D", 0, 1);
   w.user("Zero E", 0, 2);
   w.table.grandtotal = 0;
   EXPECT_EQ(w.write(10, 2), 0);
   EXPECT_EQ(w.read("graph/dndat1"),
-            "R  1. NBig A               @POS:21@F[B2147483648F] @POS:32@F[C         1F] "
+            "R  1. NZero A              @POS:21@F[B         0F] @POS:32@F[C         1F] "
             "F[P 0.00F]@POS:60@G\xB2\r\n"
-            "R  2. NBig B               @POS:21@F[B2147483648F] @POS:32@F[C         1F] "
+            "R  2. NZero B              @POS:21@F[B         0F] @POS:32@F[C         1F] "
             "F[P 0.00F]@POS:60@G\xB1\r\n"
             "R  3. NZero C              @POS:21@F[B         0F] @POS:32@F[C         3F] "
             "F[P 0.00F]@POS:60@G\xB0\r\n"
@@ -130,9 +130,9 @@ TEST(writebulletins, aGrandtotalOfZeroShowsNoBlocksAndShadesDownInEveryBulletin)
             "F[P 0.00F]@POS:60@G\xB0\r\n");
   // The first row compares with the last bar of bulletin 1, also 0.
   EXPECT_EQ(w.read("graph/dndat2"),
-            "r  1. nBig A               @POS:21@f[b2147483648f] @POS:32@f[c         1f] "
+            "r  1. nZero A              @POS:21@f[b         0f] @POS:32@f[c         1f] "
             "f[p 0.00f]@POS:60@g\xB2\r\n"
-            "r  2. nBig B               @POS:21@f[b2147483648f] @POS:32@f[c         1f] "
+            "r  2. nZero B              @POS:21@f[b         0f] @POS:32@f[c         1f] "
             "f[p 0.00f]@POS:60@g\xB1\r\n"
             "r  3. nZero C              @POS:21@f[b         0f] @POS:32@f[c         3f] "
             "f[p 0.00f]@POS:60@g\xB0\r\n"
@@ -145,7 +145,7 @@ TEST(writebulletins, aGrandtotalOfZeroShowsNoBlocksAndShadesDownInEveryBulletin)
 struct sharecase {
   const char* what;
   std::vector<rankrow> users;
-  std::uint32_t grandtotal;
+  std::uint64_t grandtotal;
 };
 
 TEST(writebulletins, theTopSharesFillTheBarAndNoMore) {
@@ -155,14 +155,24 @@ TEST(writebulletins, theTopSharesFillTheBarAndNoMore) {
          "R  1. NOnly                @POS:21@F[B      5000F] @POS:32@F[C         4F] "
          "F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n"}},
        5000},
-      {"wrapped sums: shares past 100 still draw 20 blocks",
-       {{"Wrap", 4294967295u, 1,
-         "R  1. NWrap                @POS:21@F[B4294967295F] @POS:32@F[C         1F] "
+      {"bytes past grandtotal, which no tally gives: shares past 100 still draw 20 blocks",
+       {{"Past", 4294967295u, 1,
+         "R  1. NPast                @POS:21@F[B4294967295F] @POS:32@F[C         1F] "
          "F[P429496729600.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n"},
         {"Two", 2, 1,
          "R  2. NTwo                 @POS:21@F[B         2F] @POS:32@F[C         1F] "
          "F[P200.00F]@POS:60@G" + blocks(20) + "G\xB2\r\n"}},
        1},
+      {"a figure wider than ten columns is written whole, the row one column longer",
+       {{"Huge", 12345678901u, 3,
+         "R  1. NHuge                @POS:21@F[B12345678901F] @POS:32@F[C         3F] "
+         "F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n"}},
+       12345678901u},
+      {"the most 64 bits hold, in bytes and in files",
+       {{"Most", 18446744073709551615u, 18446744073709551615u,
+         "R  1. NMost                @POS:21@F[B18446744073709551615F] @POS:32@"
+         "F[C18446744073709551615F] F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n"}},
+       18446744073709551615u},
   };
   for (const sharecase& c : cases) {
     writer w;

@@ -10,7 +10,7 @@
 
 /// bytes ÷ (grandtotal ÷ 100) in extended precision, narrowed to float; 0
 /// when grandtotal is 0.
-inline float hardwarepercentage(std::uint32_t bytes, std::uint32_t grandtotal) {
+inline float hardwarepercentage(std::uint64_t bytes, std::uint64_t grandtotal) {
   if (grandtotal == 0) return 0.0f;
   long double hundredth = static_cast<long double>(grandtotal) / 100.0L;
   return static_cast<float>(static_cast<long double>(bytes) / hundredth);

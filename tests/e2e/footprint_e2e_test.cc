@@ -237,6 +237,9 @@ TEST(footprint, aRunChangesItsBulletinsAndNothingElse) {
        255, {}, {}, {"-x", "--help"}},
       {"a bad value, even with no configuration to read", ULBOARD_BIN, "2", "no configuration",
        255, {}, {}, {"--days", "0"}},
+      {"--json: the bulletins and the ranking beside them", DLBOARD_BIN, "2", "", 0,
+       {"bbs", "bbs/graph", "bbs/graph/dndat1", "bbs/graph/dndat2", "bbs/rank.json"},
+       {{"bbs/graph/dndat1", annrow}, {"bbs/graph/dndat2", annrow2}}, {"--json", "rank.json"}},
   };
   for (const footprintcase& c : cases) {
     scratchdir dir;
@@ -280,7 +283,8 @@ TEST(footprint, aWrongOptionStopsBeforeAnythingIsOpened) {
       {DLBOARD_BIN, {"--days"}, "dlboard: --days needs a value\n"},
       {ULBOARD_BIN, {"3", "--x"}, "ulboard: unknown option --x\n"},
       {DLBOARD_BIN, {"--all", "--all"}, "dlboard: --all is given more than once\n"},
-      {DLBOARD_BIN, {"--all", "--days", "7"}, "dlboard: --days and --all cannot be given together\n"},
+      {DLBOARD_BIN, {"--all", "--days", "7"},
+       "dlboard: --days and --all cannot be given together\n"},
       {ULBOARD_BIN, {"--sizes", "big"}, "ulboard: --sizes takes \"human\", not \"big\"\n"},
   };
   for (const wrongoptioncase& c : cases) {

@@ -30,6 +30,8 @@ fail() {
 # bulletin's web page beside the bulletins.
 demos=(
   "bbs|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard;ulboard|graph/*"
+  "bbs-all-sizes|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --all --sizes human;ulboard --all --sizes human|graph/*"
+  "bbs-days|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --days 3660;ulboard --days 7|graph/*"
   "web|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --json dlboard.json;ulboard --json ulboard.json;boardview --html dndat1.html graph/dndat1|graph/* dlboard.json ulboard.json dndat1.html"
 )
 

@@ -19,8 +19,8 @@ inline constexpr unsigned char fullblock = 0xDB, darkshade = 0xB2, mediumshade =
 struct rowfigures {
   std::uint64_t rank;
   std::string_view name;
-  std::uint32_t bytes;
-  std::uint32_t count;
+  std::uint64_t bytes;
+  std::uint64_t count;
   std::string_view percent;  // as printed, e.g. " 6.08", "17.00" or "100.00"
   std::uint32_t bar;         // blocks before the end character
   unsigned char end;         // the end character

@@ -4,8 +4,8 @@
 #include "run/reportbulletin.h"
 
 int runinprocess(const variant& build, console& screen, filesystem& files, clocksource& clock,
-                 runstate& state) {
-  runhost host{screen, files, clock};
+                 runstate& state, const runoptions& options) {
+  runhost host{screen, files, clock, {}, options};
   int status = runboard(build, host, state);
   screen.finish();
   return status;

@@ -12,10 +12,10 @@
 #include "tally/usertable.h"
 #include "text/config.h"
 
-/// Runs build as the process entry does, then finishes the console.
-/// Returns the exit status; state holds what the run worked out.
+/// Runs build as the process entry does, with options, then finishes the
+/// console. Returns the exit status; state holds what the run worked out.
 int runinprocess(const variant& build, console& screen, filesystem& files, clocksource& clock,
-                 runstate& state);
+                 runstate& state, const runoptions& options = {});
 
 /// Five header lines for the writer's tests: toplimit 10, log.txt,
 /// dlpath.txt, 0 and one bulletin. The style lines follow them.

@@ -10,8 +10,8 @@
 
 struct tally {
   std::string name;
-  std::uint32_t count;
-  std::uint32_t bytes;
+  std::uint64_t count;
+  std::uint64_t bytes;
   bool operator==(const tally&) const = default;
 };
 

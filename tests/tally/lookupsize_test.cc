@@ -63,12 +63,12 @@ struct tree {
       adddirentry(result, files, full);
     }
   }
-  std::uint32_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
+  std::uint64_t lookupin(const std::vector<std::string>& prefixes, std::string_view name) {
     dirlist entries;
     list(entries, prefixes);
     return lookup(entries, name);
   }
-  std::uint32_t lookup(const dirlist& entries, std::string_view name) {
+  std::uint64_t lookup(const dirlist& entries, std::string_view name) {
     std::string path;
     return lookupsize(entries, files, name, path);
   }
@@ -124,13 +124,18 @@ TEST(lookupsize, searchesTheEntriesInOrder) {
   }
 }
 
-TEST(lookupsize, lengthsAreTakenModulo2To32) {
+TEST(lookupsize, lengthsPast4GiBAreWhole) {
   tree t;
   int fd = open(t.dir.path("a/HUGE.ZIP").c_str(), O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, (std::int64_t{1} << 32) + 5), 0);  // sparse
   close(fd);
-  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 5u);
+  EXPECT_EQ(t.lookupin({"@/a/"}, "HUGE.ZIP"), 4294967301u);
+  fd = open(t.dir.path("a/DVD.ISO").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 4700000000), 0);
+  close(fd);
+  EXPECT_EQ(t.lookupin({"@/a/"}, "DVD.ISO"), 4700000000u);
 }
 
 TEST(lookupsize, everyCallAsksTheFileSystemAnew) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,120 @@ TEST(reportwindow, januaryLooksBackToDecemberOfTheYearBefore) {
   const reportwindow dec = makereportwindow({2000, 12, 31});
   EXPECT_EQ(dec.previousmonth, 11u);
   EXPECT_EQ(dec.previousyear, 2000u);
+}
+
+// A window of days, with dates that must lie in it and dates that must not.
+struct dayscase {
+  calendardate today;
+  std::uint32_t days;
+  std::vector<const char*> in;
+  std::vector<const char*> out;
+};
+
+TEST(inwindow, theLastDaysEndToday) {
+  const dayscase cases[] = {
+      // Today the first of a month, in a leap year.
+      {{2024, 3, 1}, 1, {"03-01-2024", "03/01/2024 23:59"}, {"02-29-2024", "03-02-2024"}},
+      {{2024, 3, 1}, 7, {"02-24-2024", "02-29-2024", "03-01-2024"},
+       {"02-23-2024", "03-02-2024",
+        "02-56-2024", "35-01-2024"}},  // parts out of range, however they are held
+      // ... in a common year, where February has no 29th.
+      {{2023, 3, 1}, 7, {"02-23-2023", "02-28-2023", "03-01-2023"},
+       {"02-22-2023", "02-29-2023", "02-30-2023", "03-02-2023"}},
+      // Today the last of February, leap and common.
+      {{2024, 2, 29}, 30, {"01-31-2024", "02-01-2024", "02-29-2024"},
+       {"01-30-2024", "03-01-2024", "02-29-2023"}},
+      {{2023, 2, 28}, 30, {"01-30-2023", "02-28-2023"}, {"01-29-2023", "03-01-2023"}},
+      // Across the turn of a year.
+      {{2025, 1, 3}, 7, {"12-28-2024", "12-31-2024", "01-01-2025", "01-03-2025"},
+       {"12-27-2024", "01-04-2025", "12-28-2025", "01-03-2024"}},
+      {{2025, 1, 1}, 1, {"01-01-2025"}, {"12-31-2024"}},
+      // A year back: 2024 has 366 days.
+      {{2024, 12, 31}, 365, {"01-02-2024", "12-31-2024"}, {"01-01-2024", "12-31-2023"}},
+      {{2023, 12, 31}, 365, {"01-01-2023", "06-15-2023"}, {"12-31-2022", "01-01-2024"}},
+      // Ten years and more.
+      {{2026, 12, 25}, 3660, {"12-18-2016", "02-29-2020", "12-25-2026"},
+       {"12-17-2016", "12-26-2026"}},
+      // Forms the text reads, and dates that are no date.
+      {{1994, 3, 15}, 30,
+       {"03/15/1994", "03.15.1994 12:40", " 3- 1-1994", "+3-+1-1994", "02-14-1994",
+        "03-15-199412"},
+       {"03-XX-1994", "03-00-1994", "00-15-1994", "13-01-1994", "04-31-1994", "03-32-1994",
+        "02-13-1994", "03-16-1994", "03-15-94", "03-15-XXXX", "-3-15-1994", "3-15-1994", "03-"}},
+  };
+  for (const dayscase& c : cases) {
+    const reportwindow window = makereportwindow(c.today, {windowkind::days, c.days});
+    std::string when = std::to_string(c.days) + " days to " + std::to_string(c.today.year) +
+                       "-" + std::to_string(c.today.month) + "-" + std::to_string(c.today.day);
+    for (const char* date : c.in) EXPECT_TRUE(inwindow(date, window)) << date << ", " << when;
+    for (const char* date : c.out) EXPECT_FALSE(inwindow(date, window)) << date << ", " << when;
+  }
+  // A year too large for the key is outside too.
+  const reportwindow week = makereportwindow({2024, 3, 1}, {windowkind::days, 7});
+  EXPECT_TRUE(windowholds(week, 3, 1, 2024));
+  EXPECT_FALSE(windowholds(week, 3, 1, 2024 + (1u << 22)));
+  EXPECT_FALSE(windowholds(week, 3, 1, 2024 + (1u << 23)));
+}
+
+TEST(inwindow, allTakesEveryDateAndWhatIsNoDate) {
+  const reportwindow window = makereportwindow({2026, 12, 25}, {windowkind::all, 0});
+  for (std::uint32_t year = 1980; year <= 2099; ++year) {
+    for (const char* monthday : {"01-01-", "02-29-", "12-31-"}) {
+      std::string date = monthday + std::to_string(year);
+      EXPECT_TRUE(inwindow(date, window)) << date;
+    }
+  }
+  for (const char* date : {"00-00-0000", "13-45-1994", "XX-XX-XXXX", "03-15-94", "03-", "",
+                           "-1-15-1994", "12-31-9999 late"}) {
+    EXPECT_TRUE(inwindow(date, window)) << date;
+  }
+}
+
+TEST(datekey, ordersEveryRealDateAsTheCalendarDoes) {
+  // Every real date of four centuries has a key above the one before it,
+  // and daysbefore steps back through them one by one.
+  std::uint64_t previous = datekey(1899, 12, 31);
+  calendardate last{1899, 12, 31};
+  int days = 0;
+  for (std::uint32_t year = 1900; year < 2300; ++year) {
+    for (std::uint32_t month = 1; month <= 13; ++month) {
+      for (std::uint32_t day = 0; day <= 32; ++day) {
+        if (!realdate(month, day, year)) continue;
+        std::uint64_t key = datekey(year, month, day);
+        EXPECT_GT(key, previous) << year << "-" << month << "-" << day;
+        calendardate today{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+        calendardate before = daysbefore(today, 1);
+        EXPECT_TRUE(before.year == last.year && before.month == last.month &&
+                    before.day == last.day)
+            << year << "-" << month << "-" << day;
+        previous = key;
+        last = today;
+        ++days;
+      }
+    }
+  }
+  EXPECT_EQ(days, 146097);  // the days of 400 Gregorian years
+}
+
+struct beforecase {
+  calendardate today;
+  std::uint32_t days;
+  calendardate first;
+};
+
+TEST(daysbefore, stepsBackOverMonthsYearsAndLeapDays) {
+  const beforecase cases[] = {
+      {{2024, 3, 1}, 0, {2024, 3, 1}},     {{2024, 3, 1}, 1, {2024, 2, 29}},
+      {{2023, 3, 1}, 1, {2023, 2, 28}},    {{2100, 3, 1}, 1, {2100, 2, 28}},
+      {{2000, 3, 1}, 1, {2000, 2, 29}},    {{2025, 1, 1}, 1, {2024, 12, 31}},
+      {{2024, 12, 31}, 365, {2024, 1, 1}}, {{2026, 12, 25}, 3659, {2016, 12, 18}},
+  };
+  for (const beforecase& c : cases) {
+    calendardate first = daysbefore(c.today, c.days);
+    EXPECT_EQ(first.year, c.first.year) << c.days;
+    EXPECT_EQ(first.month, c.first.month) << c.days;
+    EXPECT_EQ(first.day, c.first.day) << c.days;
+  }
 }
 
 }  // namespace

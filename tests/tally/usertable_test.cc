@@ -99,27 +99,63 @@ TEST(usertable, rankingWeighsEveryByteOfTheFigure) {
   EXPECT_EQ(tallies(table), ranked);
 }
 
-TEST(usertable, bytesAndGrandtotalWrapAt2To32) {
+TEST(usertable, rankingWeighsEveryByteOfASixtyFourBitFigure) {
+  // The same, with figures that differ only above their low 32 bits, or
+  // in one byte among equal high ones.
+  const std::pair<const char*, std::uint64_t> users[] = {
+      {"B4", 0x000000FF00000000u}, {"B7", 0xFF00000000000000u}, {"LOW", 0x00000000FFFFFFFFu},
+      {"B5", 0x0000FF0000000000u}, {"B6", 0x00FF000000000000u}, {"B7 TOO", 0xFF00000000000000u},
+      {"MOST", 0xFFFFFFFFFFFFFFFFu}, {"MIXA", 0x0102030405060708u}, {"MIXB", 0x0102030405060807u},
+      {"NONE", 0},                 {"B4 TOO", 0x000000FF00000000u},
+  };
+  usertable table;
+  for (const auto& [name, bytes] : users) credituser(table, name, bytes);
+  rankusers(table);
+  const std::vector<tally> ranked = {
+      {"MOST", 1, 0xFFFFFFFFFFFFFFFFu}, {"B7", 1, 0xFF00000000000000u},
+      {"B7 TOO", 1, 0xFF00000000000000u}, {"MIXB", 1, 0x0102030405060807u},
+      {"MIXA", 1, 0x0102030405060708u}, {"B6", 1, 0x00FF000000000000u},
+      {"B5", 1, 0x0000FF0000000000u}, {"B4", 1, 0x000000FF00000000u},
+      {"B4 TOO", 1, 0x000000FF00000000u}, {"LOW", 1, 0x00000000FFFFFFFFu}, {"NONE", 1, 0}};
+  EXPECT_EQ(tallies(table), ranked);
+}
+
+TEST(usertable, bytesAndGrandtotalRunPast2To32Whole) {
   usertable table;
   credituser(table, "BIG", 4294967295u);
   credituser(table, "BIG", 2);
-  EXPECT_EQ(table.entries[0].bytes, 1u);
-  EXPECT_EQ(table.grandtotal, 1u);
+  EXPECT_EQ(table.entries[0].bytes, 4294967297u);
+  EXPECT_EQ(table.grandtotal, 4294967297u);
 
   usertable two;
   credituser(two, "A", 4294967295u);
   credituser(two, "B", 2);
+  addlength(two, 1, 4294967294u);
   EXPECT_EQ(two.entries[0].bytes, 4294967295u);
-  EXPECT_EQ(two.entries[1].bytes, 2u);
-  EXPECT_EQ(two.grandtotal, 1u);
-  // Ranking compares the wrapped figures as unsigned numbers.
-  usertable wrapped;
-  credituser(wrapped, "WRAPPED", 4294967295u);
-  credituser(wrapped, "WRAPPED", 2);
-  credituser(wrapped, "SMALL", 2);
-  rankusers(wrapped);
-  const std::vector<tally> ranked = {{"SMALL", 1, 2}, {"WRAPPED", 2, 1}};
-  EXPECT_EQ(tallies(wrapped), ranked);
+  EXPECT_EQ(two.entries[1].bytes, 4294967296u);
+  EXPECT_EQ(two.grandtotal, 8589934591u);
+
+  // A 5 GB month ranks above a 1 GB one (in 32 bits it was 705032704).
+  usertable month;
+  credituser(month, "ONE GB", 1000000000u);
+  for (int i = 0; i < 5; ++i) credituser(month, "FIVE GB", 1000000000u);
+  credituser(month, "DVD", 4700000000u);
+  rankusers(month);
+  const std::vector<tally> ranked = {
+      {"FIVE GB", 5, 5000000000u}, {"DVD", 1, 4700000000u}, {"ONE GB", 1, 1000000000u}};
+  EXPECT_EQ(tallies(month), ranked);
+  EXPECT_EQ(month.grandtotal, 10700000000u);
+
+  // The largest lengths a file can have, summed to the most 64 bits hold.
+  usertable huge;
+  credituser(huge, "A", 9223372036854775807u);
+  credituser(huge, "B", 9223372036854775807u);
+  credituser(huge, "A", 1);
+  EXPECT_EQ(huge.grandtotal, 18446744073709551615u);
+  rankusers(huge);
+  const std::vector<tally> rankedhuge = {{"A", 2, 9223372036854775808u},
+                                         {"B", 1, 9223372036854775807u}};
+  EXPECT_EQ(tallies(huge), rankedhuge);
 }
 
 TEST(usertable, anEmptyTableStaysEmpty) {
