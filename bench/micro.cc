@@ -57,6 +57,9 @@ struct memoryfiles : filesystem {
   void closeinput(int) override {}
   int opendirectory(const std::string&) override { return -1; }
   void closedirectory(int) override {}
+  listresult listdirectory(const std::string&, std::vector<std::string>&, std::string&) override {
+    return listresult::notdirectory;
+  }
   std::size_t handlelimit() override { return 1024; }
   bool measureat(int, const char*, std::uint64_t&) override { return false; }
   int beginreplace(const std::string&, std::string&) override { return -1; }

@@ -10,6 +10,8 @@ out=$2
 rm -rf "$out"
 bash "$source/demo/run" --layout-only --keep "$out"
 rm -f "$out/C:"
+# The Synchronet board beside it is the Linux demo's.
+rm -rf "$out/sbbs"
 sed -i 's/^C:\\//' "$out/DLPATH.LST"
 for file in dlboard.cfg ulboard.cfg dlboard.exc ulboard.exc DLPATH.LST; do
   sed -i 's/\r$//; s/$/\r/' "$out/$file"

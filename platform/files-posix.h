@@ -34,6 +34,8 @@ struct posixfiles : filesystem {
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
+  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                           std::string& error) override;
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int lockwriting(const std::string& directory, bool wait) override;

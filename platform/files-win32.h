@@ -24,6 +24,8 @@ struct win32files : filesystem {
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
+  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                           std::string& error) override;
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   /// The lock is a named mutex for the directory's full path, as Windows

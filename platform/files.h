@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 /// The working directory handle used by measureat when a lookup directory has
 /// no handle of its own.
@@ -44,6 +45,9 @@ struct inputfailure {
   bool missing = false;
 };
 
+/// What listdirectory found at a path.
+enum class listresult { listed, notdirectory, failed };
+
 struct filesystem {
   virtual ~filesystem() = default;
 
@@ -66,6 +70,13 @@ struct filesystem {
   virtual int opendirectory(const std::string& path) = 0;
   /// Closes a directory handle.
   virtual void closedirectory(int handle) = 0;
+  /// Lists the names in the directory at path ("." and ".." left out), in
+  /// no particular order, without blocking. Returns listed; notdirectory
+  /// when nothing is there or it is no directory (opened as a file it then
+  /// says why); failed, with error set to the system's text, when the
+  /// directory may not be read or reading it fails.
+  virtual listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                                   std::string& error) = 0;
   /// How many file handles the process may hold at once.
   virtual std::size_t handlelimit() = 0;
   /// Looks up name relative to the directory handle (workingdirhandle for

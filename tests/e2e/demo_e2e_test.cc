@@ -65,6 +65,20 @@ TEST(demo, bulletinsAreTheOnesWorkedOutByHand) {
     EXPECT_EQ(dir.read("bbs/graph/updat1"), updat1);
     EXPECT_FALSE(dir.exists("bbs/graph/dndat3"));
     EXPECT_FALSE(dir.exists("bbs/graph/updat2"));
+
+    // The Synchronet board, through boardlog: Ann 30000 yesterday (3.19's
+    // line, no byte count) and 12000 + 30000 today, Bob 30000 (his failed
+    // try left out), Cat 12000 in the session begun yesterday before
+    // midnight; 114000 bytes in all. Ann's upload of 8000 is all the
+    // uploads.
+    const std::string sbbsdndat1 =
+        "@X0F  1. @X0BAnn Archer          @POS:21@@X08[@X0E     72000@X08] @POS:32@@X08[@X0A         3@X08] @X08[@X0D63.16@X08]@POS:60@@X0C" + blocks(13) + "@X0C\xDB\r\n"
+        "@X0F  2. @X0BBob Baker           @POS:21@@X08[@X0E     30000@X08] @POS:32@@X08[@X0A         1@X08] @X08[@X0D26.32@X08]@POS:60@@X0C" + blocks(5) + "@X0C\xDB\r\n"
+        "@X0F  3. @X0BCat Cole            @POS:21@@X08[@X0E     12000@X08] @POS:32@@X08[@X0A         1@X08] @X08[@X0D10.53@X08]@POS:60@@X0C" + blocks(2) + "@X0C\xDB\r\n";
+    const std::string sbbsupdat1 =
+        "@X0F  1. @X0BAnn Archer          @POS:21@@X08[@X0E      8000@X08] @POS:32@@X08[@X0A         1@X08] @X08[@X0D100.00@X08]@POS:60@@X0C" + blocks(20) + "@X0C\xDB\r\n";
+    EXPECT_EQ(dir.read("bbs/sbbs/graph/dndat1"), sbbsdndat1);
+    EXPECT_EQ(dir.read("bbs/sbbs/graph/updat1"), sbbsupdat1);
   }
 }
 

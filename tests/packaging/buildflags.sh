@@ -3,7 +3,7 @@
 # start with read-only relocations, and _FORTIFY_SOURCE at level 2 unless
 # the flags or the compiler set a level of their own, which then stands.
 # Each case configures the sources afresh (no build) and reads the compile
-# and link commands of dlboard, ulboard and boardview.
+# and link commands of dlboard, ulboard, boardlog and boardview.
 . "$(dirname "$0")/lib.sh" "$@"
 
 needtool cmake cmake
@@ -31,7 +31,7 @@ for entry in "${cases[@]}"; do
   CXXFLAGS=$flags cmake -S "$source" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_COMPILER="$cxx" -DDLBOARD_TESTS=OFF >"$scratch/configure$n.log" 2>&1 ||
     { cat "$scratch/configure$n.log" >&2; fail "$what: configure failed"; }
-  for program in dlboard ulboard boardview; do
+  for program in dlboard ulboard boardlog boardview; do
     ninja -C "$tree" -t commands "$program" >"$scratch/commands"
     compiles=$(grep -c -- ' -c ' "$scratch/commands") || fail "$what: no compile commands for $program"
     grep -- ' -c ' "$scratch/commands" | while read -r line; do

@@ -79,8 +79,10 @@ for entry in \
   '-rwxr-xr-x ./usr/bin/dlboard' \
   '-rwxr-xr-x ./usr/bin/ulboard' \
   '-rwxr-xr-x ./usr/bin/boardview' \
+  '-rwxr-xr-x ./usr/bin/boardlog' \
   '-rw-r--r-- ./usr/share/man/man1/dlboard.1.gz' \
   '-rw-r--r-- ./usr/share/man/man1/boardview.1.gz' \
+  '-rw-r--r-- ./usr/share/man/man1/boardlog.1.gz' \
   'lrwxrwxrwx ./usr/share/man/man1/ulboard.1.gz -> dlboard.1.gz' \
   '-rw-r--r-- ./usr/share/doc/dlboard/copyright' \
   '-rw-r--r-- ./usr/share/doc/dlboard/changelog.gz' \
@@ -92,11 +94,11 @@ for entry in \
     line == want { found = 1 } END { exit !found }' "$scratch/contents" ||
     fail "package lacks: $entry"
 done
-[ "$(grep -vc '/$' "$scratch/contents")" = 12 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
+[ "$(grep -vc '/$' "$scratch/contents")" = 14 ] || { cat "$scratch/contents" >&2; fail "package holds other files"; }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
-for page in dlboard.1 boardview.1; do
+for page in dlboard.1 boardview.1 boardlog.1; do
   gzip -dc "$root/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" ||
     fail "packaged $page differs"
 done
@@ -113,22 +115,23 @@ gzip -dc "$root/usr/share/doc/dlboard/changelog.gz" | head -1 | grep -qF "dlboar
   fail "the changelog's latest entry is not $version"
 # The packaged programs are stripped of their symbol tables.
 needtool readelf binutils
-for program in dlboard ulboard boardview; do
+for program in dlboard ulboard boardlog boardview; do
   ! readelf -S "$root/usr/bin/$program" | grep -q '\.symtab' || fail "$program is not stripped"
 done
 # Hardened: position-independent, relocations read-only and bound at start,
 # the stack protected, fortified calls. A sanitizer build is for tests, not
 # for release: its package is checked for what it holds only.
 [ "$sanitized" = ON ] && { checkprograms "$root/usr/bin"; echo "Debian package of a sanitizer build: ok"; exit 0; }
-for program in dlboard ulboard boardview; do
+for program in dlboard ulboard boardlog boardview; do
   elf="$root/usr/bin/$program"
   readelf -h "$elf" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
   readelf -d "$elf" | grep -q 'FLAGS_1.*PIE' || fail "$program is not a PIE"
   readelf -l "$elf" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
   readelf -d "$elf" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$program is not bound at start"
   readelf --dyn-syms -W "$elf" | grep -q ' __stack_chk_fail' || fail "$program has no stack protector"
-  # (boardview makes no call the fortified library checks, so it cannot show.)
-  [ "$program" = boardview ] || readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' ||
+  # (boardview and boardlog make no call the fortified library checks, so
+  # it cannot show.)
+  [ "$program" = boardview ] || [ "$program" = boardlog ] || readelf --dyn-syms -W "$elf" | grep -Eq ' __[a-z]+_chk(@| |$)' ||
     fail "$program has no fortified calls"
 done
 

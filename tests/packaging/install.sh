@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$stage/usr" >"$scratch/install.log" 2>&1 ||
 # Every installed file and link, no more and no less.
 (cd "$stage" && find . ! -type d | LC_ALL=C sort) >"$scratch/files"
 cat >"$scratch/files.expected" <<'LIST'
+./usr/bin/boardlog
 ./usr/bin/boardview
 ./usr/bin/dlboard
 ./usr/bin/ulboard
@@ -19,6 +20,7 @@ cat >"$scratch/files.expected" <<'LIST'
 ./usr/share/doc/dlboard/examples/dlboard.service
 ./usr/share/doc/dlboard/examples/dlboard.timer
 ./usr/share/doc/dlboard/examples/top.html
+./usr/share/man/man1/boardlog.1.gz
 ./usr/share/man/man1/boardview.1.gz
 ./usr/share/man/man1/dlboard.1.gz
 ./usr/share/man/man1/ulboard.1.gz
@@ -26,7 +28,7 @@ LIST
 diff "$scratch/files.expected" "$scratch/files" >&2 || fail "installed files differ"
 [ "$(readlink "$stage/usr/share/man/man1/ulboard.1.gz")" = dlboard.1.gz ] ||
   fail "ulboard.1.gz is not a link to dlboard.1.gz"
-for page in dlboard.1 boardview.1; do
+for page in dlboard.1 boardview.1 boardlog.1; do
   gzip -dc "$stage/usr/share/man/man1/$page.gz" | cmp - "$source/man/$page" || fail "$page differs"
 done
 cmp "$source/packaging/copyright" "$stage/usr/share/doc/dlboard/copyright" || fail "copyright differs"
@@ -45,10 +47,12 @@ for name in dlboard ulboard; do
   [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/dlboard.1.gz")" ] ||
     fail "man finds $name at $page"
 done
-page=$(MANPATH="$stage/usr/share/man" man -w boardview 2>/dev/null) ||
-  fail "man does not find boardview in the staged install"
-[ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/boardview.1.gz")" ] ||
-  fail "man finds boardview at $page"
+for name in boardview boardlog; do
+  page=$(MANPATH="$stage/usr/share/man" man -w "$name" 2>/dev/null) ||
+    fail "man does not find $name in the staged install"
+  [ "$(realpath "$page")" = "$(realpath "$stage/usr/share/man/man1/$name.1.gz")" ] ||
+    fail "man finds $name at $page"
+done
 
 checkprograms "$stage/usr/bin"
 echo "staged install: ok"

@@ -111,13 +111,28 @@ checkboardview() {  # checkboardview <boardview> <bulletin>
 
 # Runs both programs of bindir $1 on a DOS BBS and on an empty directory and
 # compares their bulletins byte for byte; then the demo BBS, where present.
+checkboardlog() {  # checkboardlog <boardlog>: one Synchronet daily log into the transfer log
+  local logs="$scratch/sbbslogs" status=0
+  mkdir -p "$logs"
+  printf '%s\r\n' '@  09:14a  Mon Jan 06 2025            Node   1' \
+    '++ (0012)  Joe Caller                 Logon 4711 - 1' \
+    'D- downloaded GAME.ZIP (3000 bytes) from Main Files' >"$logs/010625.log"
+  "$1" synchronet "$logs" </dev/null >"$scratch/boardlog.out" 2>"$scratch/boardlog.err" || status=$?
+  [ "$status" = 0 ] || { cat "$scratch/boardlog.err" >&2; fail "boardlog exited $status"; }
+  printf '(D),Joe Caller,01-06-2025,09:14,GAME.ZIP\r\n' | cmp - "$scratch/boardlog.out" ||
+    fail "boardlog wrote: $(cat "$scratch/boardlog.out")"
+  [ "$(cat "$scratch/boardlog.err")" = "Written 1 download and 0 uploads from 1 log; 0 lines not understood" ] ||
+    fail "boardlog's rows: $(cat "$scratch/boardlog.err")"
+}
+
 checkprograms() {  # checkprograms <bindir>
   local bin="$1" bbs program word
-  [ -x "$bin/dlboard" ] && [ -x "$bin/ulboard" ] && [ -x "$bin/boardview" ] || fail "no programs in $bin"
+  [ -x "$bin/dlboard" ] && [ -x "$bin/ulboard" ] && [ -x "$bin/boardview" ] && [ -x "$bin/boardlog" ] ||
+    fail "no programs in $bin"
   if [ ${#emulator[@]} -gt 0 ]; then
     # Scripts of the same names that start them through the emulator.
     mkdir -p "$scratch/emulated"
-    for program in dlboard ulboard boardview; do
+    for program in dlboard ulboard boardview boardlog; do
       {
         printf '#!/bin/sh\nexec'
         for word in "${emulator[@]}"; do printf " '%s'" "$word"; done
@@ -137,6 +152,8 @@ checkprograms() {  # checkprograms <bindir>
   cmp "$scratch/updat1" "$bbs/graph/updat1" || fail "ulboard's bulletin differs"
   checkboardview "$bin/boardview" "$bbs/graph/dndat1"
   [ "$(ls -A "$bbs/graph")" = "$(printf 'dndat1\nupdat1')" ] || fail "stray files in graph/: $(ls -A "$bbs/graph")"
+
+  checkboardlog "$bin/boardlog"
 
   mkdir "$scratch/empty"
   runboard "$bin/dlboard" "$scratch/empty" 255 \

@@ -11,7 +11,8 @@ page="$source/man/dlboard.1"
 [ "$(readlink "$source/man/ulboard.1")" = dlboard.1 ] || fail "man/ulboard.1 is not a link to dlboard.1"
 
 viewpage="$source/man/boardview.1"
-for file in "$page" "$source/man/ulboard.1" "$viewpage"; do
+logpage="$source/man/boardlog.1"
+for file in "$page" "$source/man/ulboard.1" "$viewpage" "$logpage"; do
   for locale in C C.UTF-8; do
     LC_ALL=$locale MANWIDTH=80 man --warnings -l "$file" >"$scratch/page.txt" 2>"$scratch/warnings" ||
       { cat "$scratch/warnings" >&2; fail "man -l $file failed ($locale)"; }
@@ -24,7 +25,7 @@ for file in "$page" "$source/man/ulboard.1" "$viewpage"; do
   done
 done
 # Every warning groff knows, not only those man asks for.
-for file in "$page" "$viewpage"; do
+for file in "$page" "$viewpage" "$logpage"; do
   groff -man -ww -z "$file" 2>"$scratch/warnings" && [ ! -s "$scratch/warnings" ] ||
     { cat "$scratch/warnings" >&2; fail "groff -ww warns on $file"; }
 done
@@ -38,7 +39,7 @@ grep -q '^dlboard, ulboard \\- ' "$page" || fail "NAME does not name both progra
 
 # Every error message in the sources, and the progress rows, stand in the
 # page exactly as the programs print them.
-grep -rhoE '"Error [^"\\]*' "$source/run" "$source/tally" "$source/bulletin" "$source/platform" |
+grep -rhoE --exclude=logmain.cc '"Error [^"\\]*' "$source/run" "$source/tally" "$source/bulletin" "$source/platform" |
   sed 's/^"//' | LC_ALL=C sort -u >"$scratch/messages"
 [ "$(wc -l <"$scratch/messages")" -ge 8 ] || { cat "$scratch/messages" >&2; fail "found too few messages"; }
 for progress in 'Processing download.txt [' 'Sorting users.' 'Writing bulletin(s).' 'Writing bulletin(s)'; do
@@ -75,4 +76,25 @@ done < <(cat "$scratch/viewoptions" "$scratch/viewmessages")
 grep -qF "more than 2000 rows; only the first 2000 are shown" "$scratch/view.txt" ||
   fail "boardview.1 does not name the rows kept"
 grep -q 'screenrowlimit = 2000;' "$source/view/screen.h" || fail "the rows kept are no longer 2000"
+# boardlog's page: its sections, every option of its usage text, every
+# message row and every reason a line is left out for, as the page shows
+# them rendered on one line.
+LC_ALL=C MANWIDTH=1000 man -l "$logpage" >"$scratch/log.txt" 2>/dev/null
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES 'EXIT STATUS' DIAGNOSTICS ENVIRONMENT \
+  EXAMPLES 'SEE ALSO'; do
+  grep -qx "$section" "$scratch/log.txt" || fail "boardlog.1 has no $section section"
+done
+grep -ohE -- '"  (-h, )?--[a-z-]+' "$source/run/logmain.cc" | sed 's/^" *//; s/^-h, //' |
+  LC_ALL=C sort -u >"$scratch/logoptions"
+[ "$(wc -l <"$scratch/logoptions")" -ge 4 ] || { cat "$scratch/logoptions" >&2; fail "found too few boardlog options"; }
+{
+  grep -ohE '"(Error|Warning: )[^"\\]*' "$source/run/logmain.cc" "$source/logs/"*.cc | sed 's/^"//; s/ *$//'
+  grep -ohE '(unreadable\(|return )"[a-z]([^"\\]|\\.)*"' "$source/logs/"*.cc |
+    sed 's/^[^"]*"//; s/"$//; s/\\"/"/g'
+  grep -ohE 'badusage\(rows, "[^"]+' "$source/run/logmain.cc" | sed 's/^[^"]*"/boardlog: /'
+} | grep -v '^Warning: $' | LC_ALL=C sort -u >"$scratch/logmessages"
+[ "$(wc -l <"$scratch/logmessages")" -ge 30 ] || { cat "$scratch/logmessages" >&2; fail "found too few boardlog messages"; }
+while IFS= read -r text; do
+  grep -qF -- "$text" "$scratch/log.txt" || fail "boardlog.1 lacks \"$text\""
+done < <(cat "$scratch/logoptions" "$scratch/logmessages")
 echo "manual pages: ok ($(wc -l <"$scratch/messages") messages; boardview $(cat "$scratch/viewoptions" "$scratch/viewmessages" | wc -l))"

@@ -36,6 +36,7 @@ $name/DEMO/ulboard.cfg
 $name/DEMO/ulboard.exc
 $name/LICENSE.TXT
 $name/README.TXT
+$name/boardlog.exe
 $name/boardview.exe
 $name/dlboard.exe
 $name/ulboard.exe
@@ -57,13 +58,13 @@ for file in README.TXT LICENSE.TXT DEMO/dlboard.cfg DEMO/ulboard.cfg DEMO/dlboar
 done
 tr -d '\r' <"$top/LICENSE.TXT" | cmp - "$source/LICENSE" || fail "LICENSE.TXT is not LICENSE"
 for text in "dlboard and ulboard $version" 'The configuration file' 'schtasks /Create' 'The demo BBS' \
-  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH'; do
+  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH' 'boardlog.exe synchronet --out'; do
   grep -qF "$text" "$top/README.TXT" || fail "README.TXT lacks \"$text\""
 done
 grep -qx $'FILES\\\\MAIN\\\\\r' "$top/DEMO/DLPATH.LST" || fail "the demo's DLPATH.LST: $(cat "$top/DEMO/DLPATH.LST")"
 
 # Statically linked: nothing to ship beside the programs.
-for program in dlboard ulboard boardview; do
+for program in dlboard ulboard boardlog boardview; do
   x86_64-w64-mingw32-objdump -p "$top/$program.exe" | sed -n 's/^\tDLL Name: //p' | LC_ALL=C sort \
     >"$scratch/dlls"
   printf 'KERNEL32.dll\nmsvcrt.dll\n' | cmp -s - "$scratch/dlls" ||
@@ -97,4 +98,15 @@ status=0
   >/dev/null 2>"$scratch/err") || status=$?
 [ "$status" = 1 ] || fail "boardview.exe --png exited $status"
 grep -q 'built without libansilove' "$scratch/err" || fail "boardview.exe --png said: $(cat "$scratch/err")"
+# boardlog.exe turns a Synchronet daily log into the transfer log.
+mkdir -p "$scratch/LOGS"
+printf '%s\r\n' '@  09:14a  Mon Jan 06 2025            Node   1' \
+  '++ (0012)  Joe Caller                 Logon 4711 - 1' \
+  'D- downloaded GAME.ZIP (3000 bytes) from Main Files' >"$scratch/LOGS/010625.log"
+status=0
+(cd "$scratch" && "${emulator[@]}" "$top/boardlog.exe" synchronet LOGS </dev/null >"$scratch/out" \
+  2>"$scratch/err") || status=$?
+[ "$status" = 0 ] || { cat "$scratch/err" >&2; fail "boardlog.exe exited $status"; }
+printf '(D),Joe Caller,01-06-2025,09:14,GAME.ZIP\r\n' | cmp - "$scratch/out" ||
+  fail "boardlog.exe wrote: $(cat "$scratch/out")"
 echo "Windows package: ok ($(basename "$zip"))"

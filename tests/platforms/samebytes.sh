@@ -33,6 +33,9 @@ demos=(
   "bbs-all-sizes|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --all --sizes human;ulboard --all --sizes human|graph/*"
   "bbs-days|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --days 3660;ulboard --days 7|graph/*"
   "web|bash @SOURCE@/packaging/windowsdemo.sh @SOURCE@ @DIR@|dlboard --json dlboard.json;ulboard --json ulboard.json;boardview --html dndat1.html graph/dndat1|graph/* dlboard.json ulboard.json dndat1.html"
+  # The Synchronet board: boardlog's transfer log of its daily logs, and
+  # the bulletins made of it.
+  "sbbs|bash @SOURCE@/demo/sbbs/layout @DIR@|boardlog synchronet --out download.txt data/logs;dlboard;ulboard|download.txt graph/*"
 )
 
 # Runs one demo on one build and writes what it gave to $work.result.

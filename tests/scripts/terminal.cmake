@@ -11,5 +11,9 @@ else()
   add_test(NAME terminal
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal/run_terminal_tests.sh
             ${DLBOARD_TESTED_DLBOARD} ${DLBOARD_TESTED_ULBOARD})
+  # boardlog's progress row.
+  add_test(NAME terminal.boardlog
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/terminal/boardlog_terminal.sh ${DLBOARD_TESTED_BOARDLOG})
+  set_tests_properties(terminal.boardlog PROPERTIES TIMEOUT 600)
 endif()
 set_tests_properties(terminal PROPERTIES TIMEOUT 600)

@@ -177,6 +177,19 @@ int memfiles::opendirectory(const std::string& path) {
   return static_cast<int>(dirs.size() - 1);
 }
 
+listresult memfiles::listdirectory(const std::string& path, std::vector<std::string>& names,
+                                   std::string& error) {
+  names.clear();
+  const memnode* node = find(path);
+  if (!node || node->type != memnode::kind::directory) return listresult::notdirectory;
+  if (!refusepath.empty() && absolute(path) == absolute(refusepath)) {
+    error = "Permission denied";
+    return listresult::failed;
+  }
+  names = listing(path);
+  return listresult::listed;
+}
+
 void memfiles::closedirectory(int handle) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= dirs.size()) badhandle();
   if (!dirsopen[static_cast<std::size_t>(handle)]) badhandle();  // closed twice

@@ -38,8 +38,9 @@ struct memfiles : filesystem {
   /// Reads of failreadpath fail once failreadat bytes have been given.
   std::string failreadpath;
   std::size_t failreadat = nofault;
-  /// An input at refusepath does not open: "Permission denied", as for a
-  /// run without the right to read it (tests often run as root).
+  /// An input at refusepath does not open, nor is a directory there
+  /// listed: "Permission denied", as for a run without the right to read
+  /// it (tests often run as root).
   std::string refusepath;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
@@ -100,6 +101,8 @@ struct memfiles : filesystem {
   void closeinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
+  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                           std::string& error) override;
   std::size_t handlelimit() override;
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int lockwriting(const std::string& directory, bool wait) override;

@@ -35,6 +35,10 @@ struct slowfiles : filesystem {
   void closeinput(int handle) override { inner.closeinput(handle); }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
   void closedirectory(int handle) override { inner.closedirectory(handle); }
+  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                           std::string& error) override {
+    return inner.listdirectory(path, names, error);
+  }
   std::size_t handlelimit() override { return inner.handlelimit(); }
   bool measureat(int dirhandle, const char* name, std::uint64_t& length) override;
   int lockwriting(const std::string& directory, bool wait) override {

@@ -1,0 +1,35 @@
+// logthreads: boardlog synchronet on a directory of daily logs with a
+// chosen number of reading threads, its lines to stdout, for the table of
+// bench/logbench. boardlog itself takes no setting and uses one thread per
+// core, at most four.
+//
+//   logthreads N LOGDIR
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "logs/convertlogs.h"
+#include "platform/headlessconsole.h"
+#include "platform/hostfiles.h"
+#include "platform/standardoutput.h"
+
+int main(int argc, char** argv) {
+  char* end = nullptr;
+  long threads = argc == 3 ? std::strtol(argv[1], &end, 10) : 0;
+  if (argc != 3 || *end != '\0' || threads < 1 || threads > 64) {
+    std::fprintf(stderr, "usage: logthreads N LOGDIR   (1 to 64 reading threads)\n");
+    return 2;
+  }
+  convertsettings settings;
+  settings.logs = {argv[2]};
+  settings.threads = static_cast<unsigned>(threads);
+  headlessconsole rows;
+  hostfiles files;
+  convertcounts counts;
+  transferwriter out = [](std::string_view bytes, std::string&) {
+    return writestandardoutput(bytes);
+  };
+  int status = convertlogs(settings, files, rows, nullptr, out, counts);
+  rows.finish();
+  return status;
+}

@@ -1,0 +1,326 @@
+#include "logs/convertlogs.h"
+
+#include <algorithm>
+
+#include "logs/dailylogs.h"
+#include "logs/logfile.h"
+#include "logs/mystic.h"
+#include "logs/timeorder.h"
+#include "logs/transferline.h"
+#include "platform/pathstyle.h"
+#include "text/quotepath.h"
+
+namespace {
+
+// Lines are written in pieces of about this size.
+constexpr std::size_t outputpiece = 64 * 1024;
+
+struct foundlog {
+  std::string path;
+  logname name;
+};
+
+std::string_view lastname(std::string_view path) {
+  std::size_t cut = path.find_last_of(hostseparators);
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::string joined(const std::string& directory, const std::string& name) {
+  if (!directory.empty() &&
+      std::string_view(hostseparators).find(directory.back()) != std::string_view::npos)
+    return directory + name;
+  return directory + hostseparators[0] + name;
+}
+
+// Mystic's logs in the order they were kept: sysop.<N> before node<N>.log,
+// by node number.
+bool mysticbefore(const foundlog& a, const foundlog& b) {
+  auto key = [](const foundlog& log) {
+    std::string_view name = lastname(log.path);
+    bool old = name.starts_with("sysop.");
+    std::string_view digits = old ? name.substr(6) : name.substr(4, name.size() - 8);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    return std::make_tuple(old ? 0 : 1, digits.size(), digits);
+  };
+  return key(a) < key(b);
+}
+
+bool before(const logday& a, const logday& b) {
+  return std::tie(a.year, a.month, a.day) < std::tie(b.year, b.month, b.day);
+}
+
+// The logs of the arguments: each file as it is, each directory's own logs.
+bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
+              std::vector<foundlog>& found) {
+  for (const std::string& path : settings.logs) {
+    std::vector<std::string> names;
+    std::string error;
+    switch (files.listdirectory(path, names, error)) {
+      case listresult::notdirectory:
+        found.push_back({path, namedlog(settings.format, lastname(path))});
+        break;
+      case listresult::failed:
+        rows.errorrow("Error reading log directory");
+        rows.errorrow(detailrow(path, error));
+        return false;
+      case listresult::listed: {
+        std::vector<foundlog> here;
+        for (const std::string& name : names) {
+          logname kind = namedlog(settings.format, name);
+          if (kind.ours) here.push_back({joined(path, name), kind});
+        }
+        if (here.empty()) {
+          rows.errorrow("Error finding logs");
+          rows.errorrow(detailrow(path, "no " + std::string(lognames(settings.format)) +
+                                            " in the directory"));
+          return false;
+        }
+        if (settings.format == logformat::mystic)
+          std::sort(here.begin(), here.end(), mysticbefore);
+        found.insert(found.end(), here.begin(), here.end());
+        break;
+      }
+    }
+  }
+  if (settings.format != logformat::mystic) {
+    // Daily logs by their days, the others first as given: a shell's
+    // MMDDYY.log order puts January before the December before it.
+    std::stable_sort(found.begin(), found.end(), [](const foundlog& a, const foundlog& b) {
+      if (!a.name.daily || !b.name.daily) return !a.name.daily && b.name.daily;
+      return before(a.name.day, b.name.day);
+    });
+  }
+  if (settings.since) {
+    // A daily log is written when a session ends: one named for a day
+    // before since holds nothing from since on.
+    std::erase_if(found, [&](const foundlog& log) {
+      return log.name.daily && before(log.name.day, *settings.since);
+    });
+  }
+  return true;
+}
+
+struct converter {
+  const convertsettings& settings;
+  filesystem& files;
+  console& rows;
+  console* progress;
+  const transferwriter& write;
+  convertcounts& counts;
+  std::string out;
+  std::string writeerror;
+  bool writefailed = false;
+  timeorder order;
+  datecache dates;
+  stamp since = 0;
+
+  void notunderstood(const std::string& path, std::uint64_t lineno, std::string_view reason) {
+    ++counts.notunderstood;
+    if (counts.shown.size() < shownlines)
+      counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(lineno) + ": " +
+                      std::string(reason));
+  }
+
+  void flushout() {
+    if (out.empty() || writefailed) return;
+    if (!write(out, writeerror)) writefailed = true;
+    out.clear();
+  }
+
+  void emit(std::string_view line) {
+    out += line;
+    if (out.size() >= outputpiece) flushout();
+  }
+
+  // A line read: a transfer is checked and taken in, a line not understood
+  // noted. Returns true with the transfer when it is to be written.
+  bool take(const std::string& path, std::uint64_t lineno, lineresult& result) {
+    if (result.what == lineresult::kind::unreadable) {
+      notunderstood(path, lineno, result.reason);
+      return false;
+    }
+    if (result.what != lineresult::kind::transfer) return false;
+    if (settings.since && result.item.when < since) return false;
+    std::string_view why = unwritable(result.item);
+    if (!why.empty()) {
+      notunderstood(path, lineno, why);
+      return false;
+    }
+    ++(result.item.tag == 'D' ? counts.downloads : counts.uploads);
+    return true;
+  }
+
+  void showprogress(std::size_t done, std::size_t total) {
+    if (progress)
+      progress->write("\rReading logs: " + std::to_string(done) + " of " + std::to_string(total));
+  }
+
+  bool readerror(const std::string& path, const std::string& error) {
+    rows.errorrow("Error reading log");
+    rows.errorrow(detailrow(path, error));
+    return false;
+  }
+
+  // The daily logs in turn, read ahead on a few threads, each session's
+  // transfers put in time order.
+  bool readdaily(const std::vector<foundlog>& logs) {
+    auto give = [this](std::string_view line) { emit(line); };
+    std::vector<std::string> paths;
+    for (const foundlog& log : logs) paths.push_back(log.path);
+    dailysettings daily{settings.format, std::nullopt, settings.threads};
+    if (settings.since) daily.since = since;
+    bool whole = true;
+    readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
+      const std::string& path = paths[i];
+      if (log.result == readlog::outcome::notopened) {
+        rows.errorrow("Error opening log");
+        rows.errorrow(detailrow(path, log.error));
+        return whole = false;
+      }
+      // The lines before a failed read are not used: nothing of a log that
+      // cannot be read whole is written.
+      if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
+      counts.downloads += log.downloads;
+      counts.uploads += log.uploads;
+      counts.notunderstood += log.notunderstood;
+      for (const readlog::problem& each : log.problems)
+        if (counts.shown.size() < shownlines)
+          counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(each.lineno) +
+                                 ": " + std::string(each.reason));
+      std::size_t start = 0;
+      for (const readlog::run& run : log.runs) {
+        orderline(order, run.when, std::string_view(log.bytes).substr(start, run.end - start), give);
+        start = run.end;
+      }
+      ++counts.logsread;
+      showprogress(i + 1, logs.size());
+      return true;
+    });
+    if (whole) flushlines(order, give);
+    return whole;
+  }
+
+  // Mystic's nodes, each in time order already: all read at once, the
+  // oldest next transfer of any node given out first (the first node's on
+  // equal stamps).
+  struct node {
+    const foundlog* log = nullptr;
+    logfile file;
+    mysticsession session;
+    heldtransfer next;
+    bool has = false;
+    bool done = false;
+  };
+
+  // Reads node on to its next transfer to write, or its end.
+  bool advance(node& each, std::size_t& finished, std::size_t total) {
+    each.has = false;
+    std::string_view line;
+    while (!each.done) {
+      logstatus status = readlogline(each.file, line);
+      if (status == logstatus::end) {
+        each.done = true;
+        closelogfile(each.file);
+        ++counts.logsread;
+        showprogress(++finished, total);
+        break;
+      }
+      if (status == logstatus::error) return readerror(each.log->path, each.file.error);
+      if (status == logstatus::toolong) {
+        notunderstood(each.log->path, each.file.lineno,
+                      "a line longer than any the package writes");
+        continue;
+      }
+      lineresult result = readmysticline(each.session, line);
+      if (take(each.log->path, each.file.lineno, result)) {
+        each.next.hold(result.item);
+        each.has = true;
+        break;
+      }
+    }
+    return true;
+  }
+
+  bool merge(std::vector<node>& nodes) {
+    std::size_t finished = 0;
+    std::string line;
+    for (node& each : nodes)
+      if (!advance(each, finished, nodes.size())) return false;
+    for (;;) {
+      node* oldest = nullptr;
+      for (node& each : nodes)
+        if (each.has && (!oldest || each.next.when < oldest->next.when)) oldest = &each;
+      if (!oldest) return true;
+      line.clear();
+      appendtransferline(line, oldest->next.view(), dates);
+      emit(line);
+      if (!advance(*oldest, finished, nodes.size())) return false;
+    }
+  }
+
+};
+
+}  // namespace
+
+int convertlogs(const convertsettings& settings, filesystem& files, console& rows,
+                console* progress, const transferwriter& write, convertcounts& counts) {
+  counts = {};
+  std::vector<foundlog> logs;
+  if (!findlogs(settings, files, rows, logs)) return 255;
+  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, {}, 0};
+  if (settings.since) run.since = makestamp(*settings.since, 0, 0);
+
+  bool read = true;
+  if (settings.format == logformat::mystic) {
+    std::vector<converter::node> nodes(logs.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      nodes[i].log = &logs[i];
+      inputfailure failure;
+      if (!openlogfile(nodes[i].file, files, logs[i].path, failure)) {
+        rows.errorrow("Error opening log");
+        rows.errorrow(detailrow(logs[i].path, failure.error));
+        return 255;
+      }
+    }
+    read = run.merge(nodes);
+  } else {
+    // Every log is tried before a line is written, so a log that is not
+    // there or may not be read leaves the output untouched.
+    for (const foundlog& log : logs) {
+      inputfailure failure;
+      int handle = files.openinput(log.path, failure);
+      if (handle < 0) {
+        rows.errorrow("Error opening log");
+        rows.errorrow(detailrow(log.path, failure.error));
+        return 255;
+      }
+      files.closeinput(handle);
+    }
+    read = run.readdaily(logs);
+  }
+  if (progress && !logs.empty()) progress->write("\n");
+  if (!read) return 255;
+  run.flushout();
+  if (run.writefailed) {
+    rows.errorrow("Error writing transfer log");
+    rows.errorrow(run.writeerror);
+    return 255;
+  }
+  return 0;
+}
+
+std::vector<std::string> summaryrows(const convertcounts& counts) {
+  auto counted = [](std::uint64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+  };
+  std::vector<std::string> rows{"Written " + counted(counts.downloads, "download", "downloads") +
+                                " and " + counted(counts.uploads, "upload", "uploads") +
+                                " from " + counted(counts.logsread, "log", "logs") + "; " +
+                                counted(counts.notunderstood, "line", "lines") +
+                                " not understood"};
+  rows.insert(rows.end(), counts.shown.begin(), counts.shown.end());
+  if (counts.notunderstood > counts.shown.size())
+    rows.push_back("  and " + std::to_string(counts.notunderstood - counts.shown.size()) +
+                   " more");
+  return rows;
+}

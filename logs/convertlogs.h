@@ -1,0 +1,53 @@
+#pragma once
+// The whole conversion: the logs found, read in order, their transfers
+// checked, ordered and written as transfer-log lines, and what was read
+// told at the end.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logs/logformat.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+/// What a run converts.
+struct convertsettings {
+  logformat format = logformat::synchronet;
+  std::vector<std::string> logs;  // files and directories, as given
+  std::optional<logday> since;    // transfers before this day are left out
+  unsigned threads = 0;           // threads reading daily logs; 0: as many as pay
+};
+
+/// Where the transfer-log lines go: write takes the next bytes and returns
+/// false, with error set to the detail row that says where and why, when
+/// they cannot be written.
+using transferwriter = std::function<bool(std::string_view bytes, std::string& error)>;
+
+/// What a run did.
+struct convertcounts {
+  std::uint64_t downloads = 0;
+  std::uint64_t uploads = 0;
+  std::uint64_t logsread = 0;
+  std::uint64_t notunderstood = 0;
+  /// The first lines not understood, each as the row that shows it.
+  std::vector<std::string> shown;
+};
+
+/// The most lines not understood that the rows at the end show.
+inline constexpr std::size_t shownlines = 10;
+
+/// Converts the logs of settings, writing the lines to write and every
+/// error row to rows; with progress, a row on it counts the logs read.
+/// Returns 0, or 255 when a log cannot be found, opened or read or the
+/// lines cannot be written (nothing is written when it is a log that
+/// cannot be found or opened).
+int convertlogs(const convertsettings& settings, filesystem& files, console& rows,
+                console* progress, const transferwriter& write, convertcounts& counts);
+/// The rows that end a run that succeeded: the summary ("Written 2
+/// downloads and 1 upload from 3 logs; 1 line not understood"), then the
+/// first lines not understood and how many more there were.
+std::vector<std::string> summaryrows(const convertcounts& counts);

@@ -1,0 +1,205 @@
+#include "logs/dailylogs.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "logs/logfile.h"
+#include "logs/synchronet.h"
+#include "logs/wwiv.h"
+
+namespace {
+
+// Up to four threads: the reads take turns, and with four at once they are
+// the larger part of a year's conversion (bench/README.md).
+constexpr unsigned mostthreads = 4;
+
+// The inputs of a file system shared by the reading threads: the file
+// system is asked for one input at a time, as its contract wants.
+struct sharedinputs : filesystem {
+  explicit sharedinputs(filesystem& inner) : inner(inner) {}
+  filesystem& inner;
+  std::mutex lock;
+
+  std::string workingdirectory() override { return inner.workingdirectory(); }
+  int openinput(const std::string& path, inputfailure& failure) override {
+    std::lock_guard<std::mutex> held(lock);
+    return inner.openinput(path, failure);
+  }
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override {
+    std::lock_guard<std::mutex> held(lock);
+    return inner.readinput(handle, buffer, size, error);
+  }
+  void closeinput(int handle) override {
+    std::lock_guard<std::mutex> held(lock);
+    inner.closeinput(handle);
+  }
+  int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
+  void closedirectory(int handle) override { inner.closedirectory(handle); }
+  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                           std::string& error) override {
+    return inner.listdirectory(path, names, error);
+  }
+  std::size_t handlelimit() override { return inner.handlelimit(); }
+  bool measureat(int dirhandle, const char* name, std::uint64_t& length) override {
+    return inner.measureat(dirhandle, name, length);
+  }
+  int lockwriting(const std::string& directory, bool wait) override {
+    return inner.lockwriting(directory, wait);
+  }
+  void removestaletemps(int lock) override { inner.removestaletemps(lock); }
+  void unlockwriting(int handle) override { inner.unlockwriting(handle); }
+  int beginreplace(const std::string& path, std::string& error) override {
+    return inner.beginreplace(path, error);
+  }
+  bool writereplace(int handle, std::string_view data, std::string& error) override {
+    return inner.writereplace(handle, data, error);
+  }
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
+    return inner.commitreplace(handle, error, lost);
+  }
+  void abandonreplace(int handle) override { inner.abandonreplace(handle); }
+};
+
+// What one thread keeps from log to log.
+struct reader {
+  logfile file;
+  datecache dates;
+  synchronetsession synchronet;
+  wwivsession wwiv;
+};
+
+void problem(readlog& log, std::uint64_t lineno, std::string_view reason) {
+  ++log.notunderstood;
+  if (log.problems.size() < keptproblems) log.problems.push_back({lineno, reason});
+}
+
+// Reads the log at path whole into log.
+void readone(const std::string& path, const dailysettings& settings, filesystem& files,
+             reader& state, readlog& log) {
+  log.result = readlog::outcome::read;
+  log.error.clear();
+  log.runs.clear();
+  log.bytes.clear();
+  log.problems.clear();
+  log.notunderstood = log.downloads = log.uploads = 0;
+  inputfailure failure;
+  if (!openlogfile(state.file, files, path, failure)) {
+    log.result = readlog::outcome::notopened;
+    log.error = failure.error;
+    return;
+  }
+  state.synchronet = {};
+  state.wwiv = {};
+  std::string_view text;
+  for (;;) {
+    logstatus status = readlogline(state.file, text);
+    if (status == logstatus::end) break;
+    if (status == logstatus::error) {
+      log.result = readlog::outcome::readfailed;
+      log.error = state.file.error;
+      break;
+    }
+    if (status == logstatus::toolong) {
+      problem(log, state.file.lineno, "a line longer than any the package writes");
+      continue;
+    }
+    lineresult result;
+    if (settings.format == logformat::synchronet) {
+      if (!synchronetmayread(text)) continue;
+      result = readsynchronetline(state.synchronet, text);
+    } else {
+      result = readwwivline(state.wwiv, text);
+    }
+    if (result.what == lineresult::kind::unreadable) {
+      problem(log, state.file.lineno, result.reason);
+      continue;
+    }
+    if (result.what != lineresult::kind::transfer) continue;
+    if (settings.since && result.item.when < *settings.since) continue;
+    std::string_view why = unwritable(result.item);
+    if (!why.empty()) {
+      problem(log, state.file.lineno, why);
+      continue;
+    }
+    ++(result.item.tag == 'D' ? log.downloads : log.uploads);
+    appendtransferline(log.bytes, result.item, state.dates);
+    if (log.runs.empty() || log.runs.back().when != result.item.when)
+      log.runs.push_back({result.item.when, 0});
+    log.runs.back().end = log.bytes.size();
+  }
+  closelogfile(state.file);
+}
+
+}  // namespace
+
+void readdailylogs(const std::vector<std::string>& paths, const dailysettings& settings,
+                   filesystem& files, const std::function<bool(std::size_t, readlog&)>& take) {
+  unsigned threads = settings.threads;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, mostthreads);
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, paths.size()));
+  if (threads <= 1) {
+    reader state;
+    readlog log;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      readone(paths[i], settings, files, state, log);
+      if (!take(i, log)) return;
+    }
+    return;
+  }
+
+  // A ring of logs read ahead: log i goes to slot i % ahead once log
+  // i - ahead has been taken, so at most ahead logs are held at once.
+  const std::size_t ahead = 2 * threads;
+  sharedinputs shared(files);
+  std::vector<readlog> slots(ahead);
+  std::vector<bool> ready(ahead, false);
+  std::mutex lock;
+  std::condition_variable changed;
+  std::size_t next = 0;   // the next log a thread takes up
+  std::size_t taken = 0;  // logs given to take so far
+  bool stop = false;
+
+  auto work = [&] {
+    reader state;
+    for (;;) {
+      std::size_t i;
+      {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait(held, [&] { return stop || next >= paths.size() || next < taken + ahead; });
+        if (stop || next >= paths.size()) return;
+        i = next++;
+      }
+      readone(paths[i], settings, shared, state, slots[i % ahead]);
+      {
+        std::lock_guard<std::mutex> held(lock);
+        ready[i % ahead] = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    {
+      std::unique_lock<std::mutex> held(lock);
+      changed.wait(held, [&] { return ready[i % ahead]; });
+    }
+    bool more = take(i, slots[i % ahead]);
+    {
+      std::lock_guard<std::mutex> held(lock);
+      ready[i % ahead] = false;
+      taken = i + 1;
+      if (!more) stop = true;
+    }
+    changed.notify_all();
+    if (!more) break;
+  }
+  {
+    std::lock_guard<std::mutex> held(lock);
+    stop = true;
+  }
+  changed.notify_all();
+  for (std::thread& thread : pool) thread.join();
+}
