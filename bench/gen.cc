@@ -2,7 +2,7 @@
 // seed on every machine.
 //
 //   gen --dir D --lines N --users U --dirs K --seed S [--today YYYY-MM-DD]
-//       [--files F] [--zipf X] [--prefix P] [--nocounted]
+//       [--files F] [--zipf X] [--prefix P] [--nocounted] [--longnames]
 //
 // D gets dlboard.cfg and ulboard.cfg, dlpath.txt with K download
 // directories (files/d01/ and on; --prefix 'C:\BBS\FILES\AREA%02d\' writes
@@ -20,6 +20,8 @@
 //                 distinct name once
 //
 // --nocounted moves every "(D)" date a year back, so no line is counted.
+// --longnames gives every user a handle of 20 to 30 bytes (the name and a
+// city or a group); the lines, dates and files stay those of the same seed.
 // Randomness is a fixed generator (splitmix64), never the library's
 // distributions, whose results differ between implementations.
 
@@ -53,6 +55,7 @@ struct options {
   double zipf = 0.9;
   std::string prefix = "files/d%02d/";  // the dlpath lines; %02d is the number
   bool nocounted = false;
+  bool longnames = false;  // users' names of 20 to 30 bytes
   int year = 0, month = 0, day = 0;  // today; 0: the local date
 };
 
@@ -131,6 +134,10 @@ options parseoptions(int argc, char** argv) {
     std::string_view flag = argv[i];
     if (flag == "--nocounted") {
       o.nocounted = true;
+      continue;
+    }
+    if (flag == "--longnames") {
+      o.longnames = true;
       continue;
     }
     if (i + 1 >= argc) fail("missing value after " + std::string(flag));
@@ -250,6 +257,23 @@ std::string username(std::uint64_t i) {
     name += ' ';
     name += std::to_string(rest);
   }
+  return name;
+}
+
+// Name i with a city or a group after it, 20 to 30 bytes long, as real
+// handles often are. Still distinct for every i: the short name is kept
+// whole with the two bytes after it, and no addition starts with a digit.
+std::string longusername(std::uint64_t i) {
+  static const char* const additions[] = {
+      " OF NEW YORK CITY NY", " FROM SPRINGFIELD IL", " / THE ELITE CREW 1991",
+      " OF SAN FRANCISCO CA", " [AMIGA USERS GROUP]", " FROM LITTLE ROCK AR",
+      " OF THE NORTH WOODS BBS", " @ THE DOWNTOWN NODE", " - MODEM MANIACS CLUB",
+      " FROM KANSAS CITY MO"};
+  std::string name = username(i);
+  std::size_t keep = name.size() + 2;
+  name += additions[i % (sizeof additions / sizeof additions[0])];
+  std::size_t size = 20 + static_cast<std::size_t>((i * 2654435761u >> 8) % 11);
+  name.resize(std::min(name.size(), std::max(size, keep)));
   return name;
 }
 
@@ -426,7 +450,7 @@ int main(int argc, char** argv) {
     }
     std::string tag = kind < 0.70 ? "(D)" : kind < 0.92 ? "(U)" : othertags[rng.below(6)];
     std::uint32_t user = userofrank[userpopularity.draw(userrng)];
-    std::string name = username(user);
+    std::string name = o.longnames ? longusername(user) : username(user);
     date when = days[rng.below(days.size())];
     if (o.nocounted && tag == "(D)") when.year -= 1;
     char separator = rng.chance(0.9) ? '-' : '/';
@@ -550,7 +574,7 @@ int main(int argc, char** argv) {
   put("missratio", ratio);
   put("totalbytes", std::to_string(total));
   put("grandtotal", std::to_string(total));
-  put("topname", any ? username(top) : "");
+  put("topname", any ? (o.longnames ? longusername(top) : username(top)) : "");
   put("topbytes", std::to_string(topbytes));
   put("topcount", std::to_string(topcount));
   expected.close();

@@ -88,6 +88,32 @@ std::string username(std::uint64_t i) {
   return name;
 }
 
+// Name i in 9 to 16 bytes up to 10^6 users, distinct for every i.
+std::string shortusername(std::uint64_t i) {
+  static const char* const first[] = {"JOHN", "MARY", "DAVE", "LINDA", "MIKE", "SUSAN", "PAUL",
+                                      "NANCY"};
+  static const char* const rest[] = {"SMI", "THO", "ANDER", "WIL", "MAR", "TIN", "BRO", "KER"};
+  std::string name = first[i % 8];
+  name += ' ';
+  name += rest[i / 8 % 8];
+  name += std::to_string(i / 64);
+  return name;
+}
+
+// Name i with a city or a group after it, 20 to 30 bytes, as gen
+// --longnames makes them; distinct for every i.
+std::string longusername(std::uint64_t i) {
+  static const char* const additions[] = {" OF NEW YORK CITY NY", " FROM SPRINGFIELD IL",
+                                          " / THE ELITE CREW 1991", " [AMIGA USERS GROUP]",
+                                          " @ THE DOWNTOWN NODE"};
+  std::string name = shortusername(i);
+  std::size_t keep = name.size() + 2;
+  name += additions[i % 5];
+  std::size_t size = 20 + static_cast<std::size_t>((i * 2654435761u >> 8) % 11);
+  name.resize(std::min(name.size(), std::max(size, keep)));
+  return name;
+}
+
 // A log in the form gen writes, of about the given size: CR LF line ends,
 // mostly downloads, dates in December 2026.
 std::string makelog(std::size_t size) {
@@ -158,31 +184,91 @@ void BM_inwindow(benchmark::State& state) {
 }
 BENCHMARK(BM_inwindow);
 
-// Crediting counted entries to users already in the table, in a Zipf-like
-// order of activity (as a real log has it), at the given number of users.
-void BM_credituser(benchmark::State& state) {
-  std::size_t users = static_cast<std::size_t>(state.range(0));
-  std::vector<std::string> names;
-  names.reserve(users);
-  for (std::size_t i = 0; i < users; ++i) names.push_back(username(i * 7919 % users));
+// Users already in the table and a Zipf-like order of activity over them
+// (as a real log has it), with short names (9 to 16 bytes) or long ones (20
+// to 30). The drawn names stand end to end, as the scan hands them over in
+// a batch, so reading them is not what is timed.
+struct creditsetup {
   usertable table;
-  for (const std::string& name : names) credituser(table, name, 1);
-  // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
-  std::vector<std::uint32_t> order(1 << 20);
-  std::uint64_t seed = 7;
-  for (std::uint32_t& o : order) {
-    double u = static_cast<double>(mix(seed) >> 11) * 0x1.0p-53;
-    double rank = std::pow(static_cast<double>(users), u) - 1.0;
-    o = static_cast<std::uint32_t>(rank) % static_cast<std::uint32_t>(users);
+  std::string drawn;
+  std::vector<std::size_t> ends;
+  creditsetup(std::size_t users, bool longnames) {
+    std::vector<std::string> names;
+    names.reserve(users);
+    for (std::size_t i = 0; i < users; ++i) {
+      std::size_t n = i * 7919 % users;
+      names.push_back(longnames ? longusername(n) : shortusername(n));
+    }
+    for (const std::string& name : names) credituser(table, name, 1);
+    // Zipf-like draws: rank = users^u - 1 for u even in [0, 1).
+    constexpr std::size_t draws = 1 << 20;
+    ends.reserve(draws);
+    std::uint64_t seed = 7;
+    for (std::size_t d = 0; d < draws; ++d) {
+      double u = static_cast<double>(mix(seed) >> 11) * 0x1.0p-53;
+      double rank = std::pow(static_cast<double>(users), u) - 1.0;
+      drawn += names[static_cast<std::size_t>(rank) % users];
+      ends.push_back(drawn.size());
+    }
+  }
+  std::string_view name(std::size_t draw) const {
+    std::size_t start = draw == 0 ? 0 : ends[draw - 1];
+    return std::string_view(drawn).substr(start, ends[draw] - start);
+  }
+};
+
+// Crediting one entry at a time, each user found when it is credited.
+void BM_credituser(benchmark::State& state) {
+  creditsetup setup(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    credituser(setup.table, setup.name(i), 123456);
+    i = (i + 1) & (setup.ends.size() - 1);
+  }
+  benchmark::DoNotOptimize(setup.table.grandtotal);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 9 to 16 bytes");
+}
+BENCHMARK(BM_credituser)
+    ->ArgNames({"users", "long"})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1});
+
+// Crediting as the tally does it: each user hashed 32 entries ahead and its
+// index slot fetched, the record the slot leads to fetched 16 ahead.
+void BM_credituserahead(benchmark::State& state) {
+  creditsetup setup(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+  constexpr std::size_t ring = 32, ahead = 16;
+  std::size_t mask = setup.ends.size() - 1;
+  std::uint64_t hashes[ring];
+  for (std::size_t d = 0; d < ring; ++d) {
+    hashes[d] = userhash(setup.name(d));
+    fetchuserslot(setup.table, hashes[d]);
   }
   std::size_t i = 0;
   for (auto _ : state) {
-    credituser(table, names[order[i++ & (order.size() - 1)]], 123456);
+    fetchuserrecord(setup.table, hashes[(i + ahead) % ring]);
+    credituser(setup.table, setup.name(i), hashes[i % ring], 123456);
+    hashes[i % ring] = userhash(setup.name((i + ring) & mask));
+    fetchuserslot(setup.table, hashes[i % ring]);
+    i = (i + 1) & mask;
   }
-  benchmark::DoNotOptimize(table.grandtotal);
+  benchmark::DoNotOptimize(setup.table.grandtotal);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(state.range(1) ? "names of 20 to 30 bytes" : "names of 9 to 16 bytes");
 }
-BENCHMARK(BM_credituser)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_credituserahead)
+    ->ArgNames({"users", "long"})
+    ->Args({1000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1});
 
 // File names as a log has them: DOS 8.3 names, all distinct.
 std::vector<std::string> distinctfilenames(std::size_t count) {

@@ -158,9 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the scan reaches the end");
   fuzzcheck(progress.calls == lines.size(), "one progress report per line");
   fuzzcheck(table.grandtotal == grandtotal, "grandtotal");
-  fuzzcheck(table.entries.size() == order.size(), "one entry per user");
+  const std::vector<userrec> firstseen = listusers(table);
+  fuzzcheck(firstseen.size() == order.size(), "one entry per user");
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const userrec& user = table.entries[i];
+    const userrec& user = firstseen[i];
     fuzzcheck(user.name == order[i], "first-seen order");
     fuzzcheck(user.count == expected[order[i]].count, "count");
     fuzzcheck(user.bytes == expected[order[i]].bytes, "bytes");

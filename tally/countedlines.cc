@@ -7,7 +7,16 @@ namespace {
 // is not taken yet only waits in a list a little longer.
 constexpr std::uint32_t takeevery = 256;
 
-void creditline(linecredit& credit, std::string_view user, std::string_view filename) {
+// Users are found a few lines ahead of their credit: each line's user name
+// is hashed and its index slot fetched ring lines before it is credited,
+// the record the slot leads to fetched ahead lines before, so that at
+// 10^5 users the table's memory is on its way while earlier lines are
+// credited instead of being waited for line after line.
+constexpr std::size_t ring = 32;
+constexpr std::size_t ahead = 16;
+
+void creditline(linecredit& credit, std::string_view user, std::uint64_t hash,
+                std::string_view filename) {
   bool added = false;
   std::uint32_t number = addname(credit.names, filename, added);
   if (added) {
@@ -16,7 +25,7 @@ void creditline(linecredit& credit, std::string_view user, std::string_view file
   }
   namelength& file = credit.lengths[number];
   if (file.known) {
-    credituser(credit.table, user, file.length);
+    credituser(credit.table, user, hash, file.length);
     return;
   }
   std::uint32_t entry = credit.firstfree;
@@ -27,7 +36,7 @@ void creditline(linecredit& credit, std::string_view user, std::string_view file
     credit.credits.emplace_back();
   }
   // The user is made now, so users keep the order the log first names them.
-  credit.credits[entry] = {credituser(credit.table, user, 0), file.firstwaiting};
+  credit.credits[entry] = {credituser(credit.table, user, hash, 0), file.firstwaiting};
   file.firstwaiting = entry;
   credit.waiting += 1;
 }
@@ -91,13 +100,26 @@ linecredit::linecredit(usertable& table, const dirlist& list, filesystem& files,
 
 void creditcounted(linecredit& credit, const countedlines& lines) {
   std::string_view bytes = lines.bytes;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < lines.ends.size(); i += 2) {
-    std::string_view user = bytes.substr(start, lines.ends[i] - start);
-    std::string_view filename = bytes.substr(lines.ends[i], lines.ends[i + 1] - lines.ends[i]);
-    start = lines.ends[i + 1];
-    creditline(credit, user, filename);
+  std::size_t count = countedsize(lines);
+  auto userof = [&](std::size_t line) {
+    std::size_t start = line == 0 ? 0 : lines.ends[2 * line - 1];
+    return bytes.substr(start, lines.ends[2 * line] - start);
+  };
+  std::uint64_t hashes[ring];
+  for (std::size_t line = 0; line < count && line < ring; ++line) {
+    hashes[line] = userhash(userof(line));
+    fetchuserslot(credit.table, hashes[line]);
+  }
+  for (std::size_t line = 0; line < count; ++line) {
+    if (line + ahead < count) fetchuserrecord(credit.table, hashes[(line + ahead) % ring]);
+    std::size_t userend = lines.ends[2 * line];
+    std::string_view filename = bytes.substr(userend, lines.ends[2 * line + 1] - userend);
+    creditline(credit, userof(line), hashes[line % ring], filename);
     keepup(credit);
+    if (line + ring < count) {
+      hashes[line % ring] = userhash(userof(line + ring));
+      fetchuserslot(credit.table, hashes[line % ring]);
+    }
   }
 }
 

@@ -12,7 +12,9 @@ std::ostream& operator<<(std::ostream& out, const tally& t) {
 
 std::vector<tally> tallies(const usertable& table) {
   std::vector<tally> all;
-  for (const userrec& user : table.entries) all.push_back({user.name, user.count, user.bytes});
+  // Before ranking the users are in the table's records, in first-seen order.
+  const std::vector<userrec> users = table.entries.empty() ? listusers(table) : table.entries;
+  for (const userrec& user : users) all.push_back({user.name, user.count, user.bytes});
   return all;
 }
 

@@ -336,4 +336,38 @@ TEST(scanlog, lookupsFinishingInAnyOrderGiveTheOneWorkerTally) {
   EXPECT_EQ(differing, 0);
 }
 
+// Each line's user is found a few lines before it is credited; whatever the
+// number of lines in a batch and around its ends, every line credits its
+// own user with its own file. Line i: user i * 7 % 53, file i % 11, the
+// file F<k>.ZIP being k + 1 bytes long.
+TEST(scanlog, everyLineCreditsItsOwnUserWhateverTheBatchesLength) {
+  for (int lines : {1, 15, 16, 17, 31, 32, 33, 48, 4095, 4096, 4097, 4096 * 2 + 40}) {
+    sharedscan s;
+    for (std::uint32_t k = 0; k < 11; ++k) {
+      s.files.addfile(numbered("/bbs/a/F", k, ".ZIP"), std::string(k + 1, 'f'));
+    }
+    std::string log;
+    std::vector<tally> expected;
+    std::vector<int> placeof(53, -1);
+    std::uint32_t total = 0;
+    for (int i = 0; i < lines; ++i) {
+      std::uint32_t user = static_cast<std::uint32_t>(i) * 7 % 53;
+      std::uint32_t file = static_cast<std::uint32_t>(i) % 11;
+      log += numbered("(D),USER", user, ",03-15-1994,1,");
+      log += numbered("F", file, ".ZIP\r\n");
+      if (placeof[user] < 0) {
+        placeof[user] = static_cast<int>(expected.size());
+        expected.push_back({numbered("USER", user, ""), 0, 0});
+      }
+      tally& t = expected[static_cast<std::size_t>(placeof[user])];
+      t.count += 1;
+      t.bytes += file + 1;
+      total += file + 1;
+    }
+    ASSERT_TRUE(s.run(log, {2})) << lines;
+    EXPECT_EQ(tallies(s.table), expected) << lines;
+    EXPECT_EQ(s.table.grandtotal, total) << lines;
+  }
+}
+
 }  // namespace

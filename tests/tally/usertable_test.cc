@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "support/tallies.h"
 
@@ -42,10 +43,11 @@ TEST(usertable, namesAreComparedExactly) {
   for (int round = 0; round < 2; ++round) {
     for (const std::string& name : names) credituser(table, name, 1);
   }
-  ASSERT_EQ(table.entries.size(), names.size());
+  const std::vector<userrec> users = listusers(table);
+  ASSERT_EQ(users.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(table.entries[i].name, names[i]) << i;
-    EXPECT_EQ(table.entries[i].count, 2u) << i;
+    EXPECT_EQ(users[i].name, names[i]) << i;
+    EXPECT_EQ(users[i].count, 2u) << i;
   }
 }
 
@@ -124,15 +126,15 @@ TEST(usertable, bytesAndGrandtotalRunPast2To32Whole) {
   usertable table;
   credituser(table, "BIG", 4294967295u);
   credituser(table, "BIG", 2);
-  EXPECT_EQ(table.entries[0].bytes, 4294967297u);
+  EXPECT_EQ(listusers(table)[0].bytes, 4294967297u);
   EXPECT_EQ(table.grandtotal, 4294967297u);
 
   usertable two;
   credituser(two, "A", 4294967295u);
   credituser(two, "B", 2);
   addlength(two, 1, 4294967294u);
-  EXPECT_EQ(two.entries[0].bytes, 4294967295u);
-  EXPECT_EQ(two.entries[1].bytes, 4294967296u);
+  EXPECT_EQ(listusers(two)[0].bytes, 4294967295u);
+  EXPECT_EQ(listusers(two)[1].bytes, 4294967296u);
   EXPECT_EQ(two.grandtotal, 8589934591u);
 
   // A 5 GB month ranks above a 1 GB one (in 32 bits it was 705032704).
@@ -174,10 +176,12 @@ TEST(usertable, aHundredThousandUsersAreCreditedAndRankedInFull) {
   usertable table;
   for (std::uint32_t i = 0; i < users; ++i) credituser(table, nameof(i), share(i));
   for (std::uint32_t i = users; i-- > 0;) credituser(table, nameof(i), share(i) + 1);
-  ASSERT_EQ(table.entries.size(), users);
+  const std::vector<userrec> firstseen = listusers(table);
+  ASSERT_EQ(firstseen.size(), users);
+  ASSERT_EQ(usercount(table), users);
   std::uint64_t sum = 0;
   for (std::uint32_t i = 0; i < users; ++i) {
-    const userrec& user = table.entries[i];
+    const userrec& user = firstseen[i];
     ASSERT_EQ(user.name, nameof(i));
     ASSERT_EQ(user.count, 2u) << i;
     ASSERT_EQ(user.bytes, 2 * share(i) + 1) << i;
@@ -204,6 +208,61 @@ TEST(usertable, aHundredThousandUsersAreCreditedAndRankedInFull) {
   // Beyond 32767 and 65535 nothing folds back.
   EXPECT_EQ(table.entries[32768].bytes, 2 * (999 - 32768 / 100) + 1);
   EXPECT_EQ(table.entries[99999].bytes, 1u);
+}
+
+TEST(usertable, namesWhoseHashesShareTheirTopBitsStayApart) {
+  // Two names whose hashes agree in their top 24 bits share both the tag
+  // and, in an index of up to 2^24 slots, the slot they start from: the
+  // names themselves must tell them apart, also once the index has grown.
+  std::unordered_map<std::uint64_t, std::string> seen;
+  std::string first, second;
+  for (std::uint32_t i = 0; second.empty(); ++i) {
+    std::string name = "USER ";
+    name += std::to_string(i);
+    auto [it, added] = seen.try_emplace(userhash(name) >> 40, name);
+    if (!added) {
+      first = it->second;
+      second = name;
+    }
+  }
+  usertable table;
+  credituser(table, first, 1);
+  credituser(table, second, 10);
+  credituser(table, first, 100);
+  for (std::uint32_t i = 0; i < 3000; ++i) credituser(table, std::to_string(i) + " OTHER", 0);
+  credituser(table, second, 1000);
+  const std::vector<userrec> users = listusers(table);
+  ASSERT_EQ(users.size(), 3002u);
+  EXPECT_EQ(users[0].name, first);
+  EXPECT_EQ(users[0].bytes, 101u);
+  EXPECT_EQ(users[0].count, 2u);
+  EXPECT_EQ(users[1].name, second);
+  EXPECT_EQ(users[1].bytes, 1010u);
+  EXPECT_EQ(users[1].count, 2u);
+}
+
+TEST(usertable, aLengthAddedLaterReachesTheUserAtThatPlace) {
+  usertable table;
+  std::uint32_t ann = credituser(table, "ANN", 0);
+  std::uint32_t bob = credituser(table, "BOB", 5);
+  EXPECT_EQ(credituser(table, "ANN", 0), ann);
+  for (std::uint32_t i = 0; i < 2000; ++i) credituser(table, std::to_string(i) + "U", 1);
+  addlength(table, ann, 70);
+  addlength(table, bob, 4294967295u);
+  const std::vector<tally> firstthree = {{"ANN", 2, 70}, {"BOB", 1, 4294967300u}, {"0U", 1, 1}};
+  std::vector<tally> all = tallies(table);
+  all.resize(3);
+  EXPECT_EQ(all, firstthree);
+  EXPECT_EQ(table.grandtotal, 4294969370u);  // 5 + 2000 + 70 + 4294967295
+  EXPECT_EQ(usercount(table), 2002u);
+  rankusers(table);
+  EXPECT_EQ(usercount(table), 0u);
+  EXPECT_TRUE(listusers(table).empty());
+  EXPECT_EQ(table.entries[0].name, "BOB");  // past 2^32, whole
+  // Ranking a ranked table again changes nothing.
+  const std::vector<tally> ranked = tallies(table);
+  rankusers(table);
+  EXPECT_EQ(tallies(table), ranked);
 }
 
 }  // namespace
