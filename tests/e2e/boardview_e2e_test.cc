@@ -186,6 +186,7 @@ TEST_F(demoboard, dialectsTurnedOffShowTheirCodes) {
 TEST_F(demoboard, filesThatCannotBeShownSayWhy) {
   dir->mkdir("bbs/adirectory");
 #ifndef _WIN32
+  dir->write("bbs/up\x9b" "1", dir->read("bbs/graph/updat1"));
   ASSERT_EQ(mkfifo(dir->path("bbs/afifo").c_str(), 0644), 0);
 #endif
   struct row {
@@ -204,6 +205,16 @@ TEST_F(demoboard, filesThatCannotBeShownSayWhy) {
       {{"graph/dndat9", "graph/updat1"}, 1, "==> graph/updat1 <==\n" + updat1,
        "boardview: graph/dndat9: No such file or directory\n"},
       {{"bad\x1b[2Jname"}, 1, "", "boardview: bad\\x1b[2Jname: No such file or directory\n"},
+#ifndef _WIN32
+      // C1 controls, as a lone byte and in their UTF-8 form, reach no
+      // terminal; other UTF-8 and other high bytes are shown as they are.
+      {{"bad\x9b" "2Jname"}, 1, "", "boardview: bad\\x9b2Jname: No such file or directory\n"},
+      {{"bad\xc2\x9d" "0;x\xc2\x9c"}, 1, "",
+       "boardview: bad\\xc2\\x9d0;x\\xc2\\x9c: No such file or directory\n"},
+      {{"caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe9"}, 1, "",
+       "boardview: caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe9: No such file or directory\n"},
+      {{"graph/updat1", "up\x9b" "1"}, 0, "==> graph/updat1 <==\n" + updat1 + "\n==> up\\x9b1 <==\n" + updat1, ""},
+#endif
 #ifdef BOARDVIEW_PICTURES
       {{"--png", "out.png", "adirectory"}, 1, "", "boardview: adirectory: Is a directory\n"},
 #endif

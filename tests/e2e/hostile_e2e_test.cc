@@ -364,8 +364,8 @@ TEST(hostile, specialFilesNeitherHangNorMislead) {
        {{"graph/dndat1", "<link>"}}},
       {"a bulletin that is a FIFO with no reader",
        [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
-       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n"
-                                 "  \"<root>/graph/dndat1\": No such device or address\n",
+       255, progress("2    ]") + "Error opening bulletin file:: Not a regular file\n"
+                                 "  \"<root>/graph/dndat1\": Not a regular file\n",
        {{"graph/dndat1", "<other>"}}},
   };
   for (const hostilecase& c : cases) check(c);
