@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -294,10 +295,105 @@ int syncdata(int fd, int (*syncer)(int)) {
   return errno;
 }
 
+// Opens the directory a bulletin goes in, into dir. All but its last name
+// is the sysop's path, followed as the system follows it; the last name
+// (graph) is one that whoever may write the BBS directory can make, so a
+// link there is followed only as a bulletin's own link is (its owner the
+// running user or root). Returns 0, or an errno.
+int openbulletindirectory(int base, std::string directory, int& dir) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  std::size_t slash = directory.rfind('/');
+  std::string last = slash == std::string::npos ? directory : directory.substr(slash + 1);
+  std::string parent = slash == std::string::npos ? "."
+                       : slash == 0               ? "/"
+                                                  : directory.substr(0, slash);
+  if (last.empty() || last == "." || last == "..") parent = directory;
+  dir = openat(base, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return errno;
+  if (parent == directory) return 0;
+  if (int code = followbulletinlinks(dir, last)) return code;
+  return enter(dir, last.c_str());
+}
+
+// Opens the regular file name in dir for writing as any writer would,
+// waiting for a lease another process holds on it (an NFS delegation, a
+// Samba oplock) to be given back, with its stat in st. The name is first
+// taken as it stands, without opening anything; only a regular file is then
+// opened for writing, through that handle, so nothing put in its place
+// meanwhile can make the open wait. Returns the handle, or -1 with code the
+// errno (EISDIR, or notregular, for what is no regular file).
+int openwriter(int dir, const std::string& name, struct stat& st, int& code) {
+  int found = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (found < 0) {
+    code = errno;
+    return -1;
+  }
+  code = fstat(found, &st) != 0   ? errno
+         : S_ISDIR(st.st_mode)   ? EISDIR
+         : !S_ISREG(st.st_mode)  ? notregular
+                                 : 0;
+  if (code != 0) {
+    (void)close(found);  // a handle on a name: nothing to lose
+    return -1;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(found);
+  int fd = open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  code = fd < 0 ? errno : 0;
+  (void)close(found);  // a handle on a name: nothing to lose
+  if (fd < 0 && code == ENOENT) {
+    // No /proc: the name is opened again, and must still be that file.
+    fd = openat(dir, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    code = fd < 0 ? errno : 0;
+    struct stat now {};
+    if (fd >= 0 && (fstat(fd, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)) {
+      (void)close(fd);  // nothing written through it
+      fd = -1;
+      code = notregular;
+    }
+  }
+  return fd;
+}
+
+// Reserves room for length bytes in fd without changing what it holds, so
+// that writing them over the old bytes cannot run out of space part way.
+// A file system that cannot reserve is asked how much room it has left, and
+// the copy goes ahead only where the growth fits. Returns 0, or an errno.
+int reservespace(int fd, off_t length) {
+  if (length <= 0) return 0;
+#ifdef FALLOC_FL_KEEP_SIZE
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
+  int code = errno;
+  if (code != EOPNOTSUPP && code != ENOSYS) {
+    // Room taken past the end before it ran out goes back to a disk that
+    // is short of it; the file's size and bytes stay as they are.
+    struct stat st {};
+    bool trimmed = fstat(fd, &st) == 0 && ftruncate(fd, st.st_size) == 0;
+    (void)trimmed;  // untrimmed, that room only stays taken
+    return code;
+  }
+#endif
+  struct stat st {};
+  struct statvfs fs {};
+  if (fstat(fd, &st) != 0 || fstatvfs(fd, &fs) != 0) return 0;  // nothing known: go ahead
+  const std::uint64_t held = static_cast<std::uint64_t>(st.st_blocks) * 512;
+  const std::uint64_t wanted = static_cast<std::uint64_t>(length);
+  const std::uint64_t room = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  if (wanted > held && wanted - held > room) return ENOSPC;
+  return 0;
+}
+
 // The new bytes of a hard-linked target, copied over its old ones from the
-// temporary file, the rest cut off. Returns 0, or an errno.
+// temporary file, the rest cut off. The room for them is reserved first, so
+// a full disk stops the run before an old byte is touched, and the signals
+// that end a run wait until the copy is whole and on the disk. Only a power
+// cut (or a disk that fails) during the copy can leave it torn. Returns 0,
+// or an errno.
 int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
+  struct stat staged {};
+  if (fstat(r.handle, &staged) != 0) return errno;
+  if (int code = reservespace(r.linked, staged.st_size)) return code;
   std::string buffer(64 * 1024, '\0');
+  heldsignals held;
   off_t total = 0;
   for (;;) {
     ssize_t got = pread(r.handle, buffer.data(), buffer.size(), total);
@@ -407,7 +503,13 @@ int posixfiles::openinput(const std::string& path, inputfailure& failure) {
   struct stat st {};
   int code = 0;
   int fd = openregularat(base, fromworkingdir(path), st, code);
-  if (fd < 0) failure = {errortext(code), code == ENOENT};
+  if (fd >= 0) return fd;
+  // A link whose target is missing names a file someone meant to be there:
+  // it is a file that cannot be opened, not an absent one.
+  bool dangling = code == ENOENT &&
+                  fstatat(base, fromworkingdir(path), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISLNK(st.st_mode);
+  failure = {errortext(code), code == ENOENT && !dangling};
   return fd;
 }
 
@@ -472,21 +574,83 @@ measured posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t&
   return measured::found;
 }
 
+namespace {
+
+// The lock file of a bulletins' directory that the run may write and search
+// but not read (mode 0333): the directory itself cannot be opened to lock
+// it there. Its name is not of a bulletin's form nor of a temporary file's.
+constexpr char lockfilename[] = ".bulletins.lock";
+
+// Opens the lock file in dir, making it when create is true; only a
+// regular file is taken, so nothing planted there can make the run wait.
+// Returns a handle, or -1.
+int openlockfile(int dir, bool create, mode_t mode) {
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int fd = openat(dir, lockfilename, O_RDONLY | flags);
+  if (fd < 0 && errno == ENOENT && create) {
+    fd = openat(dir, lockfilename, O_RDONLY | O_CREAT | flags, mode);
+  }
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    (void)close(fd);  // only opened to be looked at
+    return -1;
+  }
+  return fd;
+}
+
+enum class locktaken { held, busy, failed };
+
+locktaken takelock(int fd, bool wait) {
+  while (flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? locktaken::busy : locktaken::failed;
+  }
+  return locktaken::held;
+}
+
+}  // namespace
+
 int posixfiles::lockwriting(const std::string& directory, bool wait) {
   if (directory.empty() || hasnul(directory)) return lockunavailable;
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
+  // The bulletins' directory, as the bulletins will find it: a link there
+  // that the run may not follow stops the run before anything is written.
+  int graph = -1;
+  if (int code = openbulletindirectory(base, fromworkingdir(directory), graph)) {
+    release(graph);
+    return code == EACCES ? lockrefused : lockunavailable;
+  }
   // The directory itself is the lock: no file of its own sits beside the
   // bulletins, and BBSes whose graph directories are links to one directory
-  // share it.
-  int fd = openat(base, fromworkingdir(directory), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return lockunavailable;
-  while (flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    int code = errno;
-    (void)close(fd);
-    return code == EWOULDBLOCK ? lockbusy : lockunavailable;
+  // share it. Where it cannot be opened or locked (a directory the run may
+  // write and search but not read), a lock file in it serves; a run that
+  // locks the directory takes that file's lock too once one exists, so runs
+  // of both kinds keep out of each other's way.
+  int locked = openat(graph, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int lockfile = -1;
+  auto giveup = [&](int status) {
+    release(locked);
+    release(lockfile);
+    release(graph);
+    return status;
+  };
+  if (locked >= 0) {
+    locktaken taken = takelock(locked, wait);
+    if (taken == locktaken::busy) return giveup(lockbusy);
+    if (taken == locktaken::failed) release(locked);
   }
-  return fd;
+  lockfile = openlockfile(graph, locked < 0, newfilemode);
+  if (lockfile >= 0) {
+    locktaken taken = takelock(lockfile, wait);
+    if (taken == locktaken::busy) return giveup(lockbusy);
+    if (taken == locktaken::failed) release(lockfile);
+  }
+  if (locked < 0 && lockfile < 0) return giveup(locknotheld);
+  release(graph);
+  if (locked < 0) return lockfile;
+  if (lockfile >= 0) heldlockfiles.push_back({locked, lockfile});
+  return locked;
 }
 
 void posixfiles::removestaletemps(int lock) {
@@ -495,7 +659,9 @@ void posixfiles::removestaletemps(int lock) {
   // bulletins' form is left over from a run that was killed (SIGKILL, a
   // power cut); one still locked by its writer belongs to a run that writes
   // here through a link from another BBS, and stays. Whatever cannot be
-  // listed or removed stays too: it costs room, never a bulletin.
+  // listed or removed stays too: it costs room, never a bulletin (a lock
+  // held through a lock file, in a directory the run may not read, lists
+  // nothing).
   const int fd = lock;
   int listhandle = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* list = listhandle >= 0 ? fdopendir(listhandle) : nullptr;
@@ -518,7 +684,14 @@ void posixfiles::removestaletemps(int lock) {
 // Closing the directory lets go of its lock; the bulletins were written
 // before, so a failing close loses nothing.
 void posixfiles::unlockwriting(int handle) {
-  if (handle >= 0) (void)close(handle);
+  if (handle < 0) return;
+  for (std::size_t i = 0; i < heldlockfiles.size(); ++i) {
+    if (heldlockfiles[i].first != handle) continue;
+    (void)close(heldlockfiles[i].second);
+    heldlockfiles.erase(heldlockfiles.begin() + static_cast<long>(i));
+    break;
+  }
+  (void)close(handle);
 }
 
 int posixfiles::beginreplace(const std::string& path, std::string& error) {
@@ -538,8 +711,6 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   // Room for the record first, so that recording it cannot fail.
   pending.reserve(pending.size() + 1);
 
-  // The directory the path names is the sysop's: followed as the system
-  // follows it, a link of any owner included. The name in it is checked.
   std::string relative = fromworkingdir(path);
   std::size_t slash = relative.rfind('/');
   std::string directory = slash == std::string::npos ? "."
@@ -548,30 +719,25 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   r.target = slash == std::string::npos ? relative : relative.substr(slash + 1);
   if (r.target.empty()) return fail(EISDIR);
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  r.dir = openat(base, directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (r.dir < 0) return fail(errno);
+  if (int code = openbulletindirectory(base, directory, r.dir)) return fail(code);
   if (int code = followbulletinlinks(r.dir, r.target)) return fail(code);
 
-  // Refuse what an open for writing would refuse: a read-only file, a
-  // directory. The rename must not get round the file's own permission.
-  int probe = openat(r.dir, r.target.c_str(),
-                     O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-  if (probe < 0 && errno != ENOENT) return fail(errno);
-  if (probe >= 0) {
+  // What stands at the name must be a regular file, or nothing: a FIFO, a
+  // socket or a device is refused before it is opened, so nothing can make
+  // the run wait for it. A file the run may not write is refused as the
+  // open refuses it: the rename must not get round its permission.
+  struct stat st {};
+  if (fstatat(r.dir, r.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) return fail(notregular);
+    int code = 0;
+    r.linked = openwriter(r.dir, r.target, r.old, code);
+    if (r.linked < 0) return fail(code);
     r.existed = true;
-    r.linked = probe;
-    if (fstat(probe, &r.old) != 0) return fail(errno);
-    if (!S_ISREG(r.old.st_mode)) {
-      // A device or FIFO the sysop pointed the bulletin at: written in place,
-      // waiting for it like any writer would.
-      int flags = fcntl(probe, F_GETFL);
-      if (flags < 0 || fcntl(probe, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
-      r.handle = probe;
-      r.linked = -1;
-      return record();
-    }
     // Only a target with other names is written through this handle.
     if (r.old.st_nlink <= 1) release(r.linked);
+  } else if (errno != ENOENT) {
+    return fail(errno);
   }
   // A new file gets the mode of an ordinary create, umask and all; one that
   // replaces another stays private until it takes the old file's mode.

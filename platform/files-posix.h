@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -49,17 +50,16 @@ struct posixfiles : filesystem {
   /// A replacement in progress. The new bulletin is written to a temporary
   /// file beside the target and renamed over it; a target with other hard
   /// links gets the temporary file's bytes copied into it instead, so its
-  /// other names see them; a target that is not a regular file (a device, a
-  /// FIFO) is written in place, as renaming over it would destroy it. It
-  /// lets go of what it holds when it goes, its temporary file included.
+  /// other names see them. It lets go of what it holds when it goes, its
+  /// temporary file included.
   struct replacement {
     replacement() = default;
     replacement(replacement&& other) noexcept;
     replacement& operator=(replacement&& other) noexcept;
     ~replacement();
-    int handle = -1;      // where the bulletin's bytes go: the temporary file or the device
+    int handle = -1;      // where the bulletin's bytes go: the temporary file
     int dir = -1;         // the directory the target is in
-    std::string temp;     // the temporary file's name in dir; empty when written in place
+    std::string temp;     // the temporary file's name in dir
     std::string target;   // the target's name in dir
     int linked = -1;      // a hard-linked target open for writing, or -1
     int signalslot = -1;  // where a signal finds the temporary file
@@ -80,6 +80,9 @@ struct posixfiles : filesystem {
 
  private:
   const char* fromworkingdir(const std::string& path) const;
+  // A writing lock held on a directory and on its lock file as well: the
+  // directory's handle (the lock's), and the lock file's.
+  std::vector<std::pair<int, int>> heldlockfiles;
   std::string dirname;  // as workingdirectory() gives it
   std::string prefix;   // dirname + "/": what composed paths begin with
   int dirhandle = -1;

@@ -6,6 +6,8 @@
 
 #include "platform/signals.h"
 #include "platform/text-win32.h"
+#include "platform/writeall-win32.h"
+#include "platform/writeall.h"
 
 namespace {
 
@@ -346,14 +348,9 @@ bool win32files::writereplace(int handle, std::string_view data, std::string& er
     error = win32errortext(ERROR_INVALID_HANDLE);
     return false;
   }
-  while (!data.empty()) {
-    DWORD want = data.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(data.size());
-    DWORD put = 0;
-    if (!WriteFile(pending[handle].handle, data.data(), want, &put, nullptr) || put == 0) {
-      error = win32errortext(GetLastError());
-      return false;
-    }
-    data.remove_prefix(put);
+  if (int code = writeall(win32handlenumber(pending[handle].handle), data, win32handlewrite)) {
+    error = std::strerror(code);
+    return false;
   }
   return true;
 }

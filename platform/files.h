@@ -18,9 +18,15 @@
 inline constexpr int workingdirhandle = -100;
 
 /// What lockwriting gives when it holds no lock: another run holds it (only
-/// when not asked to wait), or the directory cannot be opened or locked.
+/// when not asked to wait); the directory is not there to be opened (the
+/// bulletins meet the same problem and report it); the directory is a link
+/// the run may not follow (as a bulletin's link: its owner neither the
+/// running user nor root); or the directory is there but no way of locking
+/// it works.
 inline constexpr int lockbusy = -1;
 inline constexpr int lockunavailable = -2;
+inline constexpr int lockrefused = -3;
+inline constexpr int locknotheld = -4;
 
 /// What a replacement could not keep of the old file's ownership: a run that
 /// is not root cannot give a file to another user, nor to a group it is not
@@ -32,7 +38,8 @@ struct ownershiplost {
 };
 
 /// Why an input did not open: the system's text for it, and whether there
-/// is nothing at all under that name (an optional file is then absent).
+/// is nothing at all under that name (an optional file is then absent; a
+/// symbolic link whose target is missing is not nothing).
 struct inputfailure {
   std::string error;
   bool missing = false;
@@ -93,8 +100,7 @@ struct filesystem {
 
   /// Takes the lock that lets one run at a time write the bulletins of
   /// directory, waiting for it when wait is true. Returns a handle >= 0 for
-  /// unlockwriting, lockbusy, or lockunavailable (the run goes on unlocked;
-  /// its bulletins meet the same problem and report it).
+  /// unlockwriting, lockbusy, lockunavailable, lockrefused or locknotheld.
   virtual int lockwriting(const std::string& directory, bool wait) = 0;
   /// With the lock held, removes the temporary files of the bulletins' form
   /// that runs killed part way left in its directory; one another writer
@@ -104,13 +110,16 @@ struct filesystem {
   virtual void unlockwriting(int handle) = 0;
 
   /// Starts writing the file at path (a bulletin): creates a temporary file
-  /// beside where path leads. A link at path's last name, and every link its
-  /// chain meets, is followed only when it belongs to the running user or to
-  /// root, at most 40 in all, so nobody else's link can send a root run's
-  /// bytes elsewhere; the directory path names is followed as the system
-  /// follows it. Returns a handle >= 0, or -1 with error set to the system's
-  /// text when it cannot be created, a link is refused ("Permission denied")
-  /// or path may not be written.
+  /// beside where path leads. A link at path's last name or at the last name
+  /// of its directory (graph), and every link their chains meet, is followed
+  /// only when it belongs to the running user or to root, at most 40 in all,
+  /// so nobody else's link can send a root run's bytes elsewhere; the rest of
+  /// the directory's path is followed as the system follows it. Returns a
+  /// handle >= 0, or -1 with error set to the system's text when it cannot
+  /// be created, a link is refused ("Permission denied"), path may not be
+  /// written, or its name holds something other than a regular file
+  /// ("Is a directory", "Not a regular file": nothing is opened or waited
+  /// for then).
   virtual int beginreplace(const std::string& path, std::string& error) = 0;
   /// Writes all of data. Returns false with error set when it fails.
   virtual bool writereplace(int handle, std::string_view data, std::string& error) = 0;

@@ -12,6 +12,28 @@
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
 #endif
 
+namespace {
+
+// One WriteConsoleW for writeall: the bytes are UTF-16 text, of which at
+// most 16384 characters go at once (a console takes no more in one call),
+// and a surrogate pair is never split between two calls. The count given
+// back is in bytes, two to a character, so writeall goes on where the
+// console stopped.
+long writeconsole(int, const void* data, std::size_t size) {
+  const wchar_t* text = static_cast<const wchar_t*>(data);
+  std::size_t characters = size / sizeof(wchar_t);
+  DWORD want = characters > 16384 ? 16384 : static_cast<DWORD>(characters);
+  if (want > 1 && want < characters && text[want - 1] >= 0xD800 && text[want - 1] <= 0xDBFF) --want;
+  DWORD put = 0;
+  if (!WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), text, want, &put, nullptr)) {
+    errno = win32errno(GetLastError());
+    return -1;
+  }
+  return static_cast<long>(put * sizeof(wchar_t));
+}
+
+}  // namespace
+
 bool writestandardoutput(std::string_view text) { return writeall(1, text) == 0; }
 
 bool outputisterminal() {
@@ -37,17 +59,10 @@ bool writeoutput(std::string_view data, std::string& error) {
       MultiByteToWideChar(CP_UTF8, 0, data.data(), static_cast<int>(data.size()), wide.data(),
                           count);
     }
-    std::wstring_view rest = wide;
-    while (!rest.empty()) {
-      DWORD want = rest.size() > 16384 ? 16384 : static_cast<DWORD>(rest.size());
-      // A surrogate pair is never split between two writes.
-      if (want < rest.size() && rest[want - 1] >= 0xD800 && rest[want - 1] <= 0xDBFF) --want;
-      DWORD put = 0;
-      if (!WriteConsoleW(out, rest.data(), want, &put, nullptr) || put == 0) {
-        error = win32errortext(GetLastError());
-        return false;
-      }
-      rest.remove_prefix(put);
+    std::string_view units(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+    if (int code = writeall(1, units, writeconsole)) {
+      error = std::strerror(code);
+      return false;
     }
     return true;
   }

@@ -31,7 +31,9 @@ bool oempath(std::wstring_view wide, std::string& bytes) {
   return !lost && widepath(bytes) == wide;
 }
 
-std::string win32errortext(unsigned long code) {
+std::string win32errortext(unsigned long code) { return std::strerror(win32errno(code)); }
+
+int win32errno(unsigned long code) {
   int error = EIO;
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -72,10 +74,14 @@ std::string win32errortext(unsigned long code) {
     case ERROR_FILENAME_EXCED_RANGE:
       error = ENAMETOOLONG;
       break;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      error = EPIPE;
+      break;
     default:
       break;
   }
-  return std::strerror(error);
+  return error;
 }
 
 namespace {

@@ -15,6 +15,8 @@ bool oempath(std::wstring_view wide, std::string& bytes);
 /// the messages read as they do on every platform ("No such file or
 /// directory", "Permission denied").
 std::string win32errortext(unsigned long code);
+/// The errno value nearest a Win32 error code (EIO for one with no nearer).
+int win32errno(unsigned long code);
 /// True when the last component of path names a device (NUL, CON, PRN, AUX,
 /// COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, with or without an
 /// extension or trailing blanks and dots), or path is in the device

@@ -5,6 +5,7 @@
 
 #include "platform/text-win32.h"
 #include "platform/writeall.h"
+#include "platform/writeall-win32.h"
 
 namespace {
 
@@ -17,10 +18,8 @@ HANDLE handleof(int fd) {
   }
 }
 
-}  // namespace
-
-long systemwrite(int fd, const void* data, std::size_t size) {
-  HANDLE handle = handleof(fd);
+// One WriteFile of at most 1 GiB (a DWORD's count, with room to spare).
+long writehandle(HANDLE handle, const void* data, std::size_t size) {
   if (!handle || handle == INVALID_HANDLE_VALUE) {
     errno = EBADF;
     return -1;
@@ -28,11 +27,23 @@ long systemwrite(int fd, const void* data, std::size_t size) {
   DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   DWORD put = 0;
   if (!WriteFile(handle, data, want, &put, nullptr)) {
-    errno = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
+    errno = win32errno(GetLastError());
     return -1;
   }
   return static_cast<long>(put);
 }
+
+}  // namespace
+
+long systemwrite(int fd, const void* data, std::size_t size) {
+  return writehandle(handleof(fd), data, size);
+}
+
+long win32handlewrite(int fd, const void* data, std::size_t size) {
+  return writehandle(LongToHandle(fd), data, size);
+}
+
+int win32handlenumber(void* handle) { return HandleToLong(handle); }
 
 // A Win32 handle blocks until it takes the bytes: a write never asks to be
 // tried again, so a caller's own write that does fails with its errno.

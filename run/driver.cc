@@ -44,13 +44,17 @@ struct counterprogress : scanprogress {
 // One run at a time writes the bulletins of a BBS, so a set of bulletins
 // always comes from one run (ten runs started together each wait their
 // turn). Held from before the final message to the end of the run; once it
-// is held, what killed runs left in the directory goes.
-lockhandle lockbulletins(filesystem& files, const std::string& bulletinbase, console& screen) {
-  std::string directory = directoryof(bulletinbase);
+// is held, what killed runs left in the directory goes. Where no lock can
+// be had, the run says so; a directory whose link the run may not follow
+// is left to the caller to refuse.
+lockhandle lockbulletins(filesystem& files, const std::string& directory, console& screen) {
   lockhandle lock = holdwritinglock(files, directory, false);
   if (lock.get() == lockbusy) {
     screen.write("Waiting for another run to finish writing.\r\n");
     lock = holdwritinglock(files, directory, true);
+  }
+  if (lock.get() == locknotheld) {
+    screen.write("Warning: writing lock not taken: " + quotepath(directory) + "\r\n");
   }
   if (lock.held()) files.removestaletemps(lock.get());
   return lock;
@@ -182,9 +186,17 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
 
   rankusers(results.users);
 
-  lockhandle lock = lockbulletins(files, settings.bulletinbase, screen);
+  const std::string directory = directoryof(settings.bulletinbase);
+  lockhandle lock = lockbulletins(files, directory, screen);
   screen.write(build.finalmessage);
   screen.write("\r\n");
+  if (lock.get() == lockrefused) {
+    // graph is a link of someone the run may not follow: nothing is
+    // written, and the row names the directory.
+    closeconfig(inputs.config);
+    return reportbulletinfault({bulletinfault::cannotopen, directory, "Permission denied", {}},
+                               screen);
+  }
   bulletinoutcome outcome =
       writebulletins(inputs.config, results.users, settings.toplimit, settings.bulletincount,
                      settings.bulletinbase, files, host.options.sizes);

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #ifdef BOARDVIEW_PNG_CHECKS
 #include <png.h>
@@ -21,18 +25,81 @@
 namespace {
 
 const std::string boardview = BOARDVIEW_BIN;
+#ifdef _WIN32
+// The Windows build draws no pictures: it is the build without them.
+const std::string withoutpictures = BOARDVIEW_BIN;
+#else
 const std::string withoutpictures = BOARDVIEW_NOPICTURE_BIN;
+#endif
+
+#ifdef _WIN32
+std::string sourcefile(const std::string& name) {
+  std::ifstream in(SOURCE_DIR "/demo/bbs/" + name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// The demo BBS laid out as demo/run lays it out, which needs bash: its
+// files, their download directories, and the log's dates from today. The
+// directories are listed as Windows names them here, relative to the BBS
+// (demo/run makes "C:" a link to the BBS itself for its DOS paths).
+bool makedemo(const scratchdir& dir) {
+  for (const char* name : {"dlboard.cfg", "ulboard.cfg", "dlboard.exc", "ulboard.exc"}) {
+    dir.write(std::string("bbs/") + name, sourcefile(name));
+  }
+  dir.write("bbs/DLPATH.LST", "FILES\\MAIN\\\r\nFILES\\UPLOADS\\\r\n");
+  dir.mkdir("bbs/graph");
+  std::istringstream files(sourcefile("FILES.LST"));
+  std::string file;
+  std::size_t length = 0;
+  for (std::string line; std::getline(files, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream(line) >> file >> length;
+    dir.write("bbs/" + file, std::string(length, 'x'));
+  }
+  calendardate today = localtoday();
+  int prevmonth = today.month == 1 ? 12 : today.month - 1;
+  int prevyear = today.month == 1 ? today.year - 1 : today.year;
+  int oldmonth = prevmonth == 1 ? 12 : prevmonth - 1;
+  int oldyear = prevmonth == 1 ? prevyear - 1 : prevyear;
+  const std::pair<std::string, std::string> marks[] = {
+      {"{TODAY}", logdate(today.year, today.month, today.day)},
+      {"{MONTHSTART}", logdate(today.year, today.month, 1)},
+      {"{LASTSAME}", logdate(prevyear, prevmonth, today.day)},
+      {"{LASTBEFORE}", logdate(prevyear, prevmonth, today.day - 1)},
+      {"{OLD}", logdate(oldyear, oldmonth, 15)},
+      {"{NEXTYEAR}", logdate(today.year + 1, today.month, today.day)}};
+  std::istringstream templatelines(sourcefile("DOWNLOAD.TPL"));
+  std::string log;
+  for (std::string line; std::getline(templatelines, line);) {
+    for (const auto& [mark, date] : marks) {
+      for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at)) {
+        line.replace(at, mark.size(), date);
+      }
+    }
+    log += line + "\r\n";
+  }
+  dir.write("bbs/DOWNLOAD.TXT", log);
+  return runchild(DLBOARD_BIN, {}, dir.path("bbs"), nullptr, 60).status == 0 &&
+         runchild(ULBOARD_BIN, {}, dir.path("bbs"), nullptr, 60).status == 0;
+}
+#endif
 
 // The demo BBS after demo/run, made once for all the tests here.
 class demoboard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new scratchdir;
+#ifdef _WIN32
+    ran = makedemo(*dir);
+#else
     std::string bindir = DLBOARD_BIN;
     bindir = bindir.substr(0, bindir.rfind('/'));
     std::string command = "bash " SOURCE_DIR "/demo/run --bindir '" + bindir + "' --keep '" +
                           dir->path("bbs") + "' >/dev/null 2>&1";
     ran = std::system(command.c_str()) == 0;
+#endif
   }
   static void TearDownTestSuite() {
     delete dir;
@@ -118,7 +185,10 @@ TEST_F(demoboard, dialectsTurnedOffShowTheirCodes) {
 
 TEST_F(demoboard, filesThatCannotBeShownSayWhy) {
   dir->mkdir("bbs/adirectory");
+#ifndef _WIN32
+  dir->write("bbs/up\x9b" "1", dir->read("bbs/graph/updat1"));
   ASSERT_EQ(mkfifo(dir->path("bbs/afifo").c_str(), 0644), 0);
+#endif
   struct row {
     std::vector<std::string> args;
     int status;
@@ -127,11 +197,24 @@ TEST_F(demoboard, filesThatCannotBeShownSayWhy) {
   } table[] = {
       {{"graph/dndat9"}, 1, "", "boardview: graph/dndat9: No such file or directory\n"},
       {{"adirectory"}, 1, "", "boardview: adirectory: Is a directory\n"},
+#ifndef _WIN32
+      // The Windows devices are in windowsboardview.filesThatCannotBeShownSayWhy.
       {{"afifo"}, 1, "", "boardview: afifo: Not a regular file\n"},
       {{"/dev/zero"}, 1, "", "boardview: /dev/zero: Not a regular file\n"},
+#endif
       {{"graph/dndat9", "graph/updat1"}, 1, "==> graph/updat1 <==\n" + updat1,
        "boardview: graph/dndat9: No such file or directory\n"},
       {{"bad\x1b[2Jname"}, 1, "", "boardview: bad\\x1b[2Jname: No such file or directory\n"},
+#ifndef _WIN32
+      // C1 controls, as a lone byte and in their UTF-8 form, reach no
+      // terminal; other UTF-8 and other high bytes are shown as they are.
+      {{"bad\x9b" "2Jname"}, 1, "", "boardview: bad\\x9b2Jname: No such file or directory\n"},
+      {{"bad\xc2\x9d" "0;x\xc2\x9c"}, 1, "",
+       "boardview: bad\\xc2\\x9d0;x\\xc2\\x9c: No such file or directory\n"},
+      {{"caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe9"}, 1, "",
+       "boardview: caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d \xe9: No such file or directory\n"},
+      {{"graph/updat1", "up\x9b" "1"}, 0, "==> graph/updat1 <==\n" + updat1 + "\n==> up\\x9b1 <==\n" + updat1, ""},
+#endif
 #ifdef BOARDVIEW_PICTURES
       {{"--png", "out.png", "adirectory"}, 1, "", "boardview: adirectory: Is a directory\n"},
 #endif
@@ -179,6 +262,9 @@ TEST_F(demoboard, helpAndVersion) {
 }
 
 TEST_F(demoboard, aFailedOutputIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a POSIX shell sending the output to /dev/full";
+#endif
   childresult run = runchild("/bin/sh", {"-c", "exec '" + boardview + "' graph/dndat1 >/dev/full"},
                              dir->path("bbs"), nullptr, 60);
   EXPECT_EQ(run.status, 1);
@@ -239,12 +325,19 @@ TEST_F(demoboard, aPageIsTheScreenInItsColours) {
   }
   // A page over an old one replaces it whole and leaves nothing beside it;
   // a page and a picture at once are one file's.
+#ifdef BOARDVIEW_PICTURES
   run = view({"--html=pages/dndat1.html", "--png", "pages/updat1.png", "graph/updat1"});
+  const std::vector<std::string> written = {"dndat1.html", "updat1.png"};
+#else
+  // A build that draws no pictures (the Windows one) writes the page alone.
+  run = view({"--html=pages/dndat1.html", "graph/updat1"});
+  const std::vector<std::string> written = {"dndat1.html"};
+#endif
   ASSERT_EQ(run.status, 0) << run.err;
   std::string page = dir->read("bbs/pages/dndat1.html");
   EXPECT_NE(page.find("<title>graph/updat1</title>"), std::string::npos);
   EXPECT_EQ(page.find("Ann Archer"), std::string::npos);
-  EXPECT_EQ(listing(dir->path("bbs/pages")), (std::vector<std::string>{"dndat1.html", "updat1.png"}));
+  EXPECT_EQ(listing(dir->path("bbs/pages")), written);
 
   // A long file's page holds the rows kept, with the same word on stderr.
   std::string rows;

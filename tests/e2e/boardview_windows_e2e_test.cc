@@ -52,6 +52,9 @@ TEST(windowsboardview, filesThatCannotBeShownSayWhy) {
       // programs' messages show it.
       {"GRAPH\\DNDAT1", "boardview: GRAPH\\DNDAT1: No such file or directory\n"},
       {"ADIR\\DNDAT1", "boardview: ADIR\\DNDAT1: No such file or directory\n"},
+      // Bytes 0x80-0x9F are letters of the console's code page here, not
+      // controls: shown as they stand.
+      {"A\x9b" "B\xc2\x9c", "boardview: A\x9b" "B\xc2\x9c: No such file or directory\n"},
   };
   for (const row& r : table) {
     childresult run = view(dir, {r.name});

@@ -6,15 +6,21 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <vector>
+#endif
 
 #include "support/childrun.h"
 #include "support/scratch.h"
 
 namespace {
 
+// Each fault is made with what only a POSIX host has (a tmpfs mounted as a
+// full disk, a file-size or memory limit set before the program starts);
+// on Windows each case says so.
+#ifndef _WIN32
 // A tmpfs of 64 KiB mounted over a directory, unmounted at the end.
 struct tinydisk {
   std::string path;
@@ -41,8 +47,12 @@ void makelongbbs(const scratchdir& dir) {
 }
 
 const std::string oldlong = "the old bulletin\r\n" + std::string(20000, '\xB0') + "\r\n";
+#endif
 
 TEST(faults, aFullDiskUnderGraphLeavesTheOldBulletinWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a tmpfs of 64 KiB mounted over graph as a full disk";
+#else
   scratchdir dir;
   tinydisk disk(dir.path("graph"));
   if (!disk.mounted) {
@@ -60,9 +70,13 @@ TEST(faults, aFullDiskUnderGraphLeavesTheOldBulletinWhole) {
                                 "  \"<root>/graph/dndat1\": No space left on device\n"));
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "filler"}));
+#endif
 }
 
 TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file-size limit (ulimit -f), which Windows has not";
+#else
   // ulimit -f: the write past the limit fails like any other instead of the
   // signal killing the run with its temporary file left behind.
   scratchdir dir;
@@ -77,6 +91,7 @@ TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
                                 "  \"<root>/graph/dndat1\": File too large\n"));
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
+#endif
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -88,6 +103,9 @@ constexpr bool sanitized = false;
 #endif
 
 TEST(faults, aRunOutOfMemory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a memory limit set in the child before the program starts (setrlimit)";
+#else
 #ifdef DLBOARD_EMULATED
   GTEST_SKIP() << "an emulator needs address space of its own: a memory limit is not the program's";
 #endif
@@ -118,6 +136,7 @@ TEST(faults, aRunOutOfMemory) {
       << run.err;
   EXPECT_EQ(dir.read("graph/dndat1"), oldlong);
   EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
+#endif
 }
 
 }  // namespace

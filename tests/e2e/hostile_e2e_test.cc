@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
+#endif
 
+#include "platform/pathstyle.h"
 #include "support/childrun.h"
 #include "support/expectedrow.h"
 #include "support/scratch.h"
@@ -47,6 +50,7 @@ void makebbs(const scratchdir& dir) {
   dir.write("log.txt", "(D),ANN," + todaylogdate() + ",1,GAME.ZIP\r\n");
 }
 
+#ifndef _WIN32
 void makefifo(const scratchdir& dir, const std::string& name) {
   std::filesystem::remove(dir.path(name));
   ASSERT_EQ(mkfifo(dir.path(name).c_str(), 0644), 0) << name;
@@ -64,6 +68,7 @@ void makesocket(const scratchdir& dir, const std::string& name) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
   close(fd);  // the socket file stays
 }
+#endif
 
 std::string progress(const std::string& counter) {
   return "Processing download.txt [" + counter + "\nSorting users.\nWriting bulletin(s).\n";
@@ -111,6 +116,26 @@ struct hostilecase {
   std::string err;
   files bulletins;  // everything in graph/ afterwards
 };
+
+// Runs dlboard on the BBS changed as c says and checks what it says and
+// leaves in graph/.
+void check(const hostilecase& c) {
+  scratchdir dir;
+  makebbs(dir);
+  c.change(dir);
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 120);
+  EXPECT_FALSE(run.timedout) << c.what;
+  EXPECT_EQ(run.status, c.status) << c.what;
+  EXPECT_EQ(run.out, "") << c.what;
+  EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
+  files found = graphfiles(dir);
+  EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
+  if (found.size() != c.bulletins.size()) return;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
+    EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;
+  }
+}
 
 TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
   const std::string d = todaylogdate();
@@ -198,6 +223,101 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          dir.write("dlpath.txt", std::string(500, 'y') + "\r\n" + std::string(494, 'z') + "files/\r\n");
        },
        0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 777, 1, "100.00", 20, full)}}},
+      {"a directory in place of a download file gives no length",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("files/GAME.ZIP"));
+         dir.mkdir("files/GAME.ZIP");
+         dir.write("more/GAME.ZIP", std::string(300, 'm'));
+         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
+       },
+       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
+      {"names that would climb out of the directories give length 0 and still count",
+       [&](const scratchdir& dir) {
+         // Every one of them would lead to a real file of 4242 bytes.
+         dir.write("x", std::string(4242, 'x'));
+#ifndef _WIN32
+         // No Windows file has a ':' in its name (wine would make one, which
+         // Windows code then reads as a path on drive C:).
+         dir.write("files/C:x", std::string(4242, 'c'));
+#endif
+         dir.write("dlpath.txt", "files/\r\n\r\n");
+         dir.write("log.txt", "(D),A," + d + ",1,../x\r\n(D),B," + d + ",1,..\\x\r\n(D),C," + d +
+                                  ",1,/etc/passwd\r\n(D),D," + d + ",1,C:x\r\n");
+       },
+       0, progress("5    ]"),
+       {{"graph/dndat1", row(1, "A", 0, 1, " 0.00", 0, dark) + row(2, "B", 0, 1, " 0.00", 0, medium) +
+                             row(3, "C", 0, 1, " 0.00", 0, light) + row(4, "D", 0, 1, " 0.00", 0, light)}}},
+      {"a configuration that is a directory",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("dlboard.cfg"));
+         dir.mkdir("dlboard.cfg");
+       },
+       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Is a directory\n", {}},
+      {"a graph directory that is a file",
+       [&](const scratchdir& dir) {
+         std::filesystem::remove(dir.path("graph"));
+         dir.write("graph", "not a directory\r\n");
+       },
+       // Windows says that the path is not found.
+       255, progress("2    ]") + (hostdospaths
+                                      ? "Error opening bulletin file:: No such file or directory\n"
+                                        "  \"<root>/graph/dndat1\": No such file or directory\n"
+                                      : "Error opening bulletin file:: Not a directory\n"
+                                        "  \"<root>/graph/dndat1\": Not a directory\n"),
+       {}},
+      {"a log that is the bulletin the run replaces: it is read as it was before "
+       "(its first row of 117 bytes in two pieces)",
+       [&](const scratchdir& dir) {
+         dir.write("graph/dndat1", row(1, "OLD", 1, 1, "100.00", 20, full) + row(2, "OLDER", 0, 1, " 0.00", 0, full));
+         dir.write("dlboard.cfg", "10\r\ngraph/dndat1\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+       },
+       0, progress("4    ]"), {{"graph/dndat1", ""}}},
+  };
+
+  std::string manyusers;
+  std::string ranked;
+  for (std::uint32_t u = 1; u <= 150000; ++u) {
+    char number[16];
+    std::snprintf(number, sizeof number, "U%06u", static_cast<unsigned>(u));
+    const std::string name = number;
+    manyusers += "(D)," + name + "," + d + ",1,GAME.ZIP\r\n";
+    // All equal: first-seen order; a share of 0.0007% each, no bar, so the
+    // end characters shade down from the first row on.
+    ranked += row(u, name, 1000, 1, " 0.00", 0, u == 1 ? dark : u == 2 ? medium : light);
+  }
+  cases.push_back({"150,000 distinct users, every one ranked and listed",
+                   [&](const scratchdir& dir) {
+                     dir.write("dlboard.cfg", config("4294967295", "1"));
+                     dir.write("log.txt", manyusers);
+                   },
+                   0, progress("150001"), {{"graph/dndat1", ranked}}});
+
+  for (const hostilecase& c : cases) check(c);
+}
+
+// FIFOs, sockets and links are POSIX's; the Windows devices named as inputs
+// are in windowsprograms.devicesAsInputsNeitherHangNorMislead.
+TEST(hostile, bulletincount4294967295WithNoUsersWrites32767EmptyBulletins) {
+#ifdef _WIN32
+  GTEST_SKIP() << "32767 bulletins, each flushed to disk before its replace, take more than the "
+                  "two minutes a run may have under wine";
+#endif
+  files manybulletins;
+  for (int k = 1; k <= 32767; ++k) manybulletins.emplace_back("graph/dndat" + std::to_string(k), "");
+  std::sort(manybulletins.begin(), manybulletins.end());
+  check({"bulletincount 4294967295 with no users writes 32767 empty bulletins",
+         [&](const scratchdir& dir) {
+           dir.write("dlboard.cfg", config("10", "4294967295"));
+           dir.write("log.txt", "");
+         },
+         0, progress("     ]"), manybulletins});
+}
+
+TEST(hostile, specialFilesNeitherHangNorMislead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs, sockets, devices under /dev and symbolic links";
+#else
+  const hostilecase cases[] = {
       {"a FIFO in place of a download file gives no length",
        [&](const scratchdir& dir) {
          makefifo(dir, "files/GAME.ZIP");
@@ -220,32 +340,6 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
          dir.write("dlpath.txt", "files/\r\nmore/\r\n");
        },
        0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
-      {"a directory in place of a download file gives no length",
-       [&](const scratchdir& dir) {
-         std::filesystem::remove(dir.path("files/GAME.ZIP"));
-         dir.mkdir("files/GAME.ZIP");
-         dir.write("more/GAME.ZIP", std::string(300, 'm'));
-         dir.write("dlpath.txt", "files/\r\nmore/\r\n");
-       },
-       0, progress("2    ]"), {{"graph/dndat1", row(1, "ANN", 300, 1, "100.00", 20, full)}}},
-      {"names that would climb out of the directories give length 0 and still count",
-       [&](const scratchdir& dir) {
-         // Every one of them would lead to a real file of 4242 bytes.
-         dir.write("x", std::string(4242, 'x'));
-         dir.write("files/C:x", std::string(4242, 'c'));
-         dir.write("dlpath.txt", "files/\r\n\r\n");
-         dir.write("log.txt", "(D),A," + d + ",1,../x\r\n(D),B," + d + ",1,..\\x\r\n(D),C," + d +
-                                  ",1,/etc/passwd\r\n(D),D," + d + ",1,C:x\r\n");
-       },
-       0, progress("5    ]"),
-       {{"graph/dndat1", row(1, "A", 0, 1, " 0.00", 0, dark) + row(2, "B", 0, 1, " 0.00", 0, medium) +
-                             row(3, "C", 0, 1, " 0.00", 0, light) + row(4, "D", 0, 1, " 0.00", 0, light)}}},
-      {"a configuration that is a directory",
-       [&](const scratchdir& dir) {
-         std::filesystem::remove(dir.path("dlboard.cfg"));
-         dir.mkdir("dlboard.cfg");
-       },
-       255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Is a directory\n", {}},
       {"a configuration that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "dlboard.cfg"); },
        255, "Error opening cfgfile\n  \"<root>/dlboard.cfg\": Not a regular file\n", {}},
@@ -263,20 +357,6 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
       {"a dlpath file that is a FIFO with no writer",
        [&](const scratchdir& dir) { makefifo(dir, "dlpath.txt"); },
        254, "Error opening dlpath file\n  \"dlpath.txt\": Not a regular file\n", {}},
-      {"a graph directory that is a file",
-       [&](const scratchdir& dir) {
-         std::filesystem::remove(dir.path("graph"));
-         dir.write("graph", "not a directory\r\n");
-       },
-       255, progress("2    ]") + "Error opening bulletin file:: Not a directory\n"
-                                 "  \"<root>/graph/dndat1\": Not a directory\n", {}},
-      {"a log that is the bulletin the run replaces: it is read as it was before "
-       "(its first row of 117 bytes in two pieces)",
-       [&](const scratchdir& dir) {
-         dir.write("graph/dndat1", row(1, "OLD", 1, 1, "100.00", 20, full) + row(2, "OLDER", 0, 1, " 0.00", 0, full));
-         dir.write("dlboard.cfg", "10\r\ngraph/dndat1\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
-       },
-       0, progress("4    ]"), {{"graph/dndat1", ""}}},
       {"a bulletin that is a link to itself",
        [&](const scratchdir& dir) { std::filesystem::create_symlink("dndat1", dir.path("graph/dndat1")); },
        255, progress("2    ]") + "Error opening bulletin file:: Too many levels of symbolic links\n"
@@ -284,56 +364,12 @@ TEST(hostile, inputsNeitherCrashNorHangNorMislead) {
        {{"graph/dndat1", "<link>"}}},
       {"a bulletin that is a FIFO with no reader",
        [&](const scratchdir& dir) { makefifo(dir, "graph/dndat1"); },
-       255, progress("2    ]") + "Error opening bulletin file:: No such device or address\n"
-                                 "  \"<root>/graph/dndat1\": No such device or address\n",
+       255, progress("2    ]") + "Error opening bulletin file:: Not a regular file\n"
+                                 "  \"<root>/graph/dndat1\": Not a regular file\n",
        {{"graph/dndat1", "<other>"}}},
   };
-
-  files manybulletins;
-  for (int k = 1; k <= 32767; ++k) manybulletins.emplace_back("graph/dndat" + std::to_string(k), "");
-  std::sort(manybulletins.begin(), manybulletins.end());
-  cases.push_back({"bulletincount 4294967295 with no users writes 32767 empty bulletins",
-                   [&](const scratchdir& dir) {
-                     dir.write("dlboard.cfg", config("10", "4294967295"));
-                     dir.write("log.txt", "");
-                   },
-                   0, progress("     ]"), manybulletins});
-
-  std::string manyusers;
-  std::string ranked;
-  for (std::uint32_t u = 1; u <= 150000; ++u) {
-    char number[16];
-    std::snprintf(number, sizeof number, "U%06u", static_cast<unsigned>(u));
-    const std::string name = number;
-    manyusers += "(D)," + name + "," + d + ",1,GAME.ZIP\r\n";
-    // All equal: first-seen order; a share of 0.0007% each, no bar, so the
-    // end characters shade down from the first row on.
-    ranked += row(u, name, 1000, 1, " 0.00", 0, u == 1 ? dark : u == 2 ? medium : light);
-  }
-  cases.push_back({"150,000 distinct users, every one ranked and listed",
-                   [&](const scratchdir& dir) {
-                     dir.write("dlboard.cfg", config("4294967295", "1"));
-                     dir.write("log.txt", manyusers);
-                   },
-                   0, progress("150001"), {{"graph/dndat1", ranked}}});
-
-  for (const hostilecase& c : cases) {
-    scratchdir dir;
-    makebbs(dir);
-    c.change(dir);
-    childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 120);
-    EXPECT_FALSE(run.timedout) << c.what;
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(run.out, "") << c.what;
-    EXPECT_EQ(run.err, dir.rooted(c.err)) << c.what;
-    files found = graphfiles(dir);
-    EXPECT_EQ(found.size(), c.bulletins.size()) << c.what;
-    if (found.size() != c.bulletins.size()) continue;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      EXPECT_EQ(found[i].first, c.bulletins[i].first) << c.what;
-      EXPECT_TRUE(samebytes(found[i].second, c.bulletins[i].second)) << c.what << ": " << found[i].first;
-    }
-  }
+  for (const hostilecase& c : cases) check(c);
+#endif
 }
 
 TEST(hostile, aGraphThatIsAFileIsLeftAlone) {

@@ -90,6 +90,14 @@ TEST(messages, theBuiltProgramSaysWhatItTriedAndWhy) {
        [](const scratchdir& dir) { dir.mkdir("dlboard.exc"); }, 255,
        "Error opening exclusion file\n  \"<root>/dlboard.exc\": Is a directory\n",
        "the old bulletin\r\n"},
+#ifndef _WIN32
+      {"an exclusion file that is a link to a missing file",
+       [](const scratchdir& dir) {
+         std::filesystem::create_symlink("nowhere.exc", dir.path("dlboard.exc"));
+       },
+       255, "Error opening exclusion file\n  \"<root>/dlboard.exc\": No such file or directory\n",
+       "the old bulletin\r\n"},
+#endif
       {"no graph directory",
        [](const scratchdir& dir) { std::filesystem::remove_all(dir.path("graph")); }, 255,
        progress + "Error opening bulletin file:: No such file or directory\n"
@@ -97,6 +105,26 @@ TEST(messages, theBuiltProgramSaysWhatItTriedAndWhy) {
        "<missing>"},
   };
   for (const messagecase& c : cases) check(c);
+}
+
+// C1 controls in a path, as a lone byte and in UTF-8, are shown escaped: a
+// terminal would take them as commands. On Windows they are letters of the
+// console's code page and stay.
+TEST(messages, aPathWithC1ControlsIsShownWithThemEscaped) {
+  scratchdir dir;
+  makebbs(dir);
+  dir.write("dlboard.cfg",
+            "10\r\nLOG\x9b" "2J\xc2\x9d" "0;t\xc2\x9c.TXT\r\nDLPATH.LST\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 60);
+  EXPECT_EQ(run.status, 0);
+#ifdef _WIN32
+  const std::string shown = "\"LOG\x9b" "2J\xc2\x9d" "0;t\xc2\x9c.TXT\"";
+#else
+  const std::string shown = "\"LOG\\x9b2J\\xc2\\x9d0;t\\xc2\\x9c.TXT\"";
+#endif
+  EXPECT_EQ(run.err, "Error opening downtxtfile\n  " + shown + ": No such file or directory\n"
+                     "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n");
+  EXPECT_EQ(dir.read("graph/dndat1"), "");
 }
 
 TEST(messages, aDlpathPathWithATrailingBlankIsShownWithIt) {

@@ -5,21 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
 #include <string>
+#include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "support/childrun.h"
 #include "support/scratch.h"
 
 namespace {
 
+// Every case needs what only a POSIX host has; on Windows each says so.
+#ifndef _WIN32
 constexpr uid_t nobody = 65534;
 constexpr uid_t stranger = 4242;
 
@@ -68,8 +72,12 @@ void giveall(const std::string& root, uid_t uid) {
     ASSERT_EQ(lchown(entry.path().c_str(), uid, uid), 0) << entry.path();
   }
 }
+#endif
 
 TEST(paths, aBbsDirectoryWhosePathIsLongerThanTheSystemOpensWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows starts no process in a directory whose path is longer than MAX_PATH";
+#else
   scratchdir dir;
   int home = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(home, 0);
@@ -105,9 +113,14 @@ TEST(paths, aBbsDirectoryWhosePathIsLongerThanTheSystemOpensWhole) {
   EXPECT_EQ(run.err, rows);
   EXPECT_EQ(written, bulletin);
   EXPECT_EQ(graph, std::vector<std::string>{"dndat1"});
+#endif
 }
 
 TEST(paths, aBbsDirectoryBelowADirectoryTheUserMayNotSearch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a directory shut by its permission bits, or a run as another user, "
+                  "set up in the child before exec";
+#else
   const bool root = geteuid() == 0;
   scratchdir dir;
   makebbs(dir, "closed/bbs");
@@ -132,18 +145,25 @@ TEST(paths, aBbsDirectoryBelowADirectoryTheUserMayNotSearch) {
   EXPECT_EQ(run.err, rows);
   EXPECT_EQ(dir.read("closed/bbs/graph/dndat1"), bulletin);
   EXPECT_EQ(listing(dir.path("closed/bbs/graph")), std::vector<std::string>{"dndat1"});
+#endif
 }
 
+#ifndef _WIN32
 struct plantedcase {
   const char* what;
   bool asnobody;   // the run as nobody, else as root
   uid_t linkowner;
   bool refused;
 };
+#endif
 
 // Whoever may write graph/ plants a link there to a file of the system (a
 // shell start-up file, say): a run as root must not write through it.
 TEST(paths, aLinkPlantedByAnotherUserIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs links owned by other users (lchown as root): a Windows link is made "
+                  "only with a privilege, and owners do not decide whether it is followed";
+#else
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
   const plantedcase cases[] = {
       {"as root, nobody's link", false, nobody, true},
@@ -179,6 +199,7 @@ TEST(paths, aLinkPlantedByAnotherUserIsRefused) {
     EXPECT_EQ(listing(dir.path("home")), std::vector<std::string>{".profile"}) << c.what;
     EXPECT_EQ(listing(dir.path("bbs/graph")), std::vector<std::string>{"dndat1"}) << c.what;
   }
+#endif
 }
 
 }  // namespace

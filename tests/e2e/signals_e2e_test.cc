@@ -2,24 +2,29 @@
 // temporary file and no torn bulletin, and the run ends with the signal's
 // own status; on a terminal, the modes the cursor query changed and the
 // colour are restored. A run killed outright (SIGKILL) leaves its temporary
-// file, and the next run removes it.
+// file, and the next run removes it; so does one that Windows ends
+// outright (TerminateProcess).
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+#endif
 
-#include "platform/files-posix.h"
+#include "platform/hostfiles.h"
 #include "support/childrun.h"
 #include "support/scratch.h"
 
@@ -68,9 +73,24 @@ std::string bigbulletin() {
 std::vector<std::string> temporaryfiles(const scratchdir& dir) {
   std::vector<std::string> found;
   for (const std::string& name : listing(dir.path("graph"))) {
+#ifdef _WIN32
+    if (istempbulletin(std::wstring(name.begin(), name.end()))) found.push_back(name);
+#else
     if (istempname(name)) found.push_back(name);
+#endif
   }
   return found;
+}
+
+// Whether the child has ended, without waiting for it.
+bool ended(const startedchild& child) {
+#ifdef _WIN32
+  return WaitForSingleObject(child.process, 0) == WAIT_OBJECT_0;
+#else
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == child.pid;
+#endif
 }
 
 // Waits until the run has a temporary file in graph/ (it is writing), or
@@ -79,16 +99,28 @@ bool waitforwriting(const scratchdir& dir, const startedchild& child) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (!temporaryfiles(dir).empty()) return true;
-    siginfo_t info{};
-    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        info.si_pid == child.pid) {
-      return false;  // it ended first
-    }
-    usleep(200);
+    if (ended(child)) return false;  // it ended first
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
 }
 
+// Ends the child at once, giving it no chance to clean up: SIGKILL, or
+// TerminateProcess with the status a POSIX shell shows for SIGKILL.
+#ifdef _WIN32
+constexpr int killedstatus = 128 + 9;
+#else
+constexpr int killedstatus = 128 + SIGKILL;
+#endif
+void killoutright(const startedchild& child) {
+#ifdef _WIN32
+  TerminateProcess(child.process, killedstatus);
+#else
+  kill(child.pid, SIGKILL);
+#endif
+}
+
+#ifndef _WIN32
 // No core file in the BBS directory from the signals whose default dumps.
 bool nocore() {
   rlimit none{0, 0};
@@ -100,8 +132,13 @@ struct signalcase {
   const char* name;
   bool ignoredbycaller = false;  // the caller started the run with it ignored
 };
+#endif
 
 TEST(signals, aSignalWhileWritingLeavesNoTemporaryFileAndNoTornBulletin) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX signals sent with kill(); Ctrl-C and Ctrl-Break reach a Windows run "
+                  "only through a console of its own, which a child started here has not";
+#else
 #ifdef DLBOARD_EMULATED
   GTEST_SKIP() << "qemu-user delivers signals to the emulated program only between its blocks";
 #endif
@@ -137,6 +174,7 @@ TEST(signals, aSignalWhileWritingLeavesNoTemporaryFileAndNoTornBulletin) {
     }
     EXPECT_EQ(written < bulletins, ends) << c.name << ": " << written << " bulletins";
   }
+#endif
 }
 
 TEST(signals, aKilledRunLeavesItsTemporaryFileAndTheNextRunRemovesIt) {
@@ -144,9 +182,9 @@ TEST(signals, aKilledRunLeavesItsTemporaryFileAndTheNextRunRemovesIt) {
   makebigbbs(dir);
   startedchild child = startchild(DLBOARD_BIN, {}, dir.root);
   ASSERT_TRUE(waitforwriting(dir, child));
-  kill(child.pid, SIGKILL);
-  EXPECT_EQ(waitchild(child, 60).status, 128 + SIGKILL);
-  ASSERT_FALSE(temporaryfiles(dir).empty()) << "SIGKILL cannot be caught: the file stays";
+  killoutright(child);
+  EXPECT_EQ(waitchild(child, 60).status, killedstatus);
+  ASSERT_FALSE(temporaryfiles(dir).empty()) << "a run ended outright cannot clean up: the file stays";
   childresult again = runchild(DLBOARD_BIN, {}, dir.root, nullptr, 300);
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(temporaryfiles(dir), std::vector<std::string>{});
@@ -154,6 +192,7 @@ TEST(signals, aKilledRunLeavesItsTemporaryFileAndTheNextRunRemovesIt) {
   EXPECT_EQ(dir.read("graph/dndat1") == bigbulletin(), true);
 }
 
+#ifndef _WIN32
 // A terminal of the test's own: the program's controlling terminal, whose
 // modes the test can read afterwards.
 struct pseudoterminal {
@@ -194,8 +233,12 @@ struct pseudoterminal {
     }
   }
 };
+#endif
 
 TEST(signals, aSignalDuringTheCursorQueryLeavesTheTerminalAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a POSIX terminal (a pseudo-terminal and its modes) and signals sent with kill()";
+#else
 #ifdef DLBOARD_EMULATED
   GTEST_SKIP() << "qemu-user delivers signals to the emulated program only between its blocks";
 #endif
@@ -238,6 +281,7 @@ TEST(signals, aSignalDuringTheCursorQueryLeavesTheTerminalAsItWas) {
     std::string all = seen + rest;
     EXPECT_EQ(all.substr(all.size() - std::min<std::size_t>(all.size(), 5)), "\x1b[39m") << signo;
   }
+#endif
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // gone away, still writes its bulletins, and nothing else lands in them.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sched.h>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "support/scratch.h"
 
@@ -29,6 +33,44 @@ const std::string bulletin =
 // How the child's handles 0, 1 and 2 are set up before dlboard starts.
 enum class handles { allclosed, errclosed, errbrokenpipe };
 
+#ifdef _WIN32
+// Starts dlboard in dir with no console (as a scheduled task runs it) and
+// the standard handles set up as asked: none at all, no standard error, or
+// a standard error that is a pipe whose reading end is already closed.
+int runwith(const scratchdir& dir, handles setup) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE none = nullptr;
+  HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  if (null == INVALID_HANDLE_VALUE) return -1;
+  if (setup == handles::errbrokenpipe) {
+    if (!CreatePipe(&reader, &writer, &inherit, 0)) return -1;
+    CloseHandle(reader);  // nobody will ever read the rows
+  }
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = setup == handles::allclosed ? none : null;
+  start.hStdOutput = setup == handles::allclosed ? none : null;
+  start.hStdError = setup == handles::errbrokenpipe ? writer : none;
+  std::string line = "\"" DLBOARD_BIN "\"";
+  PROCESS_INFORMATION process{};
+  bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                nullptr, dir.root.c_str(), &start, &process) != 0;
+  CloseHandle(null);
+  if (writer) CloseHandle(writer);
+  if (!started) return -1;
+  CloseHandle(process.hThread);
+  DWORD code = 0;
+  bool waited = WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0 &&
+                GetExitCodeProcess(process.hProcess, &code);
+  if (!waited) TerminateProcess(process.hProcess, 137);
+  CloseHandle(process.hProcess);
+  return waited ? static_cast<int>(code) : -1;
+}
+#else
 int runwith(const scratchdir& dir, handles setup) {
   int pipeends[2] = {-1, -1};
   if (setup == handles::errbrokenpipe && pipe(pipeends) != 0) return -1;
@@ -63,6 +105,7 @@ int runwith(const scratchdir& dir, handles setup) {
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+#endif
 
 TEST(standardhandles, missingOrBrokenHandlesChangeNoBulletin) {
   const struct {
@@ -85,6 +128,10 @@ TEST(standardhandles, missingOrBrokenHandlesChangeNoBulletin) {
 // In a chroot or container without /dev/null, a run started with stdin
 // closed cannot fill its place: it says why on stderr and writes nothing.
 TEST(standardhandles, noDevNullToFillAClosedHandleIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "an empty /dev in a mount namespace of its own; Windows' NUL device is always "
+                  "there";
+#else
   scratchdir dir;
   makebbs(dir);
   std::string errpath = dir.path("../err." + std::to_string(getpid()));
@@ -117,6 +164,7 @@ TEST(standardhandles, noDevNullToFillAClosedHandleIsReported) {
   EXPECT_EQ(WEXITSTATUS(wstatus), 255);
   EXPECT_EQ(errors, "Error opening /dev/null:: No such file or directory\n");
   EXPECT_FALSE(dir.exists("graph/dndat1"));
+#endif
 }
 
 }  // namespace

@@ -141,4 +141,34 @@ TEST(windowsprograms, exitStatusesAreTheProcessExitCodes) {
   }
 }
 
+// The Windows form of the FIFOs of the hostile inputs: a log or dlpath file
+// named for a device is never opened, so the console (CON) or a serial port
+// cannot hold the run, and the message says what it is.
+TEST(windowsprograms, devicesAsInputsNeitherHangNorMislead) {
+  const std::string progress = "Processing download.txt [     ]\nSorting users.\nWriting bulletin(s).\n";
+  struct devicecase {
+    const char* log;
+    const char* dlpath;
+    int status;
+    std::string err;
+  } const cases[] = {
+      {"CON", "DLPATH.LST", 0,
+       "Error opening downtxtfile\n  \"CON\": Not a regular file\n" + progress},
+      {"COM1.TXT", "DLPATH.LST", 0,
+       "Error opening downtxtfile\n  \"COM1.TXT\": Not a regular file\n" + progress},
+      {"DOWNLOAD.TXT", "CON", 254, "Error opening dlpath file\n  \"CON\": Not a regular file\n"},
+      {"DOWNLOAD.TXT", "nul.lst", 254,
+       "Error opening dlpath file\n  \"nul.lst\": Not a regular file\n"},
+  };
+  for (const devicecase& c : cases) {
+    dosbbs b("");
+    b.dir.write("dlboard.cfg", std::string("10\r\n") + c.log + "\r\n" + c.dlpath +
+                                   "\r\n0\r\n1\r\nR N B C P G F X\r\n");
+    childresult run = runchild(DLBOARD_BIN, {}, b.dir.root, nullptr, 60);
+    EXPECT_FALSE(run.timedout) << c.log << " " << c.dlpath;
+    EXPECT_EQ(run.status, c.status) << c.log << " " << c.dlpath;
+    EXPECT_EQ(run.err, c.err) << c.log << " " << c.dlpath;
+  }
+}
+
 }  // namespace

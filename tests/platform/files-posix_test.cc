@@ -5,19 +5,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "bulletin/writebulletins.h"
 #include "platform/files-posix.h"
+#include "platform/signals.h"
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
@@ -104,7 +111,8 @@ TEST(openinput, opensOnlyRegularFilesAndSaysWhyNot) {
       {dir.path("missing"), "No such file or directory", true},
       {dir.path("nowhere/plain.txt"), "No such file or directory", true},
       {dir.path("plain.txt/more"), "Not a directory", false},
-      {dir.path("dangling"), "No such file or directory", true},
+      // Someone meant a file to be there: not missing.
+      {dir.path("dangling"), "No such file or directory", false},
       {std::string(), "No such file or directory", true},
       {std::string("a\0b", 3), "No such file or directory", true},
       {"/dev/null", "Not a regular file", false},
@@ -211,7 +219,23 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
        "Error opening bulletin file:: Is a directory\n", {"dlboard.cfg", "graph"}},
       {"a FIFO nobody reads",
        [](board& b) { ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0644), 0); },
-       "Error opening bulletin file:: No such device or address\n", {"dlboard.cfg", "graph"}},
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
+      {"a socket",
+       [](board& b) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = b.graph("dndat1");
+         ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+         path.copy(address.sun_path, path.size());
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+         close(fd);  // the socket file stays
+       },
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
+      {"the running user's link to a device",
+       [](board& b) { std::filesystem::create_symlink("/dev/null", b.graph("dndat1")); },
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
       {"a link into a missing directory",
        [](board& b) { std::filesystem::create_symlink("../nowhere/dndat1", b.graph("dndat1")); },
        "Error opening bulletin file:: No such file or directory\n", {"dlboard.cfg", "graph"}},
@@ -383,17 +407,29 @@ TEST(replace, aDanglingLinkCreatesItsTarget) {
   EXPECT_EQ(listing(b.dir.path("boards")), names{"new"});
 }
 
-TEST(replace, aFifoWithAReaderIsWrittenInPlace) {
+// A FIFO under a bulletin's name with a reader that never reads, made by
+// anyone: the run refuses it at once, writes nothing into it and waits for
+// nothing (a bulletin larger than a pipe holds would wait for ever).
+TEST(replace, aFifoWithAReaderIsRefusedAndNeverWaitedFor) {
   board b;
-  ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0666), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(b.graph("dndat1").c_str(), 4242, 4242), 0);  // another user's
+  }
   int reader = open(b.graph("dndat1").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(b.runone("Ann", 10), 0);
-  std::string got(4096, '\0');
-  ssize_t length = read(reader, got.data(), got.size());
+  usertable table;
+  for (std::uint32_t u = 0; u < 1000; ++u) {
+    std::string name = "U";
+    name += std::to_string(u);
+    table.entries.push_back({1, 1000 - u, name});
+    table.grandtotal += 1000 - u;
+  }
+  EXPECT_EQ(b.run(table, 1, 1000), 255);
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Not a regular file\n"));
+  char got[16];
+  EXPECT_EQ(read(reader, got, sizeof got), 0);  // nothing in it, and no writer holds it
   close(reader);
-  got.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  EXPECT_EQ(got, onlyrow("Ann", 10));
   struct stat st {};
   ASSERT_EQ(lstat(b.graph("dndat1").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -548,9 +584,8 @@ struct linkcase {
   const char* reached;  // the file the bulletin lands in when not refused
 };
 
-// A link in the bulletins' directory is followed only when the running user
-// or root owns it, at every hop; the bulletins' directory itself may be
-// anyone's link.
+// A link in the bulletins' directory, or that directory itself, is followed
+// only when the running user or root owns it, at every hop.
 TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
   const linkcase cases[] = {
@@ -576,19 +611,39 @@ TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
        true, ""},
       {"another user's link whose target does not exist",
        [](board& b, uid_t) { makelink(b, "../boards/new", "graph/dndat1", stranger); }, true, ""},
+      {"graph itself the running user's link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "graph", self);
+       },
+       false, "GRAPH/dndat1"},
+      {"graph itself root's link, through the running user's link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "rootlink", 0);
+         makelink(b, "rootlink", "graph", self);
+       },
+       false, "GRAPH/dndat1"},
       {"graph itself another user's link",
        [](board& b, uid_t) {
          std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
          makelink(b, "GRAPH", "graph", stranger);
        },
-       false, "GRAPH/dndat1"},
+       true, ""},
+      {"graph the running user's link to another user's link",
+       [](board& b, uid_t self) {
+         std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
+         makelink(b, "GRAPH", "theirs", stranger);
+         makelink(b, "theirs", "graph", self);
+       },
+       true, ""},
       {"the running user's link inside another user's graph link",
        [](board& b, uid_t self) {
          std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
          makelink(b, "GRAPH", "graph", stranger);
          makelink(b, "../boards/one", "GRAPH/dndat1", self);
        },
-       false, "boards/one"},
+       true, ""},
       {"another user's link inside another user's graph link",
        [](board& b, uid_t) {
          std::filesystem::rename(b.graph(), b.dir.path("GRAPH"));
@@ -626,7 +681,12 @@ TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
         EXPECT_EQ(b.dir.read(c.reached), onlyrow("Ann", 10)) << label;
         EXPECT_EQ(listing(b.dir.path("boards")), names{"one"}) << label;
       }
-      EXPECT_TRUE(islink(b.dir.path("graph/dndat1")) || !c.refused) << label;
+      // Refused, nothing was made where the links lead: the name is still
+      // a link, or there is nothing under it.
+      std::error_code ignored;
+      EXPECT_TRUE(!c.refused || islink(b.dir.path("graph/dndat1")) ||
+                  !std::filesystem::exists(std::filesystem::symlink_status(b.dir.path("graph/dndat1"), ignored)))
+          << label;
       for (const std::string& name : listing(b.dir.path("graph/"))) {
         EXPECT_FALSE(istempname(name)) << label << ": " << name;
       }
@@ -738,6 +798,139 @@ TEST(replace, aHardLinkedBulletinIsRewrittenInPlace) {
     EXPECT_EQ(listing(b.graph()), names{"dndat1"}) << failing;
     EXPECT_EQ(listing(b.dir.path("boards")), names{"copy"}) << failing;
   }
+}
+
+// A small file system of its own under a test's directory: a tmpfs of
+// the size given, mounted by root, unmounted when it goes.
+struct smallfilesystem {
+  smallfilesystem(const std::string& at, const char* size) : at(at) {
+    const std::string options = std::string("size=") + size;
+    mounted = geteuid() == 0 &&
+              mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted) why = geteuid() != 0 ? "only root may mount one" : std::strerror(errno);
+  }
+  ~smallfilesystem() {
+    if (mounted) umount2(at.c_str(), MNT_DETACH);
+  }
+  smallfilesystem(const smallfilesystem&) = delete;
+  smallfilesystem& operator=(const smallfilesystem&) = delete;
+  // Fills it with one file until only pages pages of 4096 bytes are free.
+  bool leave(std::size_t pages) const {
+    struct statvfs fs {};
+    if (statvfs(at.c_str(), &fs) != 0) return false;
+    const std::uint64_t free = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    const std::uint64_t keep = pages * 4096u;
+    if (free < keep) return false;
+    int fd = open((at + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string chunk(4096, 'f');
+    bool done = true;
+    for (std::uint64_t left = free - keep; left > 0 && done; left -= chunk.size()) {
+      done = write(fd, chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
+    }
+    close(fd);
+    return done;
+  }
+  std::string at;
+  bool mounted = false;
+  std::string why;
+};
+
+// 999 users of one byte each: every row " 0.10" with no bar, 96903 bytes,
+// 24 pages of 4096 bytes.
+usertable equalusers() {
+  usertable table;
+  for (std::uint32_t u = 1; u <= 999; ++u) {
+    char name[8];
+    std::snprintf(name, sizeof name, "U%03u", static_cast<unsigned>(u));
+    table.entries.push_back({1, 1, name});
+    table.grandtotal += 1;
+  }
+  return table;
+}
+
+std::string equalbulletin() {
+  std::string text;
+  for (std::uint32_t u = 1; u <= 999; ++u) {
+    char name[8];
+    std::snprintf(name, sizeof name, "U%03u", static_cast<unsigned>(u));
+    text += expectedrow({u, name, 1, 1, " 0.10", 0, u == 1 ? darkshade : u == 2 ? mediumshade : lightshade},
+                        styletokens("R N B C P G F X"));
+  }
+  return text;
+}
+
+struct fullcase {
+  const char* what;
+  std::size_t freepages;  // left on the file system before the run
+  bool fits;
+};
+
+// A hard-linked bulletin is rewritten in place from a copy staged beside
+// it: where the disk has room for the copy but not for the bulletin to
+// grow, the run stops before an old byte is touched, and both names keep
+// the old bulletin whole.
+TEST(replace, aHardLinkedBulletinOnAFullDiskKeepsItsOldBytes) {
+  const fullcase cases[] = {
+      {"room for the staged copy and for the bulletin to grow", 80, true},
+      {"room for the staged copy only", 40, false},
+  };
+  const std::string expected = equalbulletin();
+  ASSERT_EQ(expected.size(), 96903u);
+  for (const fullcase& c : cases) {
+    board b;
+    smallfilesystem disk(b.graph(), "1m");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs on graph: " << disk.why;
+    const std::string old = "the old bulletin\r\n";
+    b.dir.write("graph/dndat1", old);
+    std::filesystem::create_hard_link(b.graph("dndat1"), b.graph("copy"));
+    ASSERT_TRUE(disk.leave(c.freepages)) << c.what;
+    EXPECT_EQ(b.run(equalusers(), 1, 999), c.fits ? 0 : 255) << c.what;
+    const std::string after = c.fits ? expected : old;
+    EXPECT_EQ(b.screen.errors,
+              c.fits ? "" : b.errorrows("Error writing bulletin file:: No space left on device\n"))
+        << c.what;
+    EXPECT_TRUE(b.dir.read("graph/dndat1") == after) << c.what << ": " << b.dir.read("graph/dndat1").size()
+                                                     << " bytes";
+    EXPECT_TRUE(b.dir.read("graph/copy") == after) << c.what;
+    EXPECT_EQ(listing(b.graph()), (names{"copy", "dndat1", "filler"})) << c.what;
+  }
+}
+
+// A signal that ends the run while the new bytes are copied into a
+// hard-linked bulletin waits until the copy is whole: the run then ends by
+// it, with both names showing the new bulletin and no temporary file left.
+TEST(replace, aSignalDuringTheCopyOfAHardLinkedBulletinWaitsUntilItIsWhole) {
+  board b;
+  std::string old = "the old bulletin, longer than the new one\r\n";
+  old.append(400, '\xB0');
+  b.dir.write("graph/dndat1", old);
+  std::filesystem::create_hard_link(b.graph("dndat1"), b.graph("copy"));
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    installsignalcleanup();
+    // Into the bulletin itself (the file with two names), half of the
+    // first piece goes, then SIGTERM comes.
+    b.files.writer = [](int fd, const void* data, std::size_t size) -> long {
+      struct stat st {};
+      static bool raised = false;
+      if (!raised && fstat(fd, &st) == 0 && st.st_nlink > 1 && size > 1) {
+        raised = true;
+        long half = ::write(fd, data, size / 2);
+        raise(SIGTERM);
+        return half;
+      }
+      return ::write(fd, data, size);
+    };
+    _exit(b.runone("Ann", 10));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10));
+  EXPECT_EQ(b.dir.read("graph/copy"), onlyrow("Ann", 10));
+  EXPECT_EQ(listing(b.graph()), (names{"copy", "dndat1"}));
 }
 
 struct systemfault {

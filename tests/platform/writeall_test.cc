@@ -10,7 +10,12 @@
 #include <fcntl.h>
 #include <string>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/writeall-win32.h"
+#include "support/scratch.h"
+#else
 #include <unistd.h>
 #endif
 
@@ -87,5 +92,23 @@ TEST(writeall, aShortOrInterruptedWriteGoesOnWhereItStopped) {
   };
   EXPECT_EQ(writeall(1, "x", failing), EIO);
 }
+
+#ifdef _WIN32
+// A bulletin's Win32 handle goes through the same loop by its number: every
+// byte lands, and a handle that is none fails with EBADF.
+TEST(writeall, aWin32FileHandleIsWrittenWholeByItsNumber) {
+  scratchdir dir;
+  const std::string path = dir.path("out");
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7);
+  EXPECT_EQ(writeall(win32handlenumber(file), bytes, win32handlewrite), 0);
+  CloseHandle(file);
+  EXPECT_EQ(dir.read("out") == bytes, true);
+  EXPECT_EQ(writeall(win32handlenumber(INVALID_HANDLE_VALUE), "x", win32handlewrite), EBADF);
+}
+#endif
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/headlessconsole.h"
+#include "platform/pathstyle.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/inprocess.h"
@@ -331,6 +333,38 @@ TEST(driver, aRunThatMustWaitForTheLockSaysSo) {
   EXPECT_EQ(b.files.locks, 0);
   // Once the lock is held, and only then, the killed runs' files are swept.
   EXPECT_EQ(b.files.sweeps, 1);
+}
+
+struct lockfaultcase {
+  int fault;
+  int status;
+  std::string rows;  // after "Sorting users."
+  std::vector<std::string> graph;
+};
+
+// A lock that cannot be had is never passed over in silence: the run says
+// so and writes; a bulletins' directory whose link the run may not follow
+// stops it before anything is written, the row naming the directory.
+TEST(driver, aLockThatCannotBeHadIsSaidAndAGraphLinkRefusedStopsTheRun) {
+  const std::string graph = hostdospaths ? "/bbs\\graph\\" : "/bbs/graph/";
+  const lockfaultcase cases[] = {
+      {locknotheld, 0,
+       "Warning: writing lock not taken: \"" + graph + "\"\nWriting bulletin(s).\n", {"dndat1"}},
+      {lockrefused, 255,
+       "Writing bulletin(s).\nError opening bulletin file:: Permission denied\n"
+       "  \"" + graph + "\": Permission denied\n",
+       {}},
+  };
+  for (const lockfaultcase& c : cases) {
+    board b;
+    b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
+    b.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+    b.files.lockfault = c.fault;
+    EXPECT_EQ(b.run(), c.status) << c.fault;
+    EXPECT_EQ(b.rows, "Processing download.txt [2    ]\nSorting users.\n" + c.rows) << c.fault;
+    EXPECT_EQ(b.files.listing("graph"), c.graph) << c.fault;
+    EXPECT_EQ(b.files.sweeps, 0) << c.fault;  // no lock, no sweep
+  }
 }
 
 // The lock is the directory of the bulletins, ended at the host's last

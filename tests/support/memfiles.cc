@@ -256,6 +256,7 @@ bool memfiles::writereplace(int handle, std::string_view data, std::string& erro
 
 int memfiles::lockwriting(const std::string& directory, bool wait) {
   lockdirectory = directory;
+  if (lockfault != 0) return lockfault;
   if (lockheldbyanother && !wait) {
     lockheldbyanother = false;
     return lockbusy;

@@ -71,6 +71,8 @@ struct memfiles : filesystem {
   /// The first lock asked for without waiting is busy, as if another run
   /// held it; every other lock is granted.
   bool lockheldbyanother = false;
+  /// When lockrefused or locknotheld, what every lock asked for gives.
+  int lockfault = 0;
   int locks = 0;                     // locks granted and not yet released
   int sweeps = 0;                    // removestaletemps calls with a lock held
   std::string lockdirectory;         // the directory the last lock was asked for

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -107,18 +109,25 @@ TEST(showfile, whatCannotBeShownOnDiskSaysWhy) {
 }
 
 TEST(showfile, anUnreadableFileSaysWhy) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX permission bits";
-#else
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   scratchdir dir;
   dir.write("secret", "x");
+#ifdef _WIN32
+  // What a Windows user may not read: a file another program holds without
+  // sharing it.
+  HANDLE held = CreateFileA(dir.path("secret").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#else
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
   chmod(dir.path("secret").c_str(), 0);
+#endif
   hostfiles files;
   display shown;
   std::string error;
   EXPECT_FALSE(showfile(files, dir.path("secret"), shown, error));
   EXPECT_EQ(error, "Permission denied");
+#ifdef _WIN32
+  CloseHandle(held);
 #endif
 }
 
@@ -126,22 +135,17 @@ TEST(showfile, anUnreadableFileSaysWhy) {
 // a blank cell, so the rows kept are full after 160000 bytes and the read
 // stops there, long before the end.
 TEST(showfile, aHugeFileStopsAtTheRowsKept) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs ftruncate() to make a sparse file";
-#else
   scratchdir dir;
-  int fd = open(dir.path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
-  bool sparse = ftruncate(fd, std::int64_t{1} << 40) == 0;
-  close(fd);
-  if (!sparse) GTEST_SKIP() << "this file system holds no terabyte file";
+  dir.write("huge", "");
+  std::error_code failed;
+  std::filesystem::resize_file(dir.path("huge"), std::uintmax_t{1} << 40, failed);
+  if (failed) GTEST_SKIP() << "this file system holds no terabyte file: " << failed.message();
   hostfiles files;
   display shown;
   std::string error;
   ASSERT_TRUE(showfile(files, dir.path("huge"), shown, error)) << error;
   EXPECT_TRUE(shown.grid.truncated);
   EXPECT_EQ(shown.grid.rows.size(), static_cast<size_t>(screenrowlimit));
-#endif
 }
 
 }  // namespace

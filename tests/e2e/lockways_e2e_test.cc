@@ -1,0 +1,273 @@
+// The writing lock where the usual way cannot be had, and a bulletin that
+// another program holds a lease on, through the built dlboard: a run on a
+// graph directory it may write and search but not read (mode 0333) locks
+// through a lock file in it and waits its turn like any run; where no way
+// works it says so; a run that meets a read lease waits for it to be given
+// back instead of failing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/childrun.h"
+#include "support/scratch.h"
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+constexpr int users = 300;
+
+std::string username(int run, int u) {
+  std::string digits = std::to_string(u);
+  std::string name = "RUN";
+  return name.append(std::to_string(run)).append(1, '-').append(4 - digits.size(), '0').append(digits);
+}
+
+// BBS number run, with users of its own and four bulletins, writing into
+// graph, a link to the directory all the BBSes share.
+void makebbs(const scratchdir& dir, int run) {
+  const std::string bbs = "bbs" + std::to_string(run);
+  dir.write(bbs + "/files/GAME.ZIP", std::string(1000, 'g'));
+  dir.write(bbs + "/dlpath.txt", "files/\r\n");
+  std::string log;
+  const std::string d = todaylogdate();
+  for (int u = 0; u < users; ++u) log += "(D)," + username(run, u) + "," + d + ",1,GAME.ZIP\r\n";
+  dir.write(bbs + "/log.txt", log);
+  std::string config = "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n4\r\n";
+  for (int k = 0; k < 4; ++k) config += "R N B C P G F X\r\n";
+  dir.write(bbs + "/dlboard.cfg", config);
+  std::filesystem::create_symlink("../GRAPH", dir.path(bbs + "/graph"));
+}
+
+// A bulletin of BBS run: every user holds a third of a per cent, no bar.
+std::string bulletinof(int run) {
+  std::string text;
+  for (int u = 0; u < users; ++u) {
+    std::string rank = std::to_string(u + 1);
+    if (rank.size() < 3) rank.insert(0, 3 - rank.size(), ' ');
+    const char end = u == 0 ? '\xB2' : u == 1 ? '\xB1' : '\xB0';
+    std::string name = username(run, u);
+    text.append(1, 'R').append(rank).append(". N").append(name).append(19 - name.size(), ' ');
+    text.append(" @POS:21@F[B      1000F] @POS:32@F[C         1F] F[P 0.33F]@POS:60@G");
+    text.append(1, end).append("\r\n");
+  }
+  return text;
+}
+
+const std::string rows = "Processing download.txt [301  ]\nSorting users.\nWriting bulletin(s).\n";
+const std::string waitedrows =
+    "Processing download.txt [301  ]\nSorting users.\n"
+    "Waiting for another run to finish writing.\nWriting bulletin(s).\n";
+
+bool becomenobody() {
+  return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+}
+
+// The tree handed to nobody, every directory open to it, and GRAPH made
+// writable and searchable but not readable. The graph links stay root's,
+// so that both users' runs follow them.
+void givetonobody(const scratchdir& dir) {
+  ASSERT_EQ(chmod(dir.root.c_str(), 0755), 0);
+  ASSERT_EQ(lchown(dir.root.c_str(), nobody, nobody), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.root)) {
+    if (entry.is_symlink()) continue;
+    ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0) << entry.path();
+  }
+  ASSERT_EQ(chmod(dir.path("GRAPH").c_str(), 0333), 0);
+}
+
+// Whether a child process can become nobody here.
+bool cannobody() {
+  startedchild child = startchild("/bin/true", {}, "/", nullptr, becomenobody);
+  return waitchild(child, 30).status == 0;
+}
+
+startedchild startrun(const scratchdir& dir, int run, bool asnobody) {
+  const std::string at = dir.path("bbs" + std::to_string(run));
+  return asnobody ? startchild(DLBOARD_BIN, {}, at, nullptr, becomenobody)
+                  : startchild(DLBOARD_BIN, {}, at);
+}
+
+// Waits until the child's stderr holds text, for at most a minute.
+std::string waitfor(const startedchild& child, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string sofar;
+  while ((sofar = childerrors(child)).find(text) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(1000);
+  }
+  return sofar;
+}
+
+struct heldcase {
+  const char* what;
+  bool asnobody;  // the run is nobody's, on the 0333 directory; else root's
+};
+
+// Another run holds the lock file: a run on a directory it may not read
+// waits for it, and so does a run that locks the directory itself.
+TEST(lockways, aRunWaitsForTheLockFileAndSaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the BBS to another user";
+  if (!cannobody()) GTEST_SKIP() << "cannot run a child process as the user nobody";
+  const heldcase cases[] = {
+      {"nobody's run on a directory it may not read", true},
+      {"root's run, which may read the directory", false},
+  };
+  for (const heldcase& c : cases) {
+    scratchdir dir;
+    dir.mkdir("GRAPH");
+    makebbs(dir, 0);
+    dir.write("GRAPH/.bulletins.lock", "");
+    givetonobody(dir);
+    int held = open(dir.path("GRAPH/.bulletins.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    startedchild child = startrun(dir, 0, c.asnobody);
+    EXPECT_EQ(waitfor(child, "Waiting"),
+              "Processing download.txt [301  ]\nSorting users.\n"
+              "Waiting for another run to finish writing.\n")
+        << c.what;
+    usleep(100000);
+    // Nothing is written while it waits.
+    EXPECT_EQ(listing(dir.path("GRAPH")), std::vector<std::string>{".bulletins.lock"}) << c.what;
+    close(held);
+    childresult result = waitchild(child, 300);
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.err, waitedrows) << c.what;
+    EXPECT_TRUE(dir.read("GRAPH/dndat1") == bulletinof(0)) << c.what;
+    EXPECT_EQ(listing(dir.path("GRAPH")).size(), 5u) << c.what;
+  }
+}
+
+// Runs of nobody that overlap on a directory they may not read each wait
+// their turn: every set of bulletins comes whole from one run.
+TEST(lockways, overlappingRunsOnADirectoryTheyMayNotReadLeaveWholeSets) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the BBS to another user";
+  if (!cannobody()) GTEST_SKIP() << "cannot run a child process as the user nobody";
+  constexpr int runs = 4;
+  scratchdir dir;
+  dir.mkdir("GRAPH");
+  for (int run = 0; run < runs; ++run) makebbs(dir, run);
+  givetonobody(dir);
+  std::vector<std::string> expected;
+  for (int run = 0; run < runs; ++run) expected.push_back(bulletinof(run));
+  for (int round = 0; round < 4; ++round) {
+    std::vector<startedchild> children;
+    for (int run = 0; run < runs; ++run) children.push_back(startrun(dir, run, true));
+    for (int run = 0; run < runs; ++run) {
+      childresult result = waitchild(children[static_cast<std::size_t>(run)], 300);
+      EXPECT_EQ(result.status, 0) << round << " " << run;
+      EXPECT_TRUE(result.err == rows || result.err == waitedrows) << round << " " << run << "\n"
+                                                                  << result.err;
+    }
+    std::string first = dir.read("GRAPH/dndat1");
+    int from = -1;
+    for (int run = 0; run < runs; ++run) {
+      if (first == expected[static_cast<std::size_t>(run)]) from = run;
+    }
+    ASSERT_GE(from, 0) << "round " << round << ": dndat1 is no run's bulletin";
+    for (int k = 2; k <= 4; ++k) {
+      EXPECT_TRUE(dir.read("GRAPH/dndat" + std::to_string(k)) == first)
+          << "round " << round << ": dndat" << k << " is not from the run that wrote dndat1 ("
+          << from << ")";
+    }
+    EXPECT_EQ(listing(dir.path("GRAPH")).size(), 5u) << round;  // four bulletins and the lock file
+  }
+}
+
+struct nowaycase {
+  const char* what;
+  std::function<void(const scratchdir&)> lockfile;  // what stands at the lock file's name
+};
+
+// Where no way of locking works the run still writes, and says on a
+// warning row that it did so without the lock.
+TEST(lockways, aRunThatCanTakeNoLockSaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the BBS to another user";
+  if (!cannobody()) GTEST_SKIP() << "cannot run a child process as the user nobody";
+  const nowaycase cases[] = {
+      {"a lock file of root's that nobody may not open",
+       [](const scratchdir& dir) {
+         dir.write("GRAPH/.bulletins.lock", "");
+         ASSERT_EQ(chmod(dir.path("GRAPH/.bulletins.lock").c_str(), 0600), 0);
+       }},
+      {"a FIFO at the lock file's name",
+       [](const scratchdir& dir) {
+         ASSERT_EQ(mkfifo(dir.path("GRAPH/.bulletins.lock").c_str(), 0666), 0);
+       }},
+  };
+  for (const nowaycase& c : cases) {
+    scratchdir dir;
+    dir.mkdir("GRAPH");
+    makebbs(dir, 0);
+    givetonobody(dir);
+    c.lockfile(dir);
+    startedchild child = startrun(dir, 0, true);
+    childresult result = waitchild(child, 60);
+    EXPECT_FALSE(result.timedout) << c.what;
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.err, "Processing download.txt [301  ]\nSorting users.\n"
+                          "Warning: writing lock not taken: \"" + dir.path("bbs0") + "/graph/\"\n"
+                          "Writing bulletin(s).\n")
+        << c.what;
+    EXPECT_TRUE(dir.read("GRAPH/dndat1") == bulletinof(0)) << c.what;
+  }
+}
+
+std::atomic<int> leasebreaks{0};
+extern "C" void onleasebreak(int) { leasebreaks.fetch_add(1); }
+
+// A read lease on a bulletin (as an NFS server's delegation or Samba's
+// oplocks hold one): the run's open waits for the lease to be given back,
+// then the bulletin is written; the run does not fail on it.
+TEST(lockways, aRunWaitsForALeaseOnABulletinToBeGivenBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "a lease on a file needs its owner or root";
+  scratchdir dir;
+  dir.mkdir("GRAPH");
+  makebbs(dir, 0);
+  const std::string old = "the old bulletin\r\n";
+  dir.write("GRAPH/dndat1", old);
+  struct sigaction action {}, before {};
+  action.sa_handler = onleasebreak;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGIO, &action, &before), 0);
+  leasebreaks = 0;
+  int leased = open(dir.path("GRAPH/dndat1").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(leased, 0);
+  if (fcntl(leased, F_SETLEASE, F_RDLCK) != 0) {
+    int code = errno;
+    close(leased);
+    sigaction(SIGIO, &before, nullptr);
+    GTEST_SKIP() << "this file system gives no leases: " << std::strerror(code);
+  }
+  startedchild child = startrun(dir, 0, false);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (leasebreaks == 0 && std::chrono::steady_clock::now() < deadline) usleep(1000);
+  EXPECT_GT(leasebreaks.load(), 0) << "the run never asked for the lease back";
+  usleep(200000);
+  // The run waits: it has said nothing more and written nothing yet.
+  EXPECT_EQ(childerrors(child), rows);
+  EXPECT_EQ(dir.read("GRAPH/dndat1"), old);
+  EXPECT_EQ(fcntl(leased, F_SETLEASE, F_UNLCK), 0);
+  close(leased);
+  childresult result = waitchild(child, 300);
+  sigaction(SIGIO, &before, nullptr);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, rows);
+  EXPECT_TRUE(dir.read("GRAPH/dndat1") == bulletinof(0));
+  EXPECT_EQ(listing(dir.path("GRAPH")).size(), 4u);
+}
+
+}  // namespace
