@@ -281,6 +281,9 @@ TEST(lookupsize, aFileThatCannotBeOpenedForWantOfHandlesIsNotMissing) {
   // be opened to be measured: the look-up says so, naming the path it
   // asked for, instead of passing on to the next directory. A name that is
   // nowhere needs no handle to be found missing.
+#ifdef _WIN32
+  GTEST_SKIP() << "a process's handles are not a small number to exhaust on Windows";
+#else
   tree t;
   std::uint64_t got = inchild([&]() -> std::uint64_t {
     fakefiles files;
@@ -305,6 +308,7 @@ TEST(lookupsize, aFileThatCannotBeOpenedForWantOfHandlesIsNotMissing) {
     return seen;
   });
   EXPECT_EQ(got, 3u);
+#endif
 }
 
 TEST(lookupsize, aFileThatDoesNotOpenIsPassedOver) {
