@@ -728,7 +728,6 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   // open refuses it: the rename must not get round its permission.
   struct stat st {};
   if (fstatat(r.dir, r.target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (!S_ISREG(st.st_mode)) return fail(notregular);
     int code = 0;
     r.linked = openwriter(r.dir, r.target, r.old, code);

@@ -117,9 +117,9 @@ struct filesystem {
   /// the directory's path is followed as the system follows it. Returns a
   /// handle >= 0, or -1 with error set to the system's text when it cannot
   /// be created, a link is refused ("Permission denied"), path may not be
-  /// written, or its name holds something other than a regular file
-  /// ("Is a directory", "Not a regular file": nothing is opened or waited
-  /// for then).
+  /// written, or its name holds something other than a regular file (a
+  /// directory, a FIFO, a socket, a device: "Not a regular file", and
+  /// nothing is opened or waited for then).
   virtual int beginreplace(const std::string& path, std::string& error) = 0;
   /// Writes all of data. Returns false with error set when it fails.
   virtual bool writereplace(int handle, std::string_view data, std::string& error) = 0;

@@ -450,7 +450,7 @@ TEST_F(demoboard, aPictureThatCannotBeWrittenSaysWhy) {
     std::string err;
     bool asroot;  // root may write anywhere
   } table[] = {
-      {"adirectory2", "boardview: adirectory2: Is a directory\n", true},
+      {"adirectory2", "boardview: adirectory2: Not a regular file\n", true},
       {"readonly/x.png", "boardview: readonly/x.png: Permission denied\n", false},
       {"nowhere/x.png", "boardview: nowhere/x.png: No such file or directory\n", true},
   };

@@ -216,7 +216,7 @@ TEST(replace, aBulletinThatCannotBeCreatedChangesNothing) {
        "Error opening bulletin file:: Not a directory\n", {"dlboard.cfg", "graph"}},
       {"the bulletin is a directory",
        [](board& b) { b.dir.mkdir("graph/dndat1"); },
-       "Error opening bulletin file:: Is a directory\n", {"dlboard.cfg", "graph"}},
+       "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
       {"a FIFO nobody reads",
        [](board& b) { ASSERT_EQ(mkfifo(b.graph("dndat1").c_str(), 0644), 0); },
        "Error opening bulletin file:: Not a regular file\n", {"dlboard.cfg", "graph"}},
@@ -263,7 +263,7 @@ TEST(replace, theBulletinsBeforeOneThatCannotBeCreatedAreComplete) {
   board b;
   b.dir.mkdir("graph/dndat2");
   EXPECT_EQ(b.runone("Ann", 10, 3), 255);
-  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Is a directory\n", "dndat2"));
+  EXPECT_EQ(b.screen.errors, b.errorrows("Error opening bulletin file:: Not a regular file\n", "dndat2"));
   EXPECT_EQ(b.dir.read("graph/dndat1"), onlyrow("Ann", 10));
   EXPECT_EQ(listing(b.graph()), (names{"dndat1", "dndat2"}));
 }
