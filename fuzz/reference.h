@@ -74,19 +74,54 @@ inline std::array<std::string, 8> referencetokens(std::string_view line) {
   return tokens;
 }
 
+// The length of the UTF-8 character at text[at] worked out from its code
+// point (shortest form, no surrogate, at most U+10FFFF), 0 when none is
+// there; cp is set to the code point.
+inline std::size_t referenceutf8(std::string_view text, std::size_t at, unsigned& cp) {
+  unsigned lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+  if (length == 0 || lead >= 0xf8 || at + length > text.size()) return 0;
+  cp = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    unsigned next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xc0) != 0x80) return 0;
+    cp = cp << 6 | (next & 0x3f);
+  }
+  const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+  return length;
+}
+
 /// A path as the row after a message shows it: in double quotes, a byte
-/// below 32, 127, '"' and a backslash as \xNN in lower-case hex.
+/// below 32, 127, '"' and a backslash as \xNN in lower-case hex, and so is
+/// whatever a terminal could take as a C1 control: U+0080 to U+009F in
+/// UTF-8 (both bytes), or a lone byte 0x80 to 0x9F.
 inline std::string referencequote(std::string_view path) {
   std::string quoted = "\"";
-  for (char c : path) {
-    unsigned byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127 || c == '"' || c == '\\') {
-      const char* hex = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += hex[byte / 16];
-      quoted += hex[byte % 16];
+  auto escape = [&quoted](unsigned byte) {
+    const char* hex = "0123456789abcdef";
+    quoted += "\\x";
+    quoted += hex[byte / 16];
+    quoted += hex[byte % 16];
+  };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    unsigned byte = static_cast<unsigned char>(path[i]);
+    unsigned cp = 0;
+    std::size_t length = byte >= 0x80 ? referenceutf8(path, i, cp) : 0;
+    if (byte < 32 || byte == 127 || byte == '"' || byte == '\\') {
+      escape(byte);
+    } else if (byte < 0x80) {
+      quoted += path[i];
+    } else if (length > 0) {
+      for (std::size_t k = 0; k < length; ++k) {
+        if (cp <= 0x9f) escape(static_cast<unsigned char>(path[i + k]));
+        else quoted += path[i + k];
+      }
+      i += length - 1;
+    } else if (byte <= 0x9f) {
+      escape(byte);
     } else {
-      quoted += c;
+      quoted += path[i];
     }
   }
   return quoted + "\"";
