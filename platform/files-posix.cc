@@ -47,6 +47,14 @@ std::string errortext(int code) {
   return code == notregular ? "Not a regular file" : std::strerror(code);
 }
 
+// What the open handle fd holds, with its status in st: 0 for a regular
+// file, EISDIR for a directory, notregular for anything else, or the errno
+// of a failed fstat.
+int regularcode(int fd, struct stat& st) {
+  if (fstat(fd, &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : notregular;
+}
+
 // The one open of an input file: name in base, for reading, without
 // blocking (a FIFO with no writer must not hang the run) and never as the
 // controlling terminal. Returns the handle when it is a regular file, with
@@ -58,10 +66,7 @@ int openregularat(int base, const char* name, struct stat& st, int& code) {
     code = errno;
     return -1;
   }
-  code = fstat(fd, &st) != 0   ? errno
-         : S_ISDIR(st.st_mode) ? EISDIR
-         : !S_ISREG(st.st_mode) ? notregular
-                                : 0;
+  code = regularcode(fd, st);
   if (code == 0) return fd;
   (void)close(fd);  // only opened to be looked at
   return -1;
@@ -328,10 +333,7 @@ int openwriter(int dir, const std::string& name, struct stat& st, int& code) {
     code = errno;
     return -1;
   }
-  code = fstat(found, &st) != 0   ? errno
-         : S_ISDIR(st.st_mode)   ? EISDIR
-         : !S_ISREG(st.st_mode)  ? notregular
-                                 : 0;
+  code = regularcode(found, st);
   if (code != 0) {
     (void)close(found);  // a handle on a name: nothing to lose
     return -1;
