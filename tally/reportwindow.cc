@@ -44,9 +44,12 @@ reportwindow makereportwindow(const calendardate& today, const windowchoice& cho
   if (choice.kind == windowkind::days) {
     std::uint32_t days = std::clamp(choice.days, fewestdays, mostdays);
     calendardate first = daysbefore(today, days - 1);
-    window.first = datekey(static_cast<std::uint32_t>(first.year),
-                           static_cast<std::uint32_t>(first.month),
-                           static_cast<std::uint32_t>(first.day));
+    // A window that reaches back past the year 0 holds every date the log
+    // can write: its years are never negative.
+    window.first = first.year < 0 ? 0
+                                  : datekey(static_cast<std::uint32_t>(first.year),
+                                            static_cast<std::uint32_t>(first.month),
+                                            static_cast<std::uint32_t>(first.day));
     window.last = datekey(window.year, window.month, window.day);
   }
   return window;

@@ -127,6 +127,9 @@ TEST(inwindow, theLastDaysEndToday) {
       // Ten years and more.
       {{2026, 12, 25}, 3660, {"12-18-2016", "02-29-2020", "12-25-2026"},
        {"12-17-2016", "12-26-2026"}},
+      // A window reaching back past the year 0 holds every date up to today.
+      {{1, 1, 2}, 3660, {"01-01-0000", "02-29-0000", "12-31-0000", "01-02-0001"},
+       {"01-03-0001", "02-30-0000"}},
       // Forms the text reads, and dates that are no date.
       {{1994, 3, 15}, 30,
        {"03/15/1994", "03.15.1994 12:40", " 3- 1-1994", "+3-+1-1994", "02-14-1994",
