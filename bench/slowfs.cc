@@ -8,18 +8,23 @@
 // reads, directory listings and the rest are passed through at once. The
 // kernel is told to cache no entry, no attribute and no missing name, so
 // every look-up of a run reaches this program, as on a share that caches
-// nothing; requests are served by many threads, so look-ups made at once
-// wait at once. Writing is refused. Unmount with fusermount3 -u MOUNTPOINT.
+// nothing; requests are served by many threads, and the kernel is told it
+// may send look-ups of different names in one directory at once, so
+// look-ups made at once wait at once, as on a network share. Writing is
+// refused. Unmount with fusermount3 -u MOUNTPOINT.
 
-#define FUSE_USE_VERSION 35
+#define FUSE_USE_VERSION 312
 
 #include <fuse3/fuse.h>
+#include <fuse3/fuse_lowlevel.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +33,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -114,6 +120,66 @@ int slowstatfs(const char*, struct statvfs* st) {
   return fstatvfs(thisshare().source, st) == 0 ? 0 : -errno;
 }
 
+// The kernel's FUSE protocol, as far as the answer to its first request
+// (INIT) goes: every request starts with its length, its operation and
+// its number, every answer with its length, its error and the number of
+// the request it answers; INIT's answer then holds the major and minor
+// version, the read-ahead and the flags granted.
+constexpr std::uint32_t fuseinit = 26;
+constexpr std::uint32_t fuseparalleldirops = 1u << 18;
+constexpr std::size_t requestopcode = 4, requestunique = 8, requesthead = 40;
+constexpr std::size_t answerunique = 8, answerhead = 16, initflags = answerhead + 12;
+
+// libfuse 3.14 asks for parallel directory operations in conn->want but
+// leaves FUSE_PARALLEL_DIROPS out of the INIT answer it writes, so the
+// kernel takes a lock per directory around every look-up and one
+// directory's look-ups reach slowfs one at a time. These two hooks sit
+// between libfuse and /dev/fuse: the first notes which request is INIT,
+// the second adds the flag to INIT's answer. Set once, before any other
+// request can arrive (the kernel sends nothing else until INIT is
+// answered).
+std::atomic<std::uint64_t> initrequest{0};
+
+ssize_t readrequest(int fd, void* buffer, size_t size, void*) {
+  ssize_t got = read(fd, buffer, size);
+  if (got >= static_cast<ssize_t>(requesthead)) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(buffer);
+    std::uint32_t opcode;
+    std::memcpy(&opcode, bytes + requestopcode, sizeof opcode);
+    if (opcode == fuseinit) {
+      std::uint64_t unique;
+      std::memcpy(&unique, bytes + requestunique, sizeof unique);
+      initrequest.store(unique);
+    }
+  }
+  return got;
+}
+
+ssize_t writeanswer(int fd, struct iovec* parts, int count, void*) {
+  std::uint64_t init = initrequest.load();
+  if (init == 0 || count < 1 || parts[0].iov_len < answerhead) return writev(fd, parts, count);
+  std::uint64_t unique;
+  std::memcpy(&unique, static_cast<const unsigned char*>(parts[0].iov_base) + answerunique,
+              sizeof unique);
+  if (unique != init) return writev(fd, parts, count);
+  // INIT's answer: the same bytes, flattened, with the flag added.
+  std::vector<unsigned char> answer;
+  for (int i = 0; i < count; ++i) {
+    const unsigned char* part = static_cast<const unsigned char*>(parts[i].iov_base);
+    answer.insert(answer.end(), part, part + parts[i].iov_len);
+  }
+  std::int32_t error;
+  std::memcpy(&error, answer.data() + 4, sizeof error);
+  if (error == 0 && answer.size() >= initflags + 4) {
+    std::uint32_t flags;
+    std::memcpy(&flags, answer.data() + initflags, sizeof flags);
+    flags |= fuseparalleldirops;
+    std::memcpy(answer.data() + initflags, &flags, sizeof flags);
+  }
+  initrequest.store(0);
+  return write(fd, answer.data(), answer.size());
+}
+
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: slowfs [--delay-us N] SOURCE MOUNTPOINT [FUSE options]\n"
@@ -164,5 +230,42 @@ int main(int argc, char** argv) {
   for (int i = next + 1; i < argc; ++i) fuseargs.push_back(argv[i]);
   std::string fsname = std::string("-ofsname=slowfs:") + source;
   fuseargs.push_back(fsname.data());
-  return fuse_main(static_cast<int>(fuseargs.size()), fuseargs.data(), &operations, &data);
+  fuse_args args = FUSE_ARGS_INIT(static_cast<int>(fuseargs.size()), fuseargs.data());
+  fuse_cmdline_opts options{};
+  if (fuse_parse_cmdline(&args, &options) != 0) return 1;
+  if (options.show_help || options.show_version || !options.mountpoint) {
+    if (!options.mountpoint) std::fprintf(stderr, "slowfs: no mount point\n");
+    free(options.mountpoint);
+    fuse_opt_free_args(&args);
+    return options.mountpoint ? 0 : 2;
+  }
+  int status = 1;
+  fuse* fs = fuse_new(&args, &operations, sizeof operations, &data);
+  if (fs) {
+    if (fuse_mount(fs, options.mountpoint) == 0) {
+      fuse_session* session = fuse_get_session(fs);
+      fuse_custom_io hooks{};
+      hooks.read = readrequest;
+      hooks.writev = writeanswer;
+      if (fuse_session_custom_io(session, &hooks, fuse_session_fd(session)) == 0 &&
+          fuse_daemonize(options.foreground) == 0 && fuse_set_signal_handlers(session) == 0) {
+        if (options.singlethread) {
+          status = fuse_loop(fs) == 0 ? 0 : 1;
+        } else {
+          fuse_loop_config* loop = fuse_loop_cfg_create();
+          fuse_loop_cfg_set_clone_fd(loop, static_cast<unsigned>(options.clone_fd));
+          fuse_loop_cfg_set_idle_threads(loop, options.max_idle_threads);
+          fuse_loop_cfg_set_max_threads(loop, options.max_threads);
+          status = fuse_loop_mt(fs, loop) == 0 ? 0 : 1;
+          fuse_loop_cfg_destroy(loop);
+        }
+        fuse_remove_signal_handlers(session);
+      }
+      fuse_unmount(fs);
+    }
+    fuse_destroy(fs);
+  }
+  free(options.mountpoint);
+  fuse_opt_free_args(&args);
+  return status;
 }
