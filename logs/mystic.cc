@@ -2,13 +2,6 @@
 
 namespace {
 
-lineresult unreadable(std::string_view reason) {
-  lineresult result;
-  result.what = lineresult::kind::unreadable;
-  result.reason = reason;
-  return result;
-}
-
 // The stamp at the start of line, and the text after it and its blank.
 // dated is false when the line has a stamp's shape but its date or time is
 // none; the text is still given. False when the line has no stamp at all.
@@ -53,13 +46,7 @@ lineresult transferof(const mysticsession& session, bool dated, stamp when, char
   if (name.empty()) return unreadable("a transfer line without its file name");
   if (!dated) return unreadable("a transfer whose date is no date");
   if (session.user.empty()) return unreadable("a transfer without a logon before it");
-  lineresult result;
-  result.what = lineresult::kind::transfer;
-  result.item.tag = tag;
-  result.item.when = when;
-  result.item.user = session.user;
-  result.item.file = name;
-  return result;
+  return transferred({tag, when, session.user, name});
 }
 
 }  // namespace

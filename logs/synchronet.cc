@@ -17,13 +17,6 @@ std::vector<std::string_view> words(std::string_view text) {
   return found;
 }
 
-lineresult unreadable(std::string_view reason) {
-  lineresult result;
-  result.what = lineresult::kind::unreadable;
-  result.reason = reason;
-  return result;
-}
-
 // "09:14a": hh:mm and a or p, as 24-hour hour and minute.
 bool readclock(std::string_view text, int& hour, int& minute) {
   if (text.size() != 6 || text[2] != ':' || (text[5] != 'a' && text[5] != 'p')) return false;
@@ -116,13 +109,7 @@ lineresult readfilepart(synchronetsession& session, char tag, std::string_view t
   if (name.empty()) return unreadable("a transfer line without its file name");
   if (!session.dated) return unreadable("a transfer without a session header before it");
   if (session.user.empty()) return unreadable("a transfer without a logon before it");
-  lineresult result;
-  result.what = lineresult::kind::transfer;
-  result.item.tag = tag;
-  result.item.when = session.when;
-  result.item.user = session.user;
-  result.item.file = name;
-  return result;
+  return transferred({tag, session.when, session.user, name});
 }
 
 // "downloaded ...", or "ALIAS downloaded ..." (3.16 and before).

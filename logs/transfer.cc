@@ -31,3 +31,17 @@ std::size_t occurrences(std::string_view text, std::string_view needle) {
     ++count;
   return count;
 }
+
+lineresult unreadable(std::string_view reason) {
+  lineresult result;
+  result.what = lineresult::kind::unreadable;
+  result.reason = reason;
+  return result;
+}
+
+lineresult transferred(const transfer& item) {
+  lineresult result;
+  result.what = lineresult::kind::transfer;
+  result.item = item;
+  return result;
+}

@@ -45,6 +45,12 @@ struct lineresult {
   std::string_view reason;  // when what is unreadable: why, a fixed text
 };
 
+/// The result of a line that looked like a transfer but could not be read,
+/// for reason (a fixed text).
+lineresult unreadable(std::string_view reason);
+/// The result of a line that is the transfer item.
+lineresult transferred(const transfer& item);
+
 /// A name as it stands in a log, blanks at either end dropped.
 std::string_view trimmed(std::string_view text);
 /// A name in the padded 8.3 form of DOS-era logs ("GAME    .ZIP": eight

@@ -2,13 +2,6 @@
 
 namespace {
 
-lineresult unreadable(std::string_view reason) {
-  lineresult result;
-  result.what = lineresult::kind::unreadable;
-  result.reason = reason;
-  return result;
-}
-
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
 
 // " #12 09:14:02 01/06/2025" at text[at...]: the user number, the time and
@@ -67,13 +60,7 @@ lineresult transferof(wwivsession& session, char tag, std::string_view name) {
   name = trimmed(unpadded(name, session.room));
   if (name.empty()) return unreadable("a transfer line without its file name");
   if (!session.loggedon) return unreadable("a transfer without a logon before it");
-  lineresult result;
-  result.what = lineresult::kind::transfer;
-  result.item.tag = tag;
-  result.item.when = session.when;
-  result.item.user = session.user;
-  result.item.file = name;
-  return result;
+  return transferred({tag, session.when, session.user, name});
 }
 
 }  // namespace
