@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr optionspec logoptions[] = {
+constexpr knownoption logoptions[] = {
     {"--help", "-h", false},
     {"--version", "", false},
     {"--out", "", true},

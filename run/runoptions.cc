@@ -12,7 +12,7 @@ namespace {
 
 // Every option of the programs, as the usage text lists them.
 struct runoption {
-  optionspec spec;
+  knownoption known;
   std::string_view value;  // what the usage calls its value; empty when none
   std::string_view help;   // "%t" stands for the variant's transfer tag
 };
@@ -26,10 +26,10 @@ const runoption runoptiontable[] = {
     {{"--version", "", false}, "", "show the version and exit"},
 };
 
-std::vector<optionspec> runspecs() {
-  std::vector<optionspec> specs;
-  for (const runoption& option : runoptiontable) specs.push_back(option.spec);
-  return specs;
+std::vector<knownoption> runknownoptions() {
+  std::vector<knownoption> known;
+  for (const runoption& option : runoptiontable) known.push_back(option.known);
+  return known;
 }
 
 // A value as a message shows it, so that no byte of it can act on the
@@ -65,9 +65,9 @@ bool readdays(std::string_view text, std::uint32_t& days) {
 
 bool parserunoptions(std::span<const std::string> arguments, runoptions& options,
                      std::string& error) {
-  const std::vector<optionspec> specs = runspecs();
+  const std::vector<knownoption> known = runknownoptions();
   givenarguments given;
-  if (!parseoptions(arguments, specs, given, error, optionrules{false})) {
+  if (!parseoptions(arguments, known, given, error, optionrules{false})) {
     error = shown(error);
     return false;
   }
@@ -125,8 +125,8 @@ std::string usagetext(const variant& build) {
   text += "An argument that does not begin with '-' is ignored.\n\n";
   for (const runoption& option : runoptiontable) {
     std::string left = "  ";
-    if (!option.spec.shortname.empty()) left.append(option.spec.shortname).append(", ");
-    left.append(option.spec.name);
+    if (!option.known.shortname.empty()) left.append(option.known.shortname).append(", ");
+    left.append(option.known.name);
     if (!option.value.empty()) left.append(" ").append(option.value);
     if (left.size() < 17) left.append(17 - left.size(), ' ');
     std::string_view help = option.help;

@@ -2,9 +2,9 @@
 
 namespace {
 
-const optionspec* findspec(std::span<const optionspec> specs, std::string_view name) {
-  for (const optionspec& spec : specs)
-    if (spec.name == name || (!spec.shortname.empty() && spec.shortname == name)) return &spec;
+const knownoption* findknown(std::span<const knownoption> known, std::string_view name) {
+  for (const knownoption& entry : known)
+    if (entry.name == name || (!entry.shortname.empty() && entry.shortname == name)) return &entry;
   return nullptr;
 }
 
@@ -16,7 +16,7 @@ const givenoption* givenarguments::find(std::string_view name) const {
   return nullptr;
 }
 
-bool parseoptions(std::span<const std::string> arguments, std::span<const optionspec> specs,
+bool parseoptions(std::span<const std::string> arguments, std::span<const knownoption> known,
                   givenarguments& given, std::string& error, optionrules rules) {
   bool optionsend = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -43,27 +43,27 @@ bool parseoptions(std::span<const std::string> arguments, std::span<const option
         hasinline = true;
       }
     }
-    const optionspec* spec = findspec(specs, word);
-    if (!spec) {
+    const knownoption* entry = findknown(known, word);
+    if (!entry) {
       error = "unknown option " + argument;
       return false;
     }
-    if (given.has(spec->name)) {
-      error = std::string(spec->name) + " is given more than once";
+    if (given.has(entry->name)) {
+      error = std::string(entry->name) + " is given more than once";
       return false;
     }
-    givenoption option{spec->name, {}};
-    if (spec->takesvalue) {
+    givenoption option{entry->name, {}};
+    if (entry->takesvalue) {
       if (hasinline) {
         option.value = inlinevalue;
       } else if (i + 1 < arguments.size()) {
         option.value = arguments[++i];
       } else {
-        error = std::string(spec->name) + " needs a value";
+        error = std::string(entry->name) + " needs a value";
         return false;
       }
     } else if (hasinline) {
-      error = std::string(spec->name) + " takes no value";
+      error = std::string(entry->name) + " takes no value";
       return false;
     }
     given.options.push_back(std::move(option));

@@ -10,7 +10,7 @@
 
 /// One option of a program: its long name ("--days"), an optional short
 /// name ("-h", empty when none) and whether a value follows it.
-struct optionspec {
+struct knownoption {
   std::string_view name;
   std::string_view shortname;
   bool takesvalue = false;
@@ -42,14 +42,15 @@ struct optionrules {
   bool dashisoperand = true;
 };
 
-/// Reads arguments (those after the program name) against specs. An
+/// Reads arguments (those after the program name) against the options the
+/// program knows (known). An
 /// argument that begins with '-' is an option: "--name VALUE" or
 /// "--name=VALUE" for one that takes a value, "--name" or its short name
 /// for one that does not; "--" ends the options, everything after it is an
 /// operand. Every other argument is an operand. Returns true, or false with
 /// error set for an unknown option, an option without its value, a value
 /// given to an option that takes none, or an option given twice.
-bool parseoptions(std::span<const std::string> arguments, std::span<const optionspec> specs,
+bool parseoptions(std::span<const std::string> arguments, std::span<const knownoption> known,
                   givenarguments& given, std::string& error, optionrules rules = {});
 
 /// The arguments of main after the program name, as strings.

@@ -4,7 +4,7 @@
 
 namespace {
 
-const optionspec viewspecs[] = {
+const knownoption viewoptionlist[] = {
     {"--help", "-h", false},       {"--version", "", false},     {"--plain", "", false},
     {"--colour", "--color", false}, {"--no-xcodes", "", false},   {"--no-pipecodes", "", false},
     {"--png", "", true},           {"--html", "", true},
@@ -17,7 +17,7 @@ const char* const pageneeds = "--html needs the name of the page to write";
 
 bool readoptions(const std::vector<std::string>& arguments, viewoptions& options, std::string& error) {
   givenarguments given;
-  if (!parseoptions(arguments, viewspecs, given, error)) {
+  if (!parseoptions(arguments, viewoptionlist, given, error)) {
     if (error == "--png needs a value") error = pictureneeds;
     if (error == "--html needs a value") error = pageneeds;
     return false;

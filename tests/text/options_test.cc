@@ -7,7 +7,7 @@
 
 namespace {
 
-const optionspec specs[] = {
+const knownoption known[] = {
     {"--help", "-h", false},
     {"--version", "", false},
     {"--days", "", true},
@@ -18,7 +18,7 @@ const optionspec specs[] = {
 std::string parsed(const std::vector<std::string>& arguments, optionrules rules = {}) {
   givenarguments given;
   std::string error;
-  if (!parseoptions(arguments, specs, given, error, rules)) return "error: " + error;
+  if (!parseoptions(arguments, known, given, error, rules)) return "error: " + error;
   std::string text;
   for (const givenoption& option : given.options)
     text += std::string(option.name) + "=" + option.value + " ";
@@ -68,7 +68,7 @@ TEST(parseoptions, findsWhatWasGiven) {
   givenarguments given;
   std::string error;
   const std::vector<std::string> arguments{"--days", "30"};
-  ASSERT_TRUE(parseoptions(arguments, specs, given, error));
+  ASSERT_TRUE(parseoptions(arguments, known, given, error));
   ASSERT_TRUE(given.has("--days"));
   EXPECT_EQ(given.find("--days")->value, "30");
   EXPECT_FALSE(given.has("--all"));
