@@ -15,6 +15,7 @@
 
 #include "platform/hostfiles.h"
 #include "support/childrun.h"
+#include "support/lockbbs.h"
 #include "support/scratch.h"
 
 namespace {
@@ -22,54 +23,11 @@ namespace {
 constexpr int runs = 10;
 constexpr int users = 1000;
 constexpr int bulletins = 8;
+// A tenth of a per cent each, no bar.
+constexpr lockbbs shape{users, bulletins, "0.10"};
 
-std::string username(int run, int u) {
-  std::string digits = std::to_string(u);
-  std::string name = "RUN";
-  return name.append(std::to_string(run)).append(1, '-').append(4 - digits.size(), '0').append(digits);
-}
-
-// BBS number run, with users of its own, writing into graph: a link to
-// the directory GRAPH all the BBSes share, or GRAPH itself for BBS 0 when
-// shared is false.
-void makebbs(const scratchdir& dir, int run, bool shared = true) {
-  std::string bbs = "bbs" + std::to_string(run);
-  dir.write(bbs + "/files/GAME.ZIP", std::string(1000, 'g'));
-  dir.write(bbs + "/dlpath.txt", "files/\r\n");
-  std::string log;
-  const std::string d = todaylogdate();
-  for (int u = 0; u < users; ++u) log += "(D)," + username(run, u) + "," + d + ",1,GAME.ZIP\r\n";
-  dir.write(bbs + "/log.txt", log);
-  std::string config = "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n" + std::to_string(bulletins) +
-                       "\r\n";
-  for (int k = 0; k < bulletins; ++k) config += "R N B C P G F X\r\n";
-  dir.write(bbs + "/dlboard.cfg", config);
-  if (shared) {
-    std::filesystem::create_symlink("../GRAPH", dir.path(bbs + "/graph"));
-  } else {
-    std::filesystem::rename(dir.path("GRAPH"), dir.path(bbs + "/graph"));
-  }
-}
-
-// A bulletin of BBS run: every user holds a third of a per cent, no bar.
-std::string bulletinof(int run) {
-  std::string text;
-  for (int u = 0; u < users; ++u) {
-    std::string rank = std::to_string(u + 1);
-    if (rank.size() < 3) rank.insert(0, 3 - rank.size(), ' ');
-    const char end = u == 0 ? '\xB2' : u == 1 ? '\xB1' : '\xB0';
-    std::string name = username(run, u);
-    text.append(1, 'R').append(rank).append(". N").append(name).append(19 - name.size(), ' ');
-    text.append(" @POS:21@F[B      1000F] @POS:32@F[C         1F] F[P 0.10F]@POS:60@G");
-    text.append(1, end).append("\r\n");
-  }
-  return text;
-}
-
-const std::string rows = "Processing download.txt [1001 ]\nSorting users.\nWriting bulletin(s).\n";
-const std::string waitedrows =
-    "Processing download.txt [1001 ]\nSorting users.\n"
-    "Waiting for another run to finish writing.\nWriting bulletin(s).\n";
+const std::string rows = lockrows(shape);
+const std::string waitedrows = lockwaitedrows(shape);
 
 TEST(lock, tenRunsAtOnceEachLeaveAWholeSet) {
 #ifdef _WIN32
@@ -78,9 +36,9 @@ TEST(lock, tenRunsAtOnceEachLeaveAWholeSet) {
 #endif
   scratchdir dir;
   dir.mkdir("GRAPH");
-  for (int run = 0; run < runs; ++run) makebbs(dir, run);
+  for (int run = 0; run < runs; ++run) makelockbbs(dir, shape, run);
   std::vector<std::string> expected;
-  for (int run = 0; run < runs; ++run) expected.push_back(bulletinof(run));
+  for (int run = 0; run < runs; ++run) expected.push_back(lockbulletin(shape, run));
   for (int round = 0; round < 5; ++round) {
     std::vector<startedchild> children;
     for (int run = 0; run < runs; ++run) {
@@ -141,7 +99,7 @@ struct heldlock {
 TEST(lock, aRunWaitsForTheLockAndSaysSo) {
   scratchdir dir;
   dir.mkdir("GRAPH");
-  makebbs(dir, 0, false);
+  makelockbbs(dir, shape, 0, false);
   const std::string graph = dir.path("bbs0/graph");
   heldlock other(graph);
   ASSERT_TRUE(other.held);
@@ -161,7 +119,7 @@ TEST(lock, aRunWaitsForTheLockAndSaysSo) {
   childresult result = waitchild(child, 300);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, waitedrows);
-  EXPECT_EQ(dir.read("bbs0/graph/dndat1") == bulletinof(0), true);
+  EXPECT_EQ(dir.read("bbs0/graph/dndat1") == lockbulletin(shape, 0), true);
   EXPECT_EQ(listing(graph).size(), static_cast<std::size_t>(bulletins));
 }
 

@@ -22,54 +22,18 @@
 #include <vector>
 
 #include "support/childrun.h"
+#include "support/lockbbs.h"
 #include "support/scratch.h"
 
 namespace {
 
 constexpr uid_t nobody = 65534;
 constexpr int users = 300;
+// Every BBS has its users, four bulletins, and no bar: a third of a per cent each.
+constexpr lockbbs shape{users, 4, "0.33"};
 
-std::string username(int run, int u) {
-  std::string digits = std::to_string(u);
-  std::string name = "RUN";
-  return name.append(std::to_string(run)).append(1, '-').append(4 - digits.size(), '0').append(digits);
-}
-
-// BBS number run, with users of its own and four bulletins, writing into
-// graph, a link to the directory all the BBSes share.
-void makebbs(const scratchdir& dir, int run) {
-  const std::string bbs = "bbs" + std::to_string(run);
-  dir.write(bbs + "/files/GAME.ZIP", std::string(1000, 'g'));
-  dir.write(bbs + "/dlpath.txt", "files/\r\n");
-  std::string log;
-  const std::string d = todaylogdate();
-  for (int u = 0; u < users; ++u) log += "(D)," + username(run, u) + "," + d + ",1,GAME.ZIP\r\n";
-  dir.write(bbs + "/log.txt", log);
-  std::string config = "4294967295\r\nlog.txt\r\ndlpath.txt\r\n0\r\n4\r\n";
-  for (int k = 0; k < 4; ++k) config += "R N B C P G F X\r\n";
-  dir.write(bbs + "/dlboard.cfg", config);
-  std::filesystem::create_symlink("../GRAPH", dir.path(bbs + "/graph"));
-}
-
-// A bulletin of BBS run: every user holds a third of a per cent, no bar.
-std::string bulletinof(int run) {
-  std::string text;
-  for (int u = 0; u < users; ++u) {
-    std::string rank = std::to_string(u + 1);
-    if (rank.size() < 3) rank.insert(0, 3 - rank.size(), ' ');
-    const char end = u == 0 ? '\xB2' : u == 1 ? '\xB1' : '\xB0';
-    std::string name = username(run, u);
-    text.append(1, 'R').append(rank).append(". N").append(name).append(19 - name.size(), ' ');
-    text.append(" @POS:21@F[B      1000F] @POS:32@F[C         1F] F[P 0.33F]@POS:60@G");
-    text.append(1, end).append("\r\n");
-  }
-  return text;
-}
-
-const std::string rows = "Processing download.txt [301  ]\nSorting users.\nWriting bulletin(s).\n";
-const std::string waitedrows =
-    "Processing download.txt [301  ]\nSorting users.\n"
-    "Waiting for another run to finish writing.\nWriting bulletin(s).\n";
+const std::string rows = lockrows(shape);
+const std::string waitedrows = lockwaitedrows(shape);
 
 bool becomenobody() {
   return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
@@ -128,7 +92,7 @@ TEST(lockways, aRunWaitsForTheLockFileAndSaysSo) {
   for (const heldcase& c : cases) {
     scratchdir dir;
     dir.mkdir("GRAPH");
-    makebbs(dir, 0);
+    makelockbbs(dir, shape, 0);
     dir.write("GRAPH/.bulletins.lock", "");
     givetonobody(dir);
     int held = open(dir.path("GRAPH/.bulletins.lock").c_str(), O_RDONLY | O_CLOEXEC);
@@ -146,7 +110,7 @@ TEST(lockways, aRunWaitsForTheLockFileAndSaysSo) {
     childresult result = waitchild(child, 300);
     EXPECT_EQ(result.status, 0) << c.what;
     EXPECT_EQ(result.err, waitedrows) << c.what;
-    EXPECT_TRUE(dir.read("GRAPH/dndat1") == bulletinof(0)) << c.what;
+    EXPECT_TRUE(dir.read("GRAPH/dndat1") == lockbulletin(shape, 0)) << c.what;
     EXPECT_EQ(listing(dir.path("GRAPH")).size(), 5u) << c.what;
   }
 }
@@ -159,10 +123,10 @@ TEST(lockways, overlappingRunsOnADirectoryTheyMayNotReadLeaveWholeSets) {
   constexpr int runs = 4;
   scratchdir dir;
   dir.mkdir("GRAPH");
-  for (int run = 0; run < runs; ++run) makebbs(dir, run);
+  for (int run = 0; run < runs; ++run) makelockbbs(dir, shape, run);
   givetonobody(dir);
   std::vector<std::string> expected;
-  for (int run = 0; run < runs; ++run) expected.push_back(bulletinof(run));
+  for (int run = 0; run < runs; ++run) expected.push_back(lockbulletin(shape, run));
   for (int round = 0; round < 4; ++round) {
     std::vector<startedchild> children;
     for (int run = 0; run < runs; ++run) children.push_back(startrun(dir, run, true));
@@ -211,7 +175,7 @@ TEST(lockways, aRunThatCanTakeNoLockSaysSo) {
   for (const nowaycase& c : cases) {
     scratchdir dir;
     dir.mkdir("GRAPH");
-    makebbs(dir, 0);
+    makelockbbs(dir, shape, 0);
     givetonobody(dir);
     c.lockfile(dir);
     startedchild child = startrun(dir, 0, true);
@@ -222,7 +186,7 @@ TEST(lockways, aRunThatCanTakeNoLockSaysSo) {
                           "Warning: writing lock not taken: \"" + dir.path("bbs0") + "/graph/\"\n"
                           "Writing bulletin(s).\n")
         << c.what;
-    EXPECT_TRUE(dir.read("GRAPH/dndat1") == bulletinof(0)) << c.what;
+    EXPECT_TRUE(dir.read("GRAPH/dndat1") == lockbulletin(shape, 0)) << c.what;
   }
 }
 
@@ -236,7 +200,7 @@ TEST(lockways, aRunWaitsForALeaseOnABulletinToBeGivenBack) {
   if (geteuid() != 0) GTEST_SKIP() << "a lease on a file needs its owner or root";
   scratchdir dir;
   dir.mkdir("GRAPH");
-  makebbs(dir, 0);
+  makelockbbs(dir, shape, 0);
   const std::string old = "the old bulletin\r\n";
   dir.write("GRAPH/dndat1", old);
   struct sigaction action {}, before {};
@@ -266,7 +230,7 @@ TEST(lockways, aRunWaitsForALeaseOnABulletinToBeGivenBack) {
   sigaction(SIGIO, &before, nullptr);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, rows);
-  EXPECT_TRUE(dir.read("GRAPH/dndat1") == bulletinof(0));
+  EXPECT_TRUE(dir.read("GRAPH/dndat1") == lockbulletin(shape, 0));
   EXPECT_EQ(listing(dir.path("GRAPH")).size(), 4u);
 }
 
