@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "platform/sanitized.h"
 #include "support/childrun.h"
 #include "support/scratch.h"
 
@@ -94,14 +95,6 @@ TEST(faults, aBulletinPastTheFileSizeLimitIsAWriteError) {
 #endif
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-
 TEST(faults, aRunOutOfMemory) {
 #ifdef _WIN32
   GTEST_SKIP() << "a memory limit set in the child before the program starts (setrlimit)";
@@ -111,7 +104,7 @@ TEST(faults, aRunOutOfMemory) {
 #endif
   // ulimit -v: a log of more users than the memory allowed holds ends the
   // run with a message instead of an abort, and changes no bulletin.
-  if (sanitized) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
+  if (sanitizedbuild) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
   scratchdir dir;
   dir.write("graph/dndat1", oldlong);
   dir.write("files/GAME.ZIP", std::string(1000, 'g'));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/headlessconsole.h"
+#include "platform/sanitized.h"
 #include "run/driver.h"
 #include "support/childrun.h"
 #include "support/expectedrow.h"
@@ -90,14 +91,6 @@ TEST(tallyprograms, manyDownloadDirectoriesWithinTheHandleLimit) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
-
 TEST(tallyprograms, lookupsUnderATinyHandleLimitGiveTheExactBytesOrSaySo) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs /bin/sh and ulimit -n";
@@ -105,7 +98,7 @@ TEST(tallyprograms, lookupsUnderATinyHandleLimitGiveTheExactBytesOrSaySo) {
 #ifdef DLBOARD_EMULATED
   GTEST_SKIP() << "an emulator needs handles of its own: a handle limit is not the program's";
 #endif
-  if (sanitized) {
+  if (sanitizedbuild) {
     GTEST_SKIP() << "the sanitizers' runtime needs handles of its own (a pipe to check memory)";
   }
   // 3,000 distinct files over six download directories, all empty but
@@ -176,7 +169,7 @@ TEST(tallyprograms, aMillionNamesUnderALimitOnAddressSpace) {
 #if defined(_WIN32) || defined(DLBOARD_EMULATED)
   GTEST_SKIP() << "needs setrlimit, and an emulator's own address space is not the program's";
 #else
-  if (sanitized) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
+  if (sanitizedbuild) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
   // 10^6 distinct names under 200 MB of address space: the workers' stacks
   // and heaps must not take the room the names need.
   scratchdir dir;
