@@ -143,7 +143,9 @@ TEST(lockways, overlappingRunsOnADirectoryTheyMayNotReadLeaveWholeSets) {
     }
     ASSERT_GE(from, 0) << "round " << round << ": dndat1 is no run's bulletin";
     for (int k = 2; k <= 4; ++k) {
-      EXPECT_TRUE(dir.read("GRAPH/dndat" + std::to_string(k)) == first)
+      // Appended, not prepended: GCC 12 for 32-bit ARM warns falsely of an
+      // overlapping copy in "GRAPH/dndat" + std::to_string(k).
+      EXPECT_TRUE(dir.read(std::string("GRAPH/dndat").append(std::to_string(k))) == first)
           << "round " << round << ": dndat" << k << " is not from the run that wrote dndat1 ("
           << from << ")";
     }
