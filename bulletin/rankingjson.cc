@@ -1,22 +1,10 @@
 #include "bulletin/rankingjson.h"
 
-#include <chrono>
-
 #include "bulletin/percent.h"
 #include "text/cp437.h"
 #include "text/quotepath.h"
 
 namespace {
-
-std::chrono::year_month_day chronodate(const calendardate& date) {
-  return {std::chrono::year{date.year}, std::chrono::month{static_cast<unsigned>(date.month)},
-          std::chrono::day{static_cast<unsigned>(date.day)}};
-}
-
-calendardate ofchrono(const std::chrono::year_month_day& date) {
-  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-          static_cast<int>(static_cast<unsigned>(date.day()))};
-}
 
 void appenddigits(std::string& out, int value, int width) {
   std::string digits = std::to_string(value);
@@ -87,29 +75,6 @@ std::string ownershipwarning(const ownershiplost& lost, const std::string& path)
 }
 
 }  // namespace
-
-windowdates reportwindowdates(const calendardate& today) {
-  using namespace std::chrono;
-  const year_month_day now = chronodate(today);
-  // The previous month's day of today's number, where that month has it.
-  const year_month_day previous = now - months{1};
-  const year_month_day first = previous.ok() ? previous : now.year() / now.month() / 1;
-  const year_month_day last = year_month_day_last{now.year(), month_day_last{now.month()}};
-  return {true, ofchrono(first), ofchrono(last)};
-}
-
-windowdates chosenwindowdates(const calendardate& today, const windowchoice& choice) {
-  using namespace std::chrono;
-  switch (choice.kind) {
-    case windowkind::month: return reportwindowdates(today);
-    case windowkind::days: {
-      int span = choice.days > 0 ? static_cast<int>(choice.days) : 1;
-      return {true, ofchrono(year_month_day{sys_days{chronodate(today)} - days{span - 1}}), today};
-    }
-    case windowkind::all: return {false, {}, today};
-  }
-  return reportwindowdates(today);
-}
 
 namespace {
 
