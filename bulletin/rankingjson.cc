@@ -157,11 +157,3 @@ jsonoutcome writerankingjson(const std::string& path, const rankingheader& heade
   outcome.error.clear();
   return outcome;
 }
-
-int reportjsonfault(const jsonoutcome& outcome, const std::string& path, console& screen) {
-  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
-  if (outcome.written) return 0;
-  screen.errorrow("Error writing json file:: " + outcome.error);
-  screen.errorrow(detailrow(path, outcome.error));
-  return 255;
-}

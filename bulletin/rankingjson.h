@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "tally/reportwindow.h"
 #include "tally/usertable.h"
@@ -43,8 +42,3 @@ struct jsonoutcome {
 /// as for a bulletin), written in pieces so it is never held whole.
 jsonoutcome writerankingjson(const std::string& path, const rankingheader& header, const usertable& table,
                              filesystem& files);
-
-/// Shows the warnings, then, when it was not written, "Error writing json
-/// file:: " and the system's text, and the row naming path, on the
-/// standard error stream. Returns the exit status: 0 when written, else 255.
-int reportjsonfault(const jsonoutcome& outcome, const std::string& path, console& screen);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run/reportbulletin.h"
 #include "support/fakeconsole.h"
 #include "support/memfiles.h"
 
