@@ -6,6 +6,7 @@
 
 #include "platform/pathstyle.h"
 #include "platform/writeall.h"
+#include "text/escape.h"
 #include "text/options.h"
 
 namespace {
@@ -32,23 +33,6 @@ std::vector<knownoption> runknownoptions() {
   return known;
 }
 
-// A value as a message shows it, so that no byte of it can act on the
-// terminal: a byte below 32 and 127 as \xNN.
-std::string shown(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // The days of --days: decimal digits only, from fewestdays to mostdays.
 bool readdays(std::string_view text, std::uint32_t& days) {
   if (text.empty() || text.size() > 9) return false;
@@ -68,7 +52,8 @@ bool parserunoptions(std::span<const std::string> arguments, runoptions& options
   const std::vector<knownoption> known = runknownoptions();
   givenarguments given;
   if (!parseoptions(arguments, known, given, error, optionrules{false})) {
-    error = shown(error);
+    // No byte of a value in a message can act on the terminal.
+    error = escapecontrols(error);
     return false;
   }
   for (const givenoption& option : given.options) {
@@ -78,7 +63,8 @@ bool parserunoptions(std::span<const std::string> arguments, runoptions& options
       options.version = true;
     } else if (option.name == "--days") {
       if (!readdays(option.value, options.window.days)) {
-        error = "--days takes a number of days from 1 to 3660, not \"" + shown(option.value) + "\"";
+        error = "--days takes a number of days from 1 to 3660, not \"" +
+                escapecontrols(option.value) + "\"";
         return false;
       }
       options.window.kind = windowkind::days;
@@ -86,7 +72,7 @@ bool parserunoptions(std::span<const std::string> arguments, runoptions& options
       options.window.kind = windowkind::all;
     } else if (option.name == "--sizes") {
       if (option.value != "human") {
-        error = "--sizes takes \"human\", not \"" + shown(option.value) + "\"";
+        error = "--sizes takes \"human\", not \"" + escapecontrols(option.value) + "\"";
         return false;
       }
       options.sizes = sizeform::human;
