@@ -2,7 +2,7 @@
 
 #include "bulletin/percent.h"
 #include "text/cp437.h"
-#include "text/quotepath.h"
+#include "text/ownershipwarning.h"
 
 namespace {
 
@@ -67,16 +67,6 @@ void appendshare(std::string& out, float percent) {
   out += printed.substr(printed.find_first_not_of(' '));
   out += '"';
 }
-
-// A run that could not give the new file the old one's owner or group.
-std::string ownershipwarning(const ownershiplost& lost, const std::string& path) {
-  std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
-  return "Warning: " + what + " of json file not kept: " + quotepath(path) + ": " + lost.error;
-}
-
-}  // namespace
-
-namespace {
 
 // The object is written a piece at a time: the part before the users,
 // each user, the end. A file of 10^5 users is then never held whole.
@@ -152,7 +142,7 @@ jsonoutcome writerankingjson(const std::string& path, const rankingheader& heade
   }
   ownershiplost lost;
   if (!commitheldreplace(replacement, outcome.error, lost)) return outcome;
-  if (lost.owner || lost.group) outcome.warnings.push_back(ownershipwarning(lost, path));
+  if (lost.owner || lost.group) outcome.warnings.push_back(ownershipwarning(lost, "json file", path));
   outcome.written = true;
   outcome.error.clear();
   return outcome;
