@@ -17,5 +17,5 @@ enum class warningform { row, aftername };
 /// As a row: "Warning: owner of " + file + " not kept: " + quotepath(path)
 /// + ": " + reason, file being what the row calls it ("bulletin file").
 /// After the name: escapepath(path) + ": owner not kept: " + reason.
-std::string ownershipwarning(const ownershiplost& lost, std::string_view file, std::string_view path,
-                             warningform form = warningform::row);
+std::string ownershipwarning(const ownershiplost& lost, std::string_view file,
+                             std::string_view path, warningform form = warningform::row);
