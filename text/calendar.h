@@ -12,9 +12,11 @@
 /// centuries only every fourth (2000, not 2100). The year 0 is one.
 inline bool leapyear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-/// The days of month (1 to 12) in year.
+/// The days of month (1 to 12) in year; 0 for a month that is none (the
+/// zero date of a clock that could not tell the date).
 inline int daysofmonth(int month, int year) {
   static constexpr int monthdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
   return month == 2 && leapyear(year) ? 29 : monthdays[month - 1];
 }
 

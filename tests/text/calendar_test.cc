@@ -29,6 +29,7 @@ TEST(daysofmonth, followsTheLeapYearsOfTheCalendar) {
       EXPECT_EQ(daysofmonth(month, c.year), expected) << c.year << "-" << month;
     }
   }
+  for (int month : {0, 13, -1}) EXPECT_EQ(daysofmonth(month, 2024), 0) << month;
 }
 
 TEST(realdate, takesTheDaysOfEachMonthAndNoOther) {
