@@ -28,7 +28,7 @@ bool outofhandlesormemory(int code) { return code == EMFILE || code == ENFILE ||
 // What a look-up that failed with code found: a failure of the run (out
 // of handles or memory, an I/O error) is never a file that is not there;
 // any other failure is the file's, and it counts as absent.
-measured failedlookup(int code, std::string& error) {
+measured failureoutcome(int code, std::string& error) {
   if (outofhandlesormemory(code)) {
     error = posixerrortext(code);
     return measured::exhausted;
@@ -160,13 +160,13 @@ measured posixfiles::measureat(int dirhandleof, const char* name, std::uint64_t&
   int code = 0;
   while ((code = fstatat(base, name, &st, 0) != 0 ? errno : 0) == EINTR) {
   }
-  if (code != 0) return failedlookup(code, error);
+  if (code != 0) return failureoutcome(code, error);
   if (!S_ISREG(st.st_mode)) return measured::absent;
   int fd = -1;
   do {
     fd = openregularat(base, name, st, code);
   } while (fd < 0 && code == EINTR);
-  if (fd < 0) return failedlookup(code, error);  // one no longer regular is absent
+  if (fd < 0) return failureoutcome(code, error);  // one no longer regular is absent
   (void)close(fd);  // only measured
   length = static_cast<std::uint64_t>(st.st_size);
   return measured::found;
