@@ -24,7 +24,8 @@ struct convertsettings {
 
 /// Where the transfer-log lines go: write takes the next bytes and returns
 /// false, with error set to the detail row that says where and why, when
-/// they cannot be written.
+/// they cannot be written. Given no bytes, it says whether it can take any
+/// at all (a standard output the run was started without cannot).
 using transferwriter = std::function<bool(std::string_view bytes, std::string& error)>;
 
 /// What a run did.

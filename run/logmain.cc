@@ -1,5 +1,7 @@
 #include "run/logmain.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -91,6 +93,13 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
   }
   const givenoption* out = given.find("--out");
   if (!out) {
+    // Standard output is the product: one that cannot take it (the run was
+    // started without one) stops the run before a log is read.
+    if (!toout({}, error)) {
+      rows.errorrow("Error writing transfer log");
+      rows.errorrow(error);
+      return 255;
+    }
     rowopen = true;
     int status = convertlogs(settings, files, rows, progress, toout, counts);
     rowopen = false;
@@ -158,13 +167,19 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
 }
 
 int logmain(int argc, const char* const* argv) {
-  if (!openstandardhandles()) return 255;
+  missinghandles missing;
+  if (!openstandardhandles(missing)) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
   // The progress row only where someone watches: a terminal.
   console* progress = dynamic_cast<headlessconsole*>(screen.get()) ? nullptr : screen.get();
   hostfiles files;
-  transferwriter tostdout = [](std::string_view bytes, std::string& error) {
+  transferwriter tostdout = [&missing](std::string_view bytes, std::string& error) {
+    if (missing.output) {
+      // /dev/null stands in its place: nothing written there reaches anyone.
+      error = "  standard output: " + std::string(std::strerror(EBADF));
+      return false;
+    }
     if (writestandardoutput(bytes)) return true;
     error = "  standard output: cannot be written";
     return false;

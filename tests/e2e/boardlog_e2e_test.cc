@@ -297,4 +297,36 @@ TEST(boardlogprogram, aRunThatGetsNoThreadReadsTheLogsItself) {
 #endif
 }
 
+TEST(boardlogprogram, aClosedStandardOutputIsAnErrorWithoutOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a handle closed in the child before the program starts";
+#else
+  // Without --out the lines are the product: started with standard output
+  // closed (>&-), the run reads no log and says so, rather than writing
+  // them into the /dev/null that fills the handle's place. With --out
+  // standard output plays no part.
+  scratchdir dir;
+  laybbs(dir);
+  dir.write("logs/010625.log",
+            "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
+            "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n"
+            "D- downloaded GAME PACK.ZIP (3000 bytes) from Main Uploads\r\n");
+  const std::vector<std::string> before = listing(dir.root);
+  auto closedout = [] { return close(1) == 0; };
+  startedchild plain = startchild(BOARDLOG_BIN, {"synchronet", "logs"}, dir.root, nullptr, closedout);
+  childresult run = waitchild(plain, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Error writing transfer log\n  standard output: Bad file descriptor\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(listing(dir.root), before);
+
+  startedchild out = startchild(BOARDLOG_BIN, {"synchronet", "--out", "log.txt", "logs"}, dir.root,
+                                nullptr, closedout);
+  childresult written = waitchild(out, 60);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.err, "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n");
+  EXPECT_EQ(dir.read("log.txt"), "(D),Joe Caller,01-06-2025,09:14,GAME PACK.ZIP\r\n");
+#endif
+}
+
 }  // namespace

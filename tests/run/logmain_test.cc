@@ -192,4 +192,44 @@ TEST(logrun, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldOutFileWhole) {
   }
 }
 
+TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
+  // Standard output is the product of a run without --out: one that takes
+  // no bytes at all (the run was started without one) is an error, even for
+  // logs that hold no transfer, and no log is read for nothing. With --out
+  // it is not used, and the usage and version texts fail on it as any
+  // write does.
+  const std::string closed = "  standard output: Bad file descriptor";
+  transferwriter tonowhere = [&](std::string_view, std::string& error) {
+    error = closed;
+    return false;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string rows;
+  } cases[] = {
+      {{"synchronet", "sbbs/logs"}, 255, "Error writing transfer log\n" + closed + "\n"},
+      {{"synchronet", "sbbs/quiet"}, 255, "Error writing transfer log\n" + closed + "\n"},
+      {{"synchronet", "--out", "DOWNLOAD.TXT", "sbbs/logs"}, 0, summary},
+      {{"--version"}, 255, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    memfiles files;
+    laybbs(files);
+    files.addfile("/bbs/sbbs/quiet/010625.log",
+                  "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
+                  "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n");
+    fakeconsole rows;
+    EXPECT_EQ(logrun(c.arguments, files, rows, nullptr, tonowhere), c.status);
+    EXPECT_EQ(rows.errors, c.rows);
+    if (c.status != 0) {
+      EXPECT_EQ(files.opens, 0u);
+      EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), oldlog);
+    } else {
+      EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+    }
+  }
+}
+
 }  // namespace
