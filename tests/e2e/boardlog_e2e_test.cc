@@ -205,6 +205,7 @@ TEST(boardlogprogram, aLogThatCannotBeReadLeavesTheOldTransferLogWhole) {
   }
 }
 
+#ifndef _WIN32
 // A daily log of one session with transfers many more than 16 MiB of
 // address space can hold as transfer-log lines.
 std::string hugelog() {
@@ -220,6 +221,7 @@ std::string hugelog() {
   }
   return log;
 }
+#endif
 
 TEST(boardlogprogram, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldTransferLogWhole) {
 #ifdef _WIN32
@@ -268,6 +270,7 @@ TEST(boardlogprogram, aRunThatGetsNoThreadReadsTheLogsItself) {
   GTEST_SKIP() << "an emulator starts threads of its own";
 #endif
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the child as another user";
+  if (sanitizedbuild) GTEST_SKIP() << "the leak check at exit needs a thread of its own";
   // Run as nobody with no thread allowed (a limit on processes binds every
   // user but root), three logs that would be read ahead on threads of their
   // own are read in turn on the run's own thread: the same transfer log,
