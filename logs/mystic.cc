@@ -90,10 +90,10 @@ lineresult readmysticline(mysticsession& session, std::string_view line) {
   }
   if (text.starts_with(uploaded)) {
     std::string_view rest = text.substr(uploaded.size());
-    std::size_t to = rest.find(" to ");
+    bool twice = false;
+    std::size_t to = findonce(rest, " to ", twice);
     if (to == std::string_view::npos) return unreadable("an upload line without its area");
-    if (rest.find(" to ", to + 1) != std::string_view::npos)
-      return unreadable("a file name that the line leaves in doubt");
+    if (twice) return unreadable(indoubt);
     return transferof(session, dated, when, 'U', trimmed(rest.substr(0, to)));
   }
   return {};

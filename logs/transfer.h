@@ -58,5 +58,10 @@ std::string_view trimmed(std::string_view text);
 /// before the dot belong to no name, and neither do those after the
 /// extension. Any other name is returned as it is.
 std::string_view unpadded(std::string_view name, std::string& room);
-/// How often needle stands in text.
-std::size_t occurrences(std::string_view text, std::string_view needle);
+/// Why a line is not understood when the name it holds could end in more
+/// than one place.
+inline constexpr std::string_view indoubt = "a file name that the line leaves in doubt";
+/// Where needle first stands in text (npos when nowhere), with twice set
+/// when it stands there again after that: a name that needle ends is then
+/// in doubt (the line is not understood, for indoubt).
+std::size_t findonce(std::string_view text, std::string_view needle, bool& twice);

@@ -2,14 +2,16 @@
 
 namespace {
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+// A byte '0' to '9', for any char (the C library's isdigit is undefined
+// for a negative one, as a byte above 127 is).
+bool decimaldigit(char c) { return c >= '0' && c <= '9'; }
 
 // " #12 09:14:02 01/06/2025" at text[at...]: the user number, the time and
 // the date after a name. Returns false when the text there is not so.
 bool readlogontail(std::string_view text, std::size_t at, logday& day, int& hour, int& minute) {
   std::size_t position = at + 2;
   std::size_t digits = position;
-  while (position < text.size() && isdigit(text[position])) ++position;
+  while (position < text.size() && decimaldigit(text[position])) ++position;
   if (position == digits || position >= text.size() || text[position] != ' ') return false;
   std::string_view rest = text.substr(position + 1);
   if (rest.size() < 19 || rest[2] != ':' || rest[5] != ':' || rest[8] != ' ' || rest[11] != '/' ||
@@ -70,9 +72,9 @@ lineresult readwwivline(wwivsession& session, std::string_view line) {
     session = {};
     return {};
   }
-  if (isdigit(line[0])) {
+  if (decimaldigit(line[0])) {
     std::size_t colon = 0;
-    while (colon < line.size() && isdigit(line[colon])) ++colon;
+    while (colon < line.size() && decimaldigit(line[colon])) ++colon;
     if (line.substr(colon, 2) == ": ") return readlogon(session, line, colon);
     return {};
   }

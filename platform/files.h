@@ -45,8 +45,9 @@ struct inputfailure {
   bool missing = false;
 };
 
-/// What opendirectory gives when the run is out of handles or memory.
-inline constexpr int nohandleleft = -2;
+/// What opendirectory gives when the run is out of handles or memory: a
+/// value of its own, none of the lock's, so no handle value means two things.
+inline constexpr int nohandleleft = -5;
 
 /// What measureat found of a name.
 enum class measured { found, absent, exhausted, failed };

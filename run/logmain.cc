@@ -1,7 +1,11 @@
 #include "run/logmain.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/headlessconsole.h"
 #include "platform/hostfiles.h"
@@ -61,8 +65,13 @@ std::string logusagetext() {
 
 std::string logversiontext() { return "boardlog " DLBOARD_VERSION "\n"; }
 
-int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
-           console* progress, const transferwriter& toout) {
+namespace {
+
+// The run itself, its counts and whether the progress row may stand
+// unfinished kept where the program's edge can see them.
+int convertrun(std::span<const std::string> arguments, filesystem& files, console& rows,
+               console* progress, const transferwriter& toout, convertcounts& counts,
+               bool& rowopen) {
   givenarguments given;
   std::string error;
   if (!parseoptions(arguments, logoptions, given, error)) return badusage(rows, error);
@@ -83,35 +92,43 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
     settings.since = readday(since->value);
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
-  convertcounts counts;
   const givenoption* out = given.find("--out");
   if (!out) {
+    // Standard output is the product: one that cannot take it (the run was
+    // started without one) stops the run before a log is read.
+    if (!toout({}, error)) {
+      rows.errorrow("Error writing transfer log");
+      rows.errorrow(error);
+      return 255;
+    }
+    rowopen = true;
     int status = convertlogs(settings, files, rows, progress, toout, counts);
+    rowopen = false;
     if (status == 0)
       for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
     return status;
   }
 
   const std::string& path = out->value;
-  int handle = files.beginreplace(path, error);
-  if (handle < 0) {
+  // Abandoned on every way out but the commit, running out of memory's too.
+  replacementhandle replacement = beginheldreplace(files, path, error);
+  if (!replacement.held()) {
     rows.errorrow("Error opening transfer log");
     rows.errorrow(detailrow(path, error));
     return 255;
   }
   transferwriter tofile = [&](std::string_view bytes, std::string& why) {
     std::string system;
-    if (files.writereplace(handle, bytes, system)) return true;
+    if (files.writereplace(replacement.get(), bytes, system)) return true;
     why = detailrow(path, system);
     return false;
   };
+  rowopen = true;
   int status = convertlogs(settings, files, rows, progress, tofile, counts);
-  if (status != 0) {
-    files.abandonreplace(handle);
-    return status;
-  }
+  rowopen = false;
+  if (status != 0) return status;
   ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
+  if (!commitheldreplace(replacement, error, lost)) {
     rows.errorrow("Error writing transfer log");
     rows.errorrow(detailrow(path, error));
     return 255;
@@ -121,14 +138,45 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
   return 0;
 }
 
+// What the unwinding left: the logs read and the replacement abandoned. A
+// progress row shown ends first.
+int outofmemory(console& rows, console* progress, const convertcounts& counts, bool rowopen) {
+  if (progress && rowopen && counts.logsread > 0) progress->write("\n");
+  rows.errorrow("Out of memory");
+  return 255;
+}
+
+}  // namespace
+
+int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
+           console* progress, const transferwriter& toout) {
+  convertcounts counts;
+  bool rowopen = false;
+  try {
+    return convertrun(arguments, files, rows, progress, toout, counts, rowopen);
+  } catch (const std::bad_alloc&) {
+    return outofmemory(rows, progress, counts, rowopen);
+  } catch (const std::length_error&) {
+    // A buffer asked to grow past the largest size the system's types
+    // allow, which on 32 bits a large log can reach before memory runs out.
+    return outofmemory(rows, progress, counts, rowopen);
+  }
+}
+
 int logmain(int argc, const char* const* argv) {
-  if (!openstandardhandles()) return 255;
+  missinghandles missing;
+  if (!openstandardhandles(missing)) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
   // The progress row only where someone watches: a terminal.
   console* progress = dynamic_cast<headlessconsole*>(screen.get()) ? nullptr : screen.get();
   hostfiles files;
-  transferwriter tostdout = [](std::string_view bytes, std::string& error) {
+  transferwriter tostdout = [&missing](std::string_view bytes, std::string& error) {
+    if (missing.output) {
+      // /dev/null stands in its place: nothing written there reaches anyone.
+      error = "  standard output: " + std::string(std::strerror(EBADF));
+      return false;
+    }
     if (writestandardoutput(bytes)) return true;
     error = "  standard output: cannot be written";
     return false;

@@ -2,13 +2,18 @@
 // dlboard and ulboard on the transfer log it wrote.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include "platform/sanitized.h"
 #include "support/childrun.h"
 #include "support/expectedrow.h"
 #include "support/scratch.h"
@@ -198,6 +203,133 @@ TEST(boardlogprogram, aLogThatCannotBeReadLeavesTheOldTransferLogWhole) {
     EXPECT_EQ(dir.read("log.txt"), "(D),OLD,01-01-2024,00:00,DOC.TXT\r\n") << c.err;
     EXPECT_EQ(listing(dir.root), before) << "a temporary file left behind";
   }
+}
+
+#ifndef _WIN32
+// A daily log of one session with transfers many more than 16 MiB of
+// address space can hold as transfer-log lines.
+std::string hugelog() {
+  std::string log =
+      "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
+      "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n";
+  log.reserve(12u << 20);
+  char line[80];
+  for (int i = 0; i < 200000; ++i) {
+    int length = std::snprintf(line, sizeof line,
+                               "D- downloaded F%07d.ZIP (1 bytes) from Main Uploads\r\n", i);
+    log.append(line, static_cast<std::size_t>(length));
+  }
+  return log;
+}
+#endif
+
+TEST(boardlogprogram, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldTransferLogWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a memory limit set in the child before the program starts (setrlimit)";
+#else
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "an emulator needs address space of its own: a memory limit is not the program's";
+#endif
+  if (sanitizedbuild) GTEST_SKIP() << "the sanitizers' own memory does not fit under a memory limit";
+  // ulimit -v: the lines of a huge log do not fit, whether it is read on
+  // the run's own thread (the only log) or on a thread reading ahead (the
+  // first of two). The run says so instead of aborting, and the transfer
+  // log is as it was, with no staged file beside it.
+  const std::string huge = hugelog();
+  const std::string small =
+      "@  09:14a  Tue Jan 07 2025            Node   1\r\n"
+      "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n"
+      "D- downloaded GAME.ZIP (3000 bytes) from Main Files\r\n";
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second ? "two logs" : "one log");
+    scratchdir dir;
+    laybbs(dir);
+    dir.write("logs/010625.log", huge);
+    if (second) dir.write("logs/010725.log", small);
+    const std::vector<std::string> before = listing(dir.root);
+    startedchild child =
+        startchild(BOARDLOG_BIN, {"synchronet", "--out", "log.txt", "logs"}, dir.root, nullptr, [] {
+          rlimit memory{16 << 20, 16 << 20};
+          return setrlimit(RLIMIT_AS, &memory) == 0;
+        });
+    childresult run = waitchild(child, 60);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.err, "Out of memory\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(dir.read("log.txt"), "(D),OLD,01-01-2024,00:00,DOC.TXT\r\n");
+    EXPECT_EQ(listing(dir.root), before) << "a staged file left behind";
+  }
+#endif
+}
+
+TEST(boardlogprogram, aRunThatGetsNoThreadReadsTheLogsItself) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a limit on threads set in the child before the program starts (setrlimit)";
+#else
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "an emulator starts threads of its own";
+#endif
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the child as another user";
+  if (sanitizedbuild) GTEST_SKIP() << "the leak check at exit needs a thread of its own";
+  // Run as nobody with no thread allowed (a limit on processes binds every
+  // user but root), three logs that would be read ahead on threads of their
+  // own are read in turn on the run's own thread: the same transfer log,
+  // not an abort.
+  scratchdir dir;
+  ASSERT_EQ(chmod(dir.root.c_str(), 0755), 0);
+  std::string expected;
+  for (int day = 6; day <= 8; ++day) {
+    const std::string dd{'0', static_cast<char>('0' + day)};
+    dir.write("logs/01" + dd + "25.log",
+              "@  09:14a  Mon Jan " + dd + " 2025            Node   1\r\n"
+              "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n"
+              "D- downloaded GAME.ZIP (3000 bytes) from Main Files\r\n");
+    expected += "(D),Joe Caller,01-" + dd + "-2025,09:14,GAME.ZIP\r\n";
+  }
+  startedchild child = startchild(BOARDLOG_BIN, {"synchronet", "logs"}, dir.root, nullptr, [] {
+    constexpr uid_t nobody = 65534;
+    rlimit none{0, 0};
+    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0 &&
+           setrlimit(RLIMIT_NPROC, &none) == 0;
+  });
+  childresult run = waitchild(child, 60);
+  if (run.status == 125) GTEST_SKIP() << "cannot run a child process as the user nobody";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "Written 3 downloads and 0 uploads from 3 logs; 0 lines not understood\n");
+  EXPECT_EQ(run.out, expected);
+#endif
+}
+
+TEST(boardlogprogram, aClosedStandardOutputIsAnErrorWithoutOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a handle closed in the child before the program starts";
+#else
+  // Without --out the lines are the product: started with standard output
+  // closed (>&-), the run reads no log and says so, rather than writing
+  // them into the /dev/null that fills the handle's place. With --out
+  // standard output plays no part.
+  scratchdir dir;
+  laybbs(dir);
+  dir.write("logs/010625.log",
+            "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
+            "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n"
+            "D- downloaded GAME PACK.ZIP (3000 bytes) from Main Uploads\r\n");
+  const std::vector<std::string> before = listing(dir.root);
+  auto closedout = [] { return close(1) == 0; };
+  startedchild plain = startchild(BOARDLOG_BIN, {"synchronet", "logs"}, dir.root, nullptr, closedout);
+  childresult run = waitchild(plain, 60);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Error writing transfer log\n  standard output: Bad file descriptor\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(listing(dir.root), before);
+
+  startedchild out = startchild(BOARDLOG_BIN, {"synchronet", "--out", "log.txt", "logs"}, dir.root,
+                                nullptr, closedout);
+  childresult written = waitchild(out, 60);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.err, "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n");
+  EXPECT_EQ(dir.read("log.txt"), "(D),Joe Caller,01-06-2025,09:14,GAME PACK.ZIP\r\n");
+#endif
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "support/fakeconsole.h"
+#include "support/fakefiles.h"
 #include "support/memfiles.h"
+#include "support/scratch.h"
+#include "support/tallies.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ struct logrunresult {
   std::string rows;
 };
 
-logrunresult runlog(memfiles& files, const std::vector<std::string>& arguments) {
+logrunresult runlog(filesystem& files, const std::vector<std::string>& arguments) {
   logrunresult result;
   fakeconsole rows;
   transferwriter toout = [&](std::string_view bytes, std::string&) {
@@ -146,6 +149,87 @@ TEST(logrun, takesTheTransfersFromSinceOn) {
   logrunresult run = runlog(files, {"synchronet", "--since", "2025-01-07", "sbbs/logs"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "(D),Mary,01-07-2025,13:00,late.zip\r\n");
+}
+
+TEST(logrun, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldOutFileWhole) {
+  // Wherever memory runs out, on a thread that reads logs ahead or on the
+  // run's own, the run says so and ends: the old --out file stays whole, no
+  // staged file is left beside it, and every file it opened is closed.
+  const struct {
+    const char* what;
+    const char* suffix;
+    bool tostdout;
+  } cases[] = {
+      {"reading the first of three logs", "010625.log", false},
+      {"reading the last log", "010825.log", false},
+      {"reading a log, the lines for standard output", "010725.log", true},
+      {"writing the transfer log", "DOWNLOAD.TXT", false},
+  };
+  // Either the memory itself runs out, or a buffer would grow past the
+  // largest size of the system's types (within reach on 32 bits).
+  for (bool outofsizes : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (outofsizes ? ", std::length_error" : ", std::bad_alloc"));
+      scratchdir dir;
+      for (const char* name : {"010625.log", "010725.log", "010825.log"})
+        dir.write(std::string("logs/") + name, daily);
+      dir.write("DOWNLOAD.TXT", oldlog);
+      const std::vector<std::string> before = listing(dir.root);
+      fakefiles files;
+      files.outofmemorysuffix = c.suffix;
+      files.outofsizes = outofsizes;
+      std::vector<std::string> arguments{"synchronet", dir.path("logs")};
+      if (!c.tostdout) arguments.insert(arguments.begin() + 1, {"--out", dir.path("DOWNLOAD.TXT")});
+      int handles = openhandles();
+      logrunresult run = runlog(files, arguments);
+      EXPECT_EQ(run.status, 255);
+      EXPECT_EQ(run.rows, "Out of memory\n");
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(openhandles(), handles);
+      EXPECT_EQ(dir.read("DOWNLOAD.TXT"), oldlog);
+      EXPECT_EQ(listing(dir.root), before) << "a staged file left behind";
+    }
+  }
+}
+
+TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
+  // Standard output is the product of a run without --out: one that takes
+  // no bytes at all (the run was started without one) is an error, even for
+  // logs that hold no transfer, and no log is read for nothing. With --out
+  // it is not used, and the usage and version texts fail on it as any
+  // write does.
+  const std::string closed = "  standard output: Bad file descriptor";
+  transferwriter tonowhere = [&](std::string_view, std::string& error) {
+    error = closed;
+    return false;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string rows;
+  } cases[] = {
+      {{"synchronet", "sbbs/logs"}, 255, "Error writing transfer log\n" + closed + "\n"},
+      {{"synchronet", "sbbs/quiet"}, 255, "Error writing transfer log\n" + closed + "\n"},
+      {{"synchronet", "--out", "DOWNLOAD.TXT", "sbbs/logs"}, 0, summary},
+      {{"--version"}, 255, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    memfiles files;
+    laybbs(files);
+    files.addfile("/bbs/sbbs/quiet/010625.log",
+                  "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
+                  "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n");
+    fakeconsole rows;
+    EXPECT_EQ(logrun(c.arguments, files, rows, nullptr, tonowhere), c.status);
+    EXPECT_EQ(rows.errors, c.rows);
+    if (c.status != 0) {
+      EXPECT_EQ(files.opens, 0u);
+      EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), oldlog);
+    } else {
+      EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+    }
+  }
 }
 
 }  // namespace
