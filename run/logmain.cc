@@ -1,5 +1,6 @@
 #include "run/logmain.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "platform/signals.h"
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
+#include "run/sysopsoptions.h"
 #include "text/options.h"
 #include "text/quotepath.h"
 
@@ -20,6 +22,9 @@ constexpr knownoption logoptions[] = {
     {"--version", "", false},
     {"--out", "", true},
     {"--since", "", true},
+    {"--sysops", "", true},
+    {"--level", "", true},
+    {"--also", "", true},
 };
 
 // "YYYY-MM-DD" as a real day.
@@ -39,11 +44,63 @@ int badusage(console& rows, const std::string& error) {
   return 255;
 }
 
+// What an output is called in its messages.
+struct outputnames {
+  std::string_view opening;  // the --out file cannot be begun
+  std::string_view writing;  // nor put in place
+  std::string_view what;     // in the warning of an owner not kept
+};
+constexpr outputnames transferlog{"Error opening transfer log", "Error writing transfer log",
+                                  "transfer log"};
+constexpr outputnames exclusionfile{"Error opening exclusion file",
+                                    "Error writing exclusion file", "exclusion file"};
+
+// What produce writes through the writer it is given: toout, or with --out
+// FILE the atomic replace of FILE, which a run that fails leaves as it was.
+// Returns produce's status, or 255 when FILE cannot be written.
+int writeoutput(const givenoption* out, const outputnames& names, filesystem& files,
+                console& rows, const transferwriter& toout,
+                const std::function<int(const transferwriter&)>& produce) {
+  if (!out) return produce(toout);
+  const std::string& path = out->value;
+  std::string error;
+  int handle = files.beginreplace(path, error);
+  if (handle < 0) {
+    rows.errorrow(names.opening);
+    rows.errorrow(detailrow(path, error));
+    return 255;
+  }
+  transferwriter tofile = [&](std::string_view bytes, std::string& why) {
+    std::string system;
+    if (files.writereplace(handle, bytes, system)) return true;
+    why = detailrow(path, system);
+    return false;
+  };
+  int status = produce(tofile);
+  if (status != 0) {
+    files.abandonreplace(handle);
+    return status;
+  }
+  ownershiplost lost;
+  if (!files.commitreplace(handle, error, lost)) {
+    rows.errorrow(names.writing);
+    rows.errorrow(detailrow(path, error));
+    return 255;
+  }
+  if (lost.owner || lost.group) {
+    std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
+    rows.errorrow("Warning: " + what + " of " + std::string(names.what) + " not kept: " +
+                  quotepath(path) + ": " + lost.error);
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string logusagetext() {
   std::string text =
       "Usage: boardlog FORMAT [--out FILE] [--since YYYY-MM-DD] LOG...\n"
+      "       boardlog FORMAT --sysops USERBASE [--level N] [--also FILE] [--out FILE]\n"
       "       boardlog --help | --version\n"
       "Turns the logs of a BBS package into the transfer log that dlboard and\n"
       "ulboard read: one (D) or (U) line per successful transfer, in time order.\n\n"
@@ -52,6 +109,12 @@ std::string logusagetext() {
       "  --out FILE           write the transfer log to FILE (replaced whole, or\n"
       "                       left as it was when the run fails), not stdout\n"
       "  --since YYYY-MM-DD   leave out transfers before that day\n"
+      "  --sysops USERBASE    write the exclusion file instead: the names of the\n"
+      "                       sysop accounts of the package's user base (the file\n"
+      "                       or the board's data directory), one a line\n"
+      "  --level N            with --sysops, every user at level N or above (by\n"
+      "                       default 90 on Synchronet, 255 on Mystic and WWIV)\n"
+      "  --also FILE          with --sysops, the names of FILE after them\n"
       "  -h, --help           show this text and exit\n"
       "  --version            show the version and exit\n\n";
   text += hostdospaths ? "The manual: README.TXT, beside boardlog.exe\n" : "The manual: man boardlog\n";
@@ -74,6 +137,17 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
   if (!format)
     return badusage(rows, "unknown log format " + given.operands[0] +
                               " (synchronet, mystic or wwiv)");
+  const givenoption* out = given.find("--out");
+  if (wantssysops(given)) {
+    sysopsettings sysops;
+    if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
+    sysopcounts counts;
+    int status = writeoutput(out, exclusionfile, files, rows, toout, [&](const transferwriter& write) {
+      return writesysoplist(sysops, files, rows, write, counts);
+    });
+    if (status == 0) rows.errorrow(sysopsummary(sysops, counts));
+    return status;
+  }
   if (given.operands.size() < 2) return badusage(rows, "no log given");
   convertsettings settings;
   settings.format = *format;
@@ -83,45 +157,12 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
   convertcounts counts;
-  const givenoption* out = given.find("--out");
-  if (!out) {
-    int status = convertlogs(settings, files, rows, progress, toout, counts);
-    if (status == 0)
-      for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
-    return status;
-  }
-
-  const std::string& path = out->value;
-  int handle = files.beginreplace(path, error);
-  if (handle < 0) {
-    rows.errorrow("Error opening transfer log");
-    rows.errorrow(detailrow(path, error));
-    return 255;
-  }
-  transferwriter tofile = [&](std::string_view bytes, std::string& why) {
-    std::string system;
-    if (files.writereplace(handle, bytes, system)) return true;
-    why = detailrow(path, system);
-    return false;
-  };
-  int status = convertlogs(settings, files, rows, progress, tofile, counts);
-  if (status != 0) {
-    files.abandonreplace(handle);
-    return status;
-  }
-  ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
-    rows.errorrow("Error writing transfer log");
-    rows.errorrow(detailrow(path, error));
-    return 255;
-  }
-  if (lost.owner || lost.group) {
-    std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
-    rows.errorrow("Warning: " + what + " of transfer log not kept: " + quotepath(path) + ": " +
-                  lost.error);
-  }
-  for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
-  return 0;
+  int status = writeoutput(out, transferlog, files, rows, toout, [&](const transferwriter& write) {
+    return convertlogs(settings, files, rows, progress, write, counts);
+  });
+  if (status == 0)
+    for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
+  return status;
 }
 
 int logmain(int argc, const char* const* argv) {
