@@ -132,15 +132,14 @@ userbasestatus readuserbase(logformat format, const std::string& path, filesyste
     return std::count_if(trials.begin(), trials.end(), [](const trial& t) { return t.fits; });
   };
   // Only the records not yet judged by every layout still fitting are kept.
+  std::vector<char> buffer(readsize);
   std::string bytes;
   std::uint64_t start = 0;
   bool atend = false;
   while (!atend && fitting() > 0) {
-    std::size_t held = bytes.size();
-    bytes.resize(held + readsize);
-    long got = files.readinput(input.get(), bytes.data() + held, readsize, base.error);
+    long got = files.readinput(input.get(), buffer.data(), buffer.size(), base.error);
     if (got < 0) return userbasestatus::readerror;
-    bytes.resize(held + static_cast<std::size_t>(got));
+    bytes.append(buffer.data(), static_cast<std::size_t>(got));
     atend = got == 0;
     std::uint64_t judged = start + bytes.size();
     for (trial& t : trials) {
