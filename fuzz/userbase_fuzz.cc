@@ -14,20 +14,10 @@
 #include "logs/synchronetusers.h"
 #include "logs/sysoplist.h"
 #include "logs/wwivusers.h"
-#include "platform/console.h"
+#include "support/fakeconsole.h"
 #include "support/memfiles.h"
 
 namespace {
-
-struct rowsconsole : console {
-  void setcolour(int) override {}
-  void write(std::string_view) override {}
-  void markcounter() override {}
-  void showcounter(std::uint64_t) override {}
-  void errorrow(std::string_view text) override { rows += std::string(text) + "\n"; }
-  void finish() override {}
-  std::string rows;
-};
 
 struct reference {
   bool fits = true;
@@ -91,7 +81,7 @@ runresult runlist(logformat format, const std::string& bytes, std::size_t chunk,
   files.readchunk = chunk;
   files.addfile("/bbs/data/users", bytes);
   runresult result;
-  rowsconsole rows;
+  fakeconsole rows;
   sysopsettings settings{format, "data/users", level, std::nullopt};
   sysopcounts counts;
   transferwriter write = [&](std::string_view written, std::string&) {
@@ -99,7 +89,7 @@ runresult runlist(logformat format, const std::string& bytes, std::size_t chunk,
     return true;
   };
   result.status = writesysoplist(settings, files, rows, write, counts);
-  result.rows = rows.rows;
+  result.rows = rows.errors;
   fuzzcheck(files.openinputs() == 0, "the user base is closed");
   return result;
 }

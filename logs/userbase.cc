@@ -113,6 +113,40 @@ void judge(trial& t, std::string_view bytes, std::uint64_t start, bool atend) {
   }
 }
 
+// The layout the file is of, or nullptr with base.error saying why none is.
+// A layout whose records hold no user cannot say which it is: where one
+// layout holds users, the others must hold none or be ruled out. A layout
+// that held users until a record ruled it out says what the file is: that
+// record is at fault, and the file is not taken for one without users.
+trial* chooselayout(std::vector<trial>& trials, const package& board, userbase& base) {
+  trial* chosen = nullptr;
+  const trial* broken = nullptr;
+  bool anyfits = false;
+  for (trial& t : trials) {
+    anyfits = anyfits || t.fits;
+    if (!t.fits) {
+      if (!broken || (t.shown && !broken->shown) ||
+          (t.shown == broken->shown && t.failed > broken->failed))
+        broken = &t;
+      continue;
+    }
+    if (!t.shown) continue;
+    if (chosen) {
+      base.error = "the records fit two layouts of " + std::string(board.name) + "'s user base";
+      return nullptr;
+    }
+    chosen = &t;
+  }
+  if (!chosen && broken && (!anyfits || broken->shown)) {
+    base.error = "record " + std::to_string(broken->failed) + " fits no layout of " +
+                 std::string(board.name) + "'s user base";
+    return nullptr;
+  }
+  for (trial& t : trials)
+    if (!chosen && t.fits) chosen = &t;
+  return chosen;
+}
+
 // Large plain reads: a user base is read in well under a second.
 constexpr std::size_t readsize = 256 * 1024;
 
@@ -128,15 +162,15 @@ userbasestatus readuserbase(logformat format, const std::string& path, filesyste
 
   std::vector<trial> trials;
   for (const userlayout* layout : board.layouts) trials.emplace_back().layout = layout;
-  auto fitting = [&] {
-    return std::count_if(trials.begin(), trials.end(), [](const trial& t) { return t.fits; });
+  auto anyfits = [&] {
+    return std::any_of(trials.begin(), trials.end(), [](const trial& t) { return t.fits; });
   };
   // Only the records not yet judged by every layout still fitting are kept.
   std::vector<char> buffer(readsize);
   std::string bytes;
   std::uint64_t start = 0;
   bool atend = false;
-  while (!atend && fitting() > 0) {
+  while (!atend && anyfits()) {
     long got = files.readinput(input.get(), buffer.data(), buffer.size(), base.error);
     if (got < 0) return userbasestatus::readerror;
     bytes.append(buffer.data(), static_cast<std::size_t>(got));
@@ -153,34 +187,8 @@ userbasestatus readuserbase(logformat format, const std::string& path, filesyste
   std::uint64_t size = start + bytes.size();
   input.reset();
 
-  // A layout whose records hold no user cannot say which it is: where one
-  // layout holds users, the others must hold none or be ruled out. A layout
-  // that held users until a record ruled it out says what the file is: that
-  // record is at fault, and the file is not taken for one without users.
-  trial* chosen = nullptr;
-  const trial* broken = nullptr;
-  for (trial& t : trials) {
-    if (!t.fits) {
-      if (!broken || (t.shown && !broken->shown) ||
-          (t.shown == broken->shown && t.failed > broken->failed))
-        broken = &t;
-      continue;
-    }
-    if (!t.shown) continue;
-    if (chosen) {
-      base.error = "the records fit two layouts of " + std::string(board.name) + "'s user base";
-      return userbasestatus::nofit;
-    }
-    chosen = &t;
-  }
-  if (!chosen && broken && (fitting() == 0 || broken->shown)) {
-    base.error = "record " + std::to_string(broken->failed) + " fits no layout of " +
-                 std::string(board.name) + "'s user base";
-    return userbasestatus::nofit;
-  }
-  if (!chosen)
-    for (trial& t : trials)
-      if (!chosen && t.fits) chosen = &t;
+  trial* chosen = chooselayout(trials, board, base);
+  if (!chosen) return userbasestatus::nofit;
   base.layout = chosen->layout;
   base.users = std::move(chosen->users);
   std::uint64_t whole = size / base.layout->recordsize;

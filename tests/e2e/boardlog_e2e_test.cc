@@ -107,16 +107,21 @@ const package packages[] = {
      "Written 2 downloads and 1 upload from 1 log; 0 lines not understood\n"},
 };
 
+// The BBS with p's logs, of today, in logs/.
+void laypackage(const scratchdir& dir, const package& p) {
+  laybbs(dir);
+  if (std::string(p.format) == "wwiv") {
+    // WWIV's names are 8.3: its files are named so.
+    dir.write("files/GAME.ZIP", std::string(3000, 'g'));
+    dir.write("files/up.zip", std::string(500, 'u'));
+  }
+  for (const auto& [name, bytes] : p.logs) dir.write("logs/" + name, today(bytes));
+}
+
 TEST(boardlogprogram, feedsDlboardAndUlboardFromEachPackagesLogs) {
   for (const package& p : packages) {
     scratchdir dir;
-    laybbs(dir);
-    if (std::string(p.format) == "wwiv") {
-      // WWIV's names are 8.3: its files are named so.
-      dir.write("files/GAME.ZIP", std::string(3000, 'g'));
-      dir.write("files/up.zip", std::string(500, 'u'));
-    }
-    for (const auto& [name, bytes] : p.logs) dir.write("logs/" + name, today(bytes));
+    laypackage(dir, p);
     childresult convert = runchild(BOARDLOG_BIN, {p.format, "--out", "log.txt", "logs"}, dir.root);
     EXPECT_EQ(convert.status, 0) << p.format << convert.err;
     EXPECT_EQ(convert.out, "") << p.format;
@@ -240,12 +245,7 @@ TEST(boardlogprogram, leavesEachPackagesSysopOutOfTheBulletins) {
       {"wwiv", "WWIV, user.lst"}};
   for (const package& p : packages) {
     scratchdir dir;
-    laybbs(dir);
-    if (std::string(p.format) == "wwiv") {
-      dir.write("files/GAME.ZIP", std::string(3000, 'g'));
-      dir.write("files/up.zip", std::string(500, 'u'));
-    }
-    for (const auto& [name, bytes] : p.logs) dir.write("logs/" + name, today(bytes));
+    laypackage(dir, p);
     layuserbase(dir, p.format);
     dir.write("guests.txt", "Guest\r\n");
     // The nightly job: both exclusion files anew, then the transfer log.
