@@ -13,6 +13,7 @@
 #include "platform/standardoutput.h"
 #include "run/sysopsoptions.h"
 #include "text/options.h"
+#include "text/ownershipwarning.h"
 #include "text/quotepath.h"
 
 namespace {
@@ -87,11 +88,7 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
     rows.errorrow(detailrow(path, error));
     return 255;
   }
-  if (lost.owner || lost.group) {
-    std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
-    rows.errorrow("Warning: " + what + " of " + std::string(names.what) + " not kept: " +
-                  quotepath(path) + ": " + lost.error);
-  }
+  if (lost.owner || lost.group) rows.errorrow(ownershipwarning(lost, names.what, path));
   return 0;
 }
 
