@@ -10,7 +10,7 @@
 namespace {
 
 // The names in the order written, each once.
-struct namelist {
+struct writtennames {
   std::vector<std::string> names;
   std::unordered_set<std::string> seen;
 
@@ -35,8 +35,8 @@ bool baseunread(console& rows, const char* message, const userbase& base) {
 }
 
 // The names of the user base's users at the level or above.
-bool listusers(const sysopsettings& settings, filesystem& files, console& rows, namelist& list,
-               sysopcounts& counts) {
+bool listusers(const sysopsettings& settings, filesystem& files, console& rows,
+               writtennames& list, sysopcounts& counts) {
   userbase base;
   switch (readuserbase(settings.format, settings.userbase, files, base)) {
     case userbasestatus::read: break;
@@ -64,8 +64,8 @@ bool listusers(const sysopsettings& settings, filesystem& files, console& rows, 
 }
 
 // The names of the sysop's own list that are not listed yet.
-bool addnames(const std::string& path, filesystem& files, console& rows, namelist& list,
-              sysopcounts& counts) {
+bool addnames(const std::string& path, filesystem& files, console& rows,
+              writtennames& list, sysopcounts& counts) {
   std::string error;
   std::vector<std::string> names;
   auto take = [&](std::string_view name) { names.emplace_back(name); };
@@ -100,7 +100,7 @@ levelrange levelsof(logformat format) {
 int writesysoplist(const sysopsettings& settings, filesystem& files, console& rows,
                    const transferwriter& write, sysopcounts& counts) {
   counts = {};
-  namelist list;
+  writtennames list;
   if (!listusers(settings, files, rows, list, counts)) return 255;
   if (settings.also && !addnames(*settings.also, files, rows, list, counts)) return 255;
   std::string bytes;

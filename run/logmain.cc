@@ -139,9 +139,10 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
     sysopsettings sysops;
     if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
     sysopcounts counts;
-    int status = writeoutput(out, exclusionfile, files, rows, toout, [&](const transferwriter& write) {
+    auto produce = [&](const transferwriter& write) {
       return writesysoplist(sysops, files, rows, write, counts);
-    });
+    };
+    int status = writeoutput(out, exclusionfile, files, rows, toout, produce);
     if (status == 0) rows.errorrow(sysopsummary(sysops, counts));
     return status;
   }
