@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "support/childrun.h"
 #include "support/expectedrow.h"
 #include "support/scratch.h"
+#include "support/userbases.h"
 
 namespace {
 
@@ -110,16 +112,21 @@ const package packages[] = {
      "Written 2 downloads and 1 upload from 1 log; 0 lines not understood\n"},
 };
 
+// The BBS with p's logs, of today, in logs/.
+void laypackage(const scratchdir& dir, const package& p) {
+  laybbs(dir);
+  if (std::string(p.format) == "wwiv") {
+    // WWIV's names are 8.3: its files are named so.
+    dir.write("files/GAME.ZIP", std::string(3000, 'g'));
+    dir.write("files/up.zip", std::string(500, 'u'));
+  }
+  for (const auto& [name, bytes] : p.logs) dir.write("logs/" + name, today(bytes));
+}
+
 TEST(boardlogprogram, feedsDlboardAndUlboardFromEachPackagesLogs) {
   for (const package& p : packages) {
     scratchdir dir;
-    laybbs(dir);
-    if (std::string(p.format) == "wwiv") {
-      // WWIV's names are 8.3: its files are named so.
-      dir.write("files/GAME.ZIP", std::string(3000, 'g'));
-      dir.write("files/up.zip", std::string(500, 'u'));
-    }
-    for (const auto& [name, bytes] : p.logs) dir.write("logs/" + name, today(bytes));
+    laypackage(dir, p);
     childresult convert = runchild(BOARDLOG_BIN, {p.format, "--out", "log.txt", "logs"}, dir.root);
     EXPECT_EQ(convert.status, 0) << p.format << convert.err;
     EXPECT_EQ(convert.out, "") << p.format;
@@ -330,6 +337,76 @@ TEST(boardlogprogram, aClosedStandardOutputIsAnErrorWithoutOut) {
   EXPECT_EQ(written.err, "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n");
   EXPECT_EQ(dir.read("log.txt"), "(D),Joe Caller,01-06-2025,09:14,GAME PACK.ZIP\r\n");
 #endif
+}
+
+// Each package's user base in the board's data directory, Joe Caller its
+// sysop at the number the logs give him, Mary Reader a caller, a deleted
+// sysop and a caller who never called between them.
+void layuserbase(const scratchdir& dir, const std::string& format) {
+  std::string bytes;
+  if (format == "synchronet") {
+    for (std::uint64_t number = 1; number <= 13; ++number) {
+      testuser user{"Caller " + std::to_string(number), 10};
+      if (number == 1) user = {"Gone Sysop", 99, 0x01};
+      if (number == 12) user = {"Joe Caller", 99};
+      if (number == 13) user = {"Mary Reader", 20};
+      bytes += synchronettabslot(number, user);
+    }
+    dir.write("data/user/user.tab", bytes);
+  } else if (format == "mystic") {
+    for (const testuser& user : {testuser{"Gone Sysop", 255, 0x04}, testuser{"Joe Caller", 255},
+                                 testuser{"Mary Reader", 20}})
+      bytes += mysticrecord(mysticversion::current, user);
+    dir.write("data/users.dat", bytes);
+  } else {
+    for (std::uint64_t number = 0; number <= 12; ++number) {
+      testuser user{"CALLER " + std::to_string(number), 10};
+      if (number == 1) user = {"GONE SYSOP", 255, 0x01};
+      if (number == 7) user = {"MARY READER", 20};
+      if (number == 12) user = {"JOE CALLER", 255};
+      bytes += wwivrecord(user);
+    }
+    dir.write("data/user.lst", bytes);
+  }
+}
+
+TEST(boardlogprogram, leavesEachPackagesSysopOutOfTheBulletins) {
+  const std::map<std::string, std::string> layouts = {
+      {"synchronet", "Synchronet 3.20 on, user.tab"},
+      {"mystic", "Mystic 1.12 A39 on"},
+      {"wwiv", "WWIV, user.lst"}};
+  for (const package& p : packages) {
+    scratchdir dir;
+    laypackage(dir, p);
+    layuserbase(dir, p.format);
+    dir.write("guests.txt", "Guest\r\n");
+    // The nightly job: both exclusion files anew, then the transfer log.
+    for (const char* list : {"dlboard.exc", "ulboard.exc"}) {
+      childresult sysops = runchild(
+          BOARDLOG_BIN, {p.format, "--sysops", "data", "--also", "guests.txt", "--out", list},
+          dir.root);
+      EXPECT_EQ(sysops.status, 0) << p.format << sysops.err;
+      EXPECT_EQ(sysops.out, "") << p.format;
+      std::string level = std::string(p.format) == "synchronet" ? "90" : "255";
+      EXPECT_EQ(sysops.err, "Written 1 name of level " + level + " or above (" +
+                                layouts.at(p.format) + ") and 1 from the --also file\n")
+          << p.format;
+      EXPECT_EQ(dir.read(list), "Joe Caller\r\nGuest\r\n") << p.format;
+    }
+    childresult convert = runchild(BOARDLOG_BIN, {p.format, "--out", "log.txt", "logs"}, dir.root);
+    EXPECT_EQ(convert.status, 0) << p.format << convert.err;
+
+    // Mary's bytes are the whole of the total: the sysop's 3000 are not in it.
+    childresult down = runchild(DLBOARD_BIN, {}, dir.root);
+    EXPECT_EQ(down.status, 0) << p.format << down.err;
+    EXPECT_EQ(dir.read("graph/dndat1"),
+              "  1. Mary Reader         @POS:21@[      1000] @POS:32@[         1] [100.00]@POS:60@" +
+                  blocks(20) + blocks(1) + "\r\n")
+        << p.format;
+    childresult up = runchild(ULBOARD_BIN, {}, dir.root);
+    EXPECT_EQ(up.status, 0) << p.format << up.err;
+    EXPECT_EQ(dir.read("graph/updat1"), "") << p.format << ": the sysop was the only uploader";
+  }
 }
 
 }  // namespace

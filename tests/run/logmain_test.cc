@@ -10,6 +10,7 @@
 #include "support/memfiles.h"
 #include "support/scratch.h"
 #include "support/tallies.h"
+#include "support/userbases.h"
 
 namespace {
 
@@ -229,6 +230,100 @@ TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
     } else {
       EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
     }
+  }
+}
+
+// The sysop accounts: Synchronet's user.tab with its sysop, a co-sysop
+// and a caller.
+void laysysops(memfiles& files) {
+  files.addfile("/bbs/sbbs/data/user/user.tab", synchronettabslot(1, {"Sysop", 99}) +
+                                                    synchronettabslot(2, {"Co Sysop", 90}) +
+                                                    synchronettabslot(3, {"Joe Caller", 20}));
+  files.addfile("/bbs/own.txt", "Guest\r\nSysop\r\n");
+  files.addfile("/bbs/dlboard.exc", "Old Sysop\r\n");
+}
+
+TEST(logrun, writesTheExclusionFileToStandardOutputOrReplacesTheOutFile) {
+  memfiles files;
+  laysysops(files);
+  logrunresult plain = runlog(files, {"synchronet", "--sysops", "sbbs/data"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "Sysop\r\nCo Sysop\r\n");
+  EXPECT_EQ(plain.rows, "Written 2 names of level 90 or above (Synchronet 3.20 on, user.tab)\n");
+
+  logrunresult out = runlog(files, {"synchronet", "--sysops", "sbbs/data", "--level", "20",
+                                    "--also", "own.txt", "--out", "dlboard.exc"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.out, "");
+  EXPECT_EQ(out.rows,
+            "Written 3 names of level 20 or above (Synchronet 3.20 on, user.tab) and 1 from the "
+            "--also file\n");
+  EXPECT_EQ(files.contents("/bbs/dlboard.exc"), "Sysop\r\nCo Sysop\r\nJoe Caller\r\nGuest\r\n");
+  EXPECT_EQ(files.openoutputs(), 0u);
+}
+
+TEST(logrun, leavesTheOldExclusionFileWholeWhenTheRunFails) {
+  struct failure {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool failcommit;
+    std::string rows;
+  };
+  const failure cases[] = {
+      {"a user base that is not there", {"mystic", "--sysops", "sbbs/data"}, false,
+       "Error finding user base\n  \"sbbs/data\": no users.dat in the directory\n"},
+      {"an --also file that is not there", {"synchronet", "--sysops", "sbbs/data", "--also", "own"},
+       false, "Error opening --also file\n  \"own\": No such file or directory\n"},
+      {"a commit that fails", {"synchronet", "--sysops", "sbbs/data"}, true,
+       "Error writing exclusion file\n  \"dlboard.exc\": No space left on device\n"},
+  };
+  for (const failure& c : cases) {
+    memfiles files;
+    laysysops(files);
+    files.failwritepath = "/bbs/dlboard.exc";
+    files.failcommit = c.failcommit;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--out", "dlboard.exc"});
+    logrunresult run = runlog(files, arguments);
+    EXPECT_EQ(run.status, 255) << c.what;
+    EXPECT_EQ(run.rows, c.rows) << c.what;
+    EXPECT_EQ(files.contents("/bbs/dlboard.exc"), "Old Sysop\r\n") << c.what;
+    EXPECT_EQ(files.openoutputs(), 0u) << c.what;
+    EXPECT_TRUE(files.written.empty()) << c.what;
+  }
+}
+
+TEST(logrun, refusesSysopsOptionsThatDoNotFitWithTheUsage) {
+  struct badline {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const badline cases[] = {
+      {{"synchronet", "--level", "90", "sbbs/logs"}, "boardlog: --level needs --sysops"},
+      {{"synchronet", "--also", "own.txt", "sbbs/logs"}, "boardlog: --also needs --sysops"},
+      {{"synchronet", "--sysops", "sbbs/data", "sbbs/logs"}, "boardlog: --sysops reads no log"},
+      {{"synchronet", "--sysops", "sbbs/data", "--since", "2025-01-06"},
+       "boardlog: --since is for logs, not --sysops"},
+      {{"synchronet", "--sysops", "sbbs/data", "--level", "100"},
+       "boardlog: --level needs a level from 0 to 99 for synchronet"},
+      {{"wwiv", "--sysops", "data", "--level", "256"},
+       "boardlog: --level needs a level from 0 to 255 for wwiv"},
+      {{"mystic", "--sysops", "data", "--level", "-1"},
+       "boardlog: --level needs a level from 0 to 255 for mystic"},
+      {{"mystic", "--sysops", "data", "--level=high"},
+       "boardlog: --level needs a level from 0 to 255 for mystic"},
+      {{"mystic", "--sysops", "data", "--level", ""},
+       "boardlog: --level needs a level from 0 to 255 for mystic"},
+      {{"mystic", "--sysops"}, "boardlog: --sysops needs a value"},
+  };
+  for (const badline& c : cases) {
+    memfiles files;
+    laysysops(files);
+    logrunresult run = runlog(files, c.arguments);
+    EXPECT_EQ(run.status, 255) << c.error;
+    EXPECT_EQ(run.rows, c.error + "\n" + logusagetext()) << c.error;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(files.opens, 0u) << c.error;
   }
 }
 
