@@ -55,6 +55,7 @@ struct memoryfiles : filesystem {
     return static_cast<long>(count);
   }
   void closeinput(int) override {}
+  fileidentity inputidentity(int, std::string&) override { return {true, 1, 1}; }
   int opendirectory(const std::string&) override { return -1; }
   void closedirectory(int) override {}
   listresult listdirectory(const std::string&, std::vector<std::string>&, std::string&) override {

@@ -37,6 +37,10 @@ struct sharedinputs : filesystem {
     std::lock_guard<std::mutex> held(lock);
     inner.closeinput(handle);
   }
+  fileidentity inputidentity(int handle, std::string& error) override {
+    std::lock_guard<std::mutex> held(lock);
+    return inner.inputidentity(handle, error);
+  }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
   void closedirectory(int handle) override { inner.closedirectory(handle); }
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,

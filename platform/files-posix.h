@@ -32,6 +32,7 @@ struct posixfiles : filesystem {
   int openinput(const std::string& path, inputfailure& failure) override;
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
+  fileidentity inputidentity(int handle, std::string& error) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,

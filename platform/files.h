@@ -45,6 +45,22 @@ struct inputfailure {
   bool missing = false;
 };
 
+/// What tells one file from every other that exists at the same time,
+/// whatever path or link names it: the device and inode on POSIX, the
+/// volume serial number and file index on Windows. known is false where the
+/// system tells nothing, and for a path where there is no file (yet): such
+/// an identity is the same as none.
+struct fileidentity {
+  bool known = false;
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+};
+
+/// Whether a and b are surely one file: both known and equal.
+inline bool samefile(const fileidentity& a, const fileidentity& b) {
+  return a.known && b.known && a.volume == b.volume && a.file == b.file;
+}
+
 /// What opendirectory gives when the run is out of handles or memory: a
 /// value of its own, none of the lock's, so no handle value means two things.
 inline constexpr int nohandleleft = -5;
@@ -71,6 +87,9 @@ struct filesystem {
   virtual long readinput(int handle, char* buffer, std::size_t size, std::string& error) = 0;
   /// Closes an input handle.
   virtual void closeinput(int handle) = 0;
+  /// The identity of the file an input handle reads. Not known, with error
+  /// set to the system's text, when the system cannot tell.
+  virtual fileidentity inputidentity(int handle, std::string& error) = 0;
 
   /// Opens a directory once as a base for measureat. Returns a handle >= 0,
   /// -1 when it is missing, not a directory, or may not be searched, or

@@ -90,3 +90,38 @@ TEST(heldhandle, aLockNotTakenKeepsWhyAndGivesNothingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The identity of what path opens as, or none when it does not open.
+fileidentity identityof(filesystem& files, const std::string& path) {
+  inputfailure failure;
+  inputhandle input = openheldinput(files, path, failure);
+  std::string error;
+  return input.held() ? files.inputidentity(input.get(), error) : fileidentity{};
+}
+
+TEST(inputidentity, oneFileByAnyNameIsOneIdentityInMemory) {
+  memfiles files;
+  files.addfile("/bbs/logs/010625.log", "a");
+  files.addfile("/bbs/logs/010725.log", "a");
+  files.addlink("/bbs/today.log", "logs/010625.log");
+  files.addlink("/bbs/old", "/bbs/logs");
+  fileidentity first = identityof(files, "/bbs/logs/010625.log");
+  ASSERT_TRUE(first.known);
+  for (const char* spelling : {"logs/010625.log", "./logs/../logs//010625.log", "today.log",
+                               "old/010625.log"})
+    EXPECT_TRUE(samefile(identityof(files, spelling), first)) << spelling;
+  EXPECT_FALSE(samefile(identityof(files, "logs/010725.log"), first));
+  // A name where nothing is yet has no identity, the same as no other.
+  EXPECT_FALSE(samefile(identityof(files, "logs/010825.log"), first));
+  EXPECT_FALSE(samefile(fileidentity{}, fileidentity{}));
+  // A file put in a name's place is another file.
+  files.addfile("/bbs/logs/010625.log", "b");
+  EXPECT_FALSE(samefile(identityof(files, "today.log"), first));
+  files.noidentities = true;
+  EXPECT_FALSE(identityof(files, "today.log").known);
+  EXPECT_EQ(files.openinputs(), 0u);
+}
+
+}  // namespace

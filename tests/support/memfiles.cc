@@ -48,9 +48,29 @@ std::string memfiles::absolute(const std::string& path) const {
   return result;
 }
 
-const memnode* memfiles::find(const std::string& path) const {
-  static const memnode root{memnode::kind::directory, {}};
+std::string memfiles::resolved(const std::string& path) const {
   std::string key = absolute(path);
+  // Each link met is replaced by where it leads, the path's first parts
+  // first; at most 40, as the system follows.
+  for (int followed = 0; !key.empty() && followed <= 40; ++followed) {
+    bool replaced = false;
+    for (std::size_t end = 1; end <= key.size() && !replaced; ++end) {
+      if (end < key.size() && key[end] != '/') continue;
+      auto link = links.find(key.substr(0, end));
+      if (link == links.end()) continue;
+      std::string target = link->second;
+      if (target.empty() || target[0] != '/') target = parentof(link->first) + "/" + target;
+      key = absolute(target + key.substr(end));
+      replaced = true;
+    }
+    if (!replaced) return key;
+  }
+  return {};
+}
+
+const memnode* memfiles::find(const std::string& path) const {
+  static const memnode root{memnode::kind::directory, {}, 0};
+  std::string key = resolved(path);
   if (key.empty()) return nullptr;
   if (key == "/") return &root;
   bool mustbedirectory = key.back() == '/';
@@ -70,7 +90,7 @@ std::vector<std::string> memfiles::listing(const std::string& path) const {
   std::vector<std::string> names;
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::directory) return names;
-  std::string prefix = absolute(path);
+  std::string prefix = resolved(path);
   if (prefix.back() != '/') prefix += '/';
   // The map is sorted, so the entries inside the directory stand together.
   for (auto it = nodes.lower_bound(prefix); it != nodes.end() && it->first.starts_with(prefix);
@@ -79,6 +99,12 @@ std::vector<std::string> memfiles::listing(const std::string& path) const {
       names.push_back(it->first.substr(prefix.size()));
     }
   }
+  for (auto it = links.lower_bound(prefix); it != links.end() && it->first.starts_with(prefix);
+       ++it) {
+    if (it->first.find('/', prefix.size()) == std::string::npos)
+      names.push_back(it->first.substr(prefix.size()));
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -86,7 +112,11 @@ void memfiles::adddirectory(const std::string& path) {
   std::string key = absolute(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
   while (key != "/") {
-    nodes[key].type = memnode::kind::directory;
+    memnode& node = nodes[key];
+    if (node.type != memnode::kind::directory || node.serial == 0) {
+      node.type = memnode::kind::directory;
+      node.serial = ++serials;
+    }
     key = parentof(key);
   }
 }
@@ -94,13 +124,19 @@ void memfiles::adddirectory(const std::string& path) {
 void memfiles::addfile(const std::string& path, std::string bytes) {
   std::string key = absolute(path);
   adddirectory(parentof(key));
-  nodes[key] = memnode{memnode::kind::regular, std::move(bytes)};
+  nodes[key] = memnode{memnode::kind::regular, std::move(bytes), ++serials};
 }
 
 void memfiles::addother(const std::string& path) {
   std::string key = absolute(path);
   adddirectory(parentof(key));
-  nodes[key] = memnode{memnode::kind::other, {}};
+  nodes[key] = memnode{memnode::kind::other, {}, ++serials};
+}
+
+void memfiles::addlink(const std::string& path, const std::string& target) {
+  std::string key = absolute(path);
+  adddirectory(parentof(key));
+  links[key] = target;
 }
 
 std::size_t memfiles::openinputs() const {
@@ -135,7 +171,7 @@ int memfiles::openinput(const std::string& path, inputfailure& failure) {
                false};
     return -1;
   }
-  std::string key = absolute(path);
+  std::string key = resolved(path);
   inputs.push_back({key, 0, true});
   return static_cast<int>(inputs.size() - 1);
 }
@@ -160,6 +196,17 @@ long memfiles::readinput(int handle, char* buffer, std::size_t size, std::string
   return static_cast<long>(take);
 }
 
+fileidentity memfiles::inputidentity(int handle, std::string& error) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
+  const meminput& in = inputs[static_cast<std::size_t>(handle)];
+  if (!in.open) badhandle();
+  if (noidentities) {
+    error = "Function not implemented";
+    return {};
+  }
+  return {true, 1, nodes.at(in.path).serial};
+}
+
 void memfiles::closeinput(int handle) {
   if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
@@ -171,7 +218,7 @@ int memfiles::opendirectory(const std::string& path) {
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::directory) return -1;
   if (mostdirsopen != 0 && opendirectories() >= mostdirsopen) return nohandleleft;
-  std::string key = absolute(path);
+  std::string key = resolved(path);
   if (key.size() > 1 && key.back() == '/') key.pop_back();
   dirs.push_back(key);
   dirsopen.push_back(true);
@@ -281,7 +328,8 @@ bool memfiles::commitreplace(int handle, std::string& error, ownershiplost& lost
     error = failerror;
     return false;
   }
-  nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes)};
+  // A new file takes the name's place, as a rename does.
+  nodes[out.target] = memnode{memnode::kind::regular, std::move(out.bytes), ++serials};
   written.push_back(out.target);
   return true;
 }

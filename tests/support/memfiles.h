@@ -15,6 +15,7 @@
 struct memnode {
   enum class kind { regular, directory, other } type = kind::regular;
   std::string bytes;
+  std::uint64_t serial = 0;  // its inode: given when it is made, never again
 };
 
 struct meminput {
@@ -34,6 +35,13 @@ inline constexpr std::size_t nofault = static_cast<std::size_t>(-1);
 struct memfiles : filesystem {
   std::string cwd = "/bbs";
   std::map<std::string, memnode> nodes;  // by normalised absolute path
+  /// Symbolic links, by normalised absolute path: what each leads to (an
+  /// absolute path, or one relative to the link's directory).
+  std::map<std::string, std::string> links;
+  std::uint64_t serials = 0;  // the serial of the node made last
+  /// Inputs whose identity cannot be asked, as on a file system that tells
+  /// none: "Function not implemented".
+  bool noidentities = false;
 
   /// Reads of failreadpath fail once failreadat bytes have been given.
   std::string failreadpath;
@@ -83,9 +91,16 @@ struct memfiles : filesystem {
   void adddirectory(const std::string& path);
   /// Adds a node that is neither a file nor a directory (a FIFO, a device).
   void addother(const std::string& path);
+  /// Adds a symbolic link at path that leads to target; reads, listings
+  /// and identities follow it (and every link in a path), as the system
+  /// does.
+  void addlink(const std::string& path, const std::string& target);
   /// The normalised absolute form of path against cwd; empty when the path
   /// cannot name anything (a NUL in it).
   std::string absolute(const std::string& path) const;
+  /// The same with every link in it followed; empty as well for a loop of
+  /// links.
+  std::string resolved(const std::string& path) const;
   /// The node path leads to, or nullptr.
   const memnode* find(const std::string& path) const;
   /// The bytes of the regular file at path; "<missing>" when there is none.
@@ -104,6 +119,7 @@ struct memfiles : filesystem {
   int openinput(const std::string& path, inputfailure& failure) override;
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
+  fileidentity inputidentity(int handle, std::string& error) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,

@@ -41,6 +41,9 @@ struct slowfiles : filesystem {
     return inner.readinput(handle, buffer, size, error);
   }
   void closeinput(int handle) override { inner.closeinput(handle); }
+  fileidentity inputidentity(int handle, std::string& error) override {
+    return inner.inputidentity(handle, error);
+  }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
   void closedirectory(int handle) override { inner.closedirectory(handle); }
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,
