@@ -4,7 +4,7 @@
 
 #include "logs/dailylogs.h"
 #include "logs/logfile.h"
-#include "logs/mystic.h"
+#include "logs/logreader.h"
 #include "logs/timeorder.h"
 #include "logs/transferline.h"
 #include "platform/pathstyle.h"
@@ -18,6 +18,7 @@ constexpr std::size_t outputpiece = 64 * 1024;
 struct foundlog {
   std::string path;
   logname name;
+  fileidentity identity;
 };
 
 std::string_view lastname(std::string_view path) {
@@ -57,7 +58,7 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
     std::string error;
     switch (files.listdirectory(path, names, error)) {
       case listresult::notdirectory:
-        found.push_back({path, namedlog(settings.format, lastname(path))});
+        found.push_back({path, namedlog(settings.format, lastname(path)), {}});
         break;
       case listresult::failed:
         rows.errorrow("Error reading log directory");
@@ -67,7 +68,7 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
         std::vector<foundlog> here;
         for (const std::string& name : names) {
           logname kind = namedlog(settings.format, name);
-          if (kind.ours) here.push_back({joined(path, name), kind});
+          if (kind.ours) here.push_back({joined(path, name), kind, {}});
         }
         if (here.empty()) {
           rows.errorrow("Error finding logs");
@@ -81,14 +82,6 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
         break;
       }
     }
-  }
-  if (settings.format != logformat::mystic) {
-    // Daily logs by their days, the others first as given: a shell's
-    // MMDDYY.log order puts January before the December before it.
-    std::stable_sort(found.begin(), found.end(), [](const foundlog& a, const foundlog& b) {
-      if (!a.name.daily || !b.name.daily) return !a.name.daily && b.name.daily;
-      return before(a.name.day, b.name.day);
-    });
   }
   if (settings.since) {
     // A daily log is written when a session ends: one named for a day
@@ -150,6 +143,14 @@ struct converter {
     return true;
   }
 
+  // A log of lines none of which is of the package's shapes.
+  bool unknownlog(const std::string& path) {
+    rows.errorrow("Error reading log");
+    rows.errorrow(detailrow(path, "not a " + std::string(packagename(settings.format)) +
+                                      " log, or of a version boardlog does not know"));
+    return false;
+  }
+
   void showprogress(std::size_t done, std::size_t total) {
     if (progress)
       progress->write("\rReading logs: " + std::to_string(done) + " of " + std::to_string(total));
@@ -167,7 +168,7 @@ struct converter {
     auto give = [this](std::string_view line) { emit(line); };
     std::vector<std::string> paths;
     for (const foundlog& log : logs) paths.push_back(log.path);
-    dailysettings daily{settings.format, std::nullopt, settings.threads};
+    dailysettings daily{settings.format, std::nullopt, settings.threads, {}};
     if (settings.since) daily.since = since;
     bool whole = true;
     readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
@@ -180,6 +181,7 @@ struct converter {
       // The lines before a failed read are not used: nothing of a log that
       // cannot be read whole is written.
       if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
+      if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
       counts.downloads += log.downloads;
       counts.uploads += log.uploads;
       counts.notunderstood += log.notunderstood;
@@ -206,7 +208,7 @@ struct converter {
   struct node {
     const foundlog* log = nullptr;
     logfile file;
-    mysticsession session;
+    logstate state;
     heldtransfer next;
     bool has = false;
     bool done = false;
@@ -221,17 +223,20 @@ struct converter {
       if (status == logstatus::end) {
         each.done = true;
         closelogfile(each.file);
+        if (!formatknown(settings.format, each.state)) return unknownlog(each.log->path);
         ++counts.logsread;
         showprogress(++finished, total);
         break;
       }
       if (status == logstatus::error) return readerror(each.log->path, each.file.error);
+      each.state.lineno = each.file.lineno;
+      each.state.offset = logoffset(each.file);
       if (status == logstatus::toolong) {
         notunderstood(each.log->path, each.file.lineno,
                       "a line longer than any the package writes");
         continue;
       }
-      lineresult result = readmysticline(each.session, line);
+      lineresult result = readformatline(settings.format, each.state, line);
       if (take(each.log->path, each.file.lineno, result)) {
         each.next.hold(result.item);
         each.has = true;
@@ -260,6 +265,100 @@ struct converter {
 
 };
 
+// The logs found once each: a file given again (by another path, a link,
+// a directory given twice) is left out with a warning row.
+void keeponce(std::vector<foundlog>& logs, console& rows, std::vector<std::size_t>* left = nullptr) {
+  std::vector<foundlog> kept;
+  std::size_t twice = 0;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    bool seen = std::any_of(kept.begin(), kept.end(), [&](const foundlog& other) {
+      return samefile(other.identity, logs[i].identity);
+    });
+    if (!seen) {
+      kept.push_back(std::move(logs[i]));
+      continue;
+    }
+    if (left) left->push_back(i);
+    if (++twice <= shownlines)
+      rows.errorrow("Warning: log given twice, read once: " + quotepath(logs[i].path));
+  }
+  if (twice > shownlines)
+    rows.errorrow("  and " + std::to_string(twice - shownlines) + " more given twice");
+  logs = std::move(kept);
+}
+
+// The day of the first session of a daily log whose name gives none.
+// Returns false, with the error rows shown, when it cannot be read.
+bool firstday(const foundlog& log, logformat format, filesystem& files, console& rows,
+              std::optional<logday>& day) {
+  logfile file;
+  inputfailure failure;
+  if (!openlogfile(file, files, log.path, failure)) {
+    rows.errorrow("Error opening log");
+    rows.errorrow(detailrow(log.path, failure.error));
+    return false;
+  }
+  logstate state;
+  std::string_view line;
+  for (;;) {
+    logstatus status = readlogline(file, line);
+    if (status == logstatus::end) return true;
+    if (status == logstatus::error) {
+      rows.errorrow("Error reading log");
+      rows.errorrow(detailrow(log.path, file.error));
+      return false;
+    }
+    if (status == logstatus::toolong) continue;
+    state.lineno = file.lineno;
+    (void)readformatline(format, state, line);
+    state.wwiv.settled.clear();
+    if (format == logformat::synchronet && state.synchronet.dated) {
+      day = dayof(state.synchronet.when);
+      return true;
+    }
+    for (const wwivcaller& caller : state.wwiv.open) {
+      if (caller.user.empty()) continue;
+      day = dayof(caller.when);
+      return true;
+    }
+  }
+}
+
+// Every daily log is opened before a line is written, so a log that is not
+// there or may not be read leaves the output untouched; each is read once,
+// and all in the order of their days: a daily log's name gives its day (a
+// shell's MMDDYY.log order puts January before the December before it),
+// the first session that of another.
+bool orderdaily(std::vector<foundlog>& logs, logformat format, filesystem& files, console& rows) {
+  for (foundlog& log : logs) {
+    inputfailure failure;
+    inputhandle input = openheldinput(files, log.path, failure);
+    if (!input.held()) {
+      rows.errorrow("Error opening log");
+      rows.errorrow(detailrow(log.path, failure.error));
+      return false;
+    }
+    std::string error;
+    log.identity = files.inputidentity(input.get(), error);
+  }
+  keeponce(logs, rows);
+  std::vector<std::pair<std::optional<logday>, foundlog>> dated;
+  for (foundlog& log : logs) {
+    std::optional<logday> day;
+    if (log.name.daily) day = log.name.day;
+    else if (!firstday(log, format, files, rows, day)) return false;
+    dated.push_back({day, std::move(log)});
+  }
+  // Logs of no day at all (they hold no session) first, as given.
+  std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+    if (!a.first || !b.first) return !a.first && b.first;
+    return before(*a.first, *b.first);
+  });
+  logs.clear();
+  for (auto& [day, log] : dated) logs.push_back(std::move(log));
+  return true;
+}
+
 }  // namespace
 
 int convertlogs(const convertsettings& settings, filesystem& files, console& rows,
@@ -272,30 +371,27 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
 
   bool read = true;
   if (settings.format == logformat::mystic) {
+    // Every node is read at once: each is opened, and known, before a line
+    // is written.
     std::vector<converter::node> nodes(logs.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
-      nodes[i].log = &logs[i];
       inputfailure failure;
       if (!openlogfile(nodes[i].file, files, logs[i].path, failure)) {
         rows.errorrow("Error opening log");
         rows.errorrow(detailrow(logs[i].path, failure.error));
         return 255;
       }
+      std::string error;
+      logs[i].identity = files.inputidentity(nodes[i].file.handle, error);
     }
+    std::vector<std::size_t> twice;
+    keeponce(logs, rows, &twice);
+    for (std::size_t i = twice.size(); i-- > 0;)
+      nodes.erase(nodes.begin() + static_cast<long>(twice[i]));
+    for (std::size_t i = 0; i < logs.size(); ++i) nodes[i].log = &logs[i];
     read = run.merge(nodes);
   } else {
-    // Every log is tried before a line is written, so a log that is not
-    // there or may not be read leaves the output untouched.
-    for (const foundlog& log : logs) {
-      inputfailure failure;
-      int handle = files.openinput(log.path, failure);
-      if (handle < 0) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(log.path, failure.error));
-        return 255;
-      }
-      files.closeinput(handle);
-    }
+    if (!orderdaily(logs, settings.format, files, rows)) return 255;
     read = run.readdaily(logs);
   }
   if (progress && !logs.empty()) progress->write("\n");

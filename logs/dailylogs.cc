@@ -6,8 +6,6 @@
 #include <thread>
 
 #include "logs/logfile.h"
-#include "logs/synchronet.h"
-#include "logs/wwiv.h"
 
 namespace {
 
@@ -71,8 +69,6 @@ struct sharedinputs : filesystem {
 struct reader {
   logfile file;
   datecache dates;
-  synchronetsession synchronet;
-  wwivsession wwiv;
 };
 
 void problem(readlog& log, std::uint64_t lineno, std::string_view reason) {
@@ -80,23 +76,47 @@ void problem(readlog& log, std::uint64_t lineno, std::string_view reason) {
   if (log.problems.size() < keptproblems) log.problems.push_back({lineno, reason});
 }
 
-// Reads the log at path whole into log.
-void readone(const std::string& path, const dailysettings& settings, filesystem& files,
-             reader& state, readlog& log) {
+// A transfer read: checked and taken in, or a problem.
+void taketransfer(const dailysettings& settings, reader& state, readlog& log,
+                  std::uint64_t lineno, const transfer& item) {
+  if (settings.since && item.when < *settings.since) return;
+  std::string_view why = unwritable(item);
+  if (!why.empty()) {
+    problem(log, lineno, why);
+    return;
+  }
+  ++(item.tag == 'D' ? log.downloads : log.uploads);
+  appendtransferline(log.bytes, item, state.dates);
+  if (log.runs.empty() || log.runs.back().when != item.when) log.runs.push_back({item.when, 0});
+  log.runs.back().end = log.bytes.size();
+}
+
+// The lines a WWIV reader settled after reading them.
+void takesettled(const dailysettings& settings, reader& state, readlog& log) {
+  std::vector<wwivsettled>& settled = log.state.wwiv.settled;
+  for (const wwivsettled& each : settled) {
+    if (each.credited) taketransfer(settings, state, log, each.lineno, each.item.view());
+    else problem(log, each.lineno, each.reason);
+  }
+  settled.clear();
+}
+
+// Reads the log at path into log, from start on.
+void readone(const std::string& path, const logstate& start, const dailysettings& settings,
+             filesystem& files, reader& state, readlog& log) {
   log.result = readlog::outcome::read;
   log.error.clear();
   log.runs.clear();
   log.bytes.clear();
   log.problems.clear();
   log.notunderstood = log.downloads = log.uploads = 0;
+  log.state = start;
   inputfailure failure;
-  if (!openlogfile(state.file, files, path, failure)) {
+  if (!openlogfile(state.file, files, path, failure, start.offset, start.lineno)) {
     log.result = readlog::outcome::notopened;
     log.error = failure.error;
     return;
   }
-  state.synchronet = {};
-  state.wwiv = {};
   std::string_view text;
   for (;;) {
     logstatus status = readlogline(state.file, text);
@@ -106,35 +126,33 @@ void readone(const std::string& path, const dailysettings& settings, filesystem&
       log.error = state.file.error;
       break;
     }
+    log.state.lineno = state.file.lineno;
+    log.state.offset = logoffset(state.file);
     if (status == logstatus::toolong) {
       problem(log, state.file.lineno, "a line longer than any the package writes");
       continue;
     }
-    lineresult result;
-    if (settings.format == logformat::synchronet) {
-      if (!synchronetmayread(text)) continue;
-      result = readsynchronetline(state.synchronet, text);
-    } else {
-      result = readwwivline(state.wwiv, text);
-    }
-    if (result.what == lineresult::kind::unreadable) {
-      problem(log, state.file.lineno, result.reason);
-      continue;
-    }
-    if (result.what != lineresult::kind::transfer) continue;
-    if (settings.since && result.item.when < *settings.since) continue;
-    std::string_view why = unwritable(result.item);
-    if (!why.empty()) {
-      problem(log, state.file.lineno, why);
-      continue;
-    }
-    ++(result.item.tag == 'D' ? log.downloads : log.uploads);
-    appendtransferline(log.bytes, result.item, state.dates);
-    if (log.runs.empty() || log.runs.back().when != result.item.when)
-      log.runs.push_back({result.item.when, 0});
-    log.runs.back().end = log.bytes.size();
+    lineresult result = readformatline(settings.format, log.state, text);
+    if (!log.state.wwiv.settled.empty()) takesettled(settings, state, log);
+    if (result.what == lineresult::kind::unreadable) problem(log, state.file.lineno, result.reason);
+    else if (result.what == lineresult::kind::transfer)
+      taketransfer(settings, state, log, state.file.lineno, result.item);
   }
   closelogfile(state.file);
+  if (log.result != readlog::outcome::read) return;
+  endformatlog(settings.format, log.state);
+  takesettled(settings, state, log);
+  if (!formatknown(settings.format, log.state)) log.result = readlog::outcome::unknown;
+  // Lines settled late come after those read after them.
+  std::stable_sort(log.problems.begin(), log.problems.end(),
+                   [](const readlog::problem& a, const readlog::problem& b) {
+                     return a.lineno < b.lineno;
+                   });
+}
+
+const logstate& startof(const dailysettings& settings, std::size_t i) {
+  static const logstate fromthestart;
+  return i < settings.from.size() ? settings.from[i] : fromthestart;
 }
 
 }  // namespace
@@ -148,7 +166,7 @@ void readdailylogs(const std::vector<std::string>& paths, const dailysettings& s
     reader state;
     readlog log;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-      readone(paths[i], settings, files, state, log);
+      readone(paths[i], startof(settings, i), settings, files, state, log);
       if (!take(i, log)) return;
     }
     return;
@@ -176,7 +194,7 @@ void readdailylogs(const std::vector<std::string>& paths, const dailysettings& s
         if (stop || next >= paths.size()) return;
         i = next++;
       }
-      readone(paths[i], settings, shared, state, slots[i % ahead]);
+      readone(paths[i], startof(settings, i), settings, shared, state, slots[i % ahead]);
       {
         std::lock_guard<std::mutex> held(lock);
         ready[i % ahead] = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "logs/logformat.h"
+#include "logs/logreader.h"
 #include "logs/stamp.h"
 #include "logs/transferline.h"
 #include "platform/files.h"
@@ -31,16 +32,22 @@ struct readlog {
     std::uint64_t lineno = 0;
     std::string_view reason;
   };
-  enum class outcome { read, notopened, readfailed };
+  enum class outcome { read, notopened, readfailed, unknown };
 
+  /// read; notopened or readfailed with error; unknown when it holds lines
+  /// but none of the package's shapes (another package's log, a version
+  /// not known).
   outcome result = outcome::read;
   std::string error;  // the system's reason when not read
   std::vector<run> runs;
   std::string bytes;
-  std::vector<problem> problems;  // the first few
+  std::vector<problem> problems;  // the first few, by line
   std::uint64_t notunderstood = 0;
   std::uint64_t downloads = 0;
   std::uint64_t uploads = 0;
+  /// Where the reading ended: the offset after the last line, and the
+  /// session its reader still holds open.
+  logstate state;
 };
 
 /// The most problems a readlog keeps: as many as the rows at the end show.
@@ -51,6 +58,9 @@ struct dailysettings {
   logformat format = logformat::synchronet;
   std::optional<stamp> since;  // transfers before it are left out
   unsigned threads = 0;        // 0: as many as pay (see dailylogs.cc)
+  /// Where the reading of each log begins (its offset, line count and open
+  /// session); empty: every log from its start, with nothing open.
+  std::vector<logstate> from;
 };
 
 /// Reads every log of paths, giving each to take in the order of paths

@@ -15,6 +15,15 @@ bool readstamp(std::string_view line, bool& dated, stamp& when, std::string_view
            digitsvalue(line.substr(4, 2), 2)};
     clock = line.substr(12, 5);
     text = line.substr(18);
+  } else if (line.size() >= 20 && line[4] == '.' && line[7] == '.' && line[10] == ' ' &&
+             line[13] == ':' && line[16] == ':' && line[19] == ' ') {
+    // "2025.05.10 20:14:42" (1.12 on): the seconds are no part of a stamp.
+    day = {digitsvalue(line.substr(0, 4), 4), digitsvalue(line.substr(5, 2), 2),
+           digitsvalue(line.substr(8, 2), 2)};
+    clock = line.substr(11, 5);
+    int second = digitsvalue(line.substr(17, 2), 2);
+    if (second < 0 || second > 59) day = {};
+    text = line.substr(20);
   } else if (line.size() >= 15 && line[2] == '/' && line[5] == '/' && line[8] == ' ' &&
              line[11] == ':' && line[14] == ' ') {
     // "01/06/13 09:14"
@@ -34,11 +43,22 @@ bool readstamp(std::string_view line, bool& dated, stamp& when, std::string_view
   return true;
 }
 
-bool alldashes(std::string_view line) {
-  if (line.size() < 10) return false;
-  for (char c : line)
-    if (c != '-') return false;
-  return true;
+// A line of 10 dashes or more, alone or (1.12 on) followed by " Node N
+// (Mystic ...)".
+bool separator(std::string_view line) {
+  std::size_t dashes = line.find_first_not_of('-');
+  if (dashes == std::string_view::npos) dashes = line.size();
+  return dashes >= 10 && (dashes == line.size() || line.substr(dashes).starts_with(" Node "));
+}
+
+// A new user's name as 1.12 writes it, "dumi #1": the " #" and the user
+// number after it are no part of the name.
+std::string_view withoutnumber(std::string_view name) {
+  std::size_t hash = name.rfind(" #");
+  if (hash == std::string_view::npos || hash + 2 == name.size()) return name;
+  for (char c : name.substr(hash + 2))
+    if (c < '0' || c > '9') return name;
+  return name.substr(0, hash);
 }
 
 lineresult transferof(const mysticsession& session, bool dated, stamp when, char tag,
@@ -49,17 +69,56 @@ lineresult transferof(const mysticsession& session, bool dated, stamp when, char
   return transferred({tag, when, session.user, name});
 }
 
+// The transfer shapes, and the failed transfers. Returns false for a line
+// of neither.
+bool readtransfer(const mysticsession& session, bool dated, stamp when, std::string_view text,
+                  lineresult& result) {
+  constexpr std::string_view downloaded = "Downloaded: ";
+  constexpr std::string_view batch = "Download: ";
+  constexpr std::string_view member = "Download from ";
+  constexpr std::string_view uploaded = "Uploaded: ";
+  result = {};
+  if (text.starts_with(downloaded)) {
+    result = transferof(session, dated, when, 'D', trimmed(text.substr(downloaded.size())));
+  } else if (text.starts_with(batch)) {
+    std::string_view name = text.substr(batch.size());
+    if (!name.ends_with(" FAILED")) result = transferof(session, dated, when, 'D', trimmed(name));
+  } else if (text.starts_with(member)) {
+    std::string_view rest = text.substr(member.size());
+    std::size_t colon = rest.find(": ");
+    result = colon == std::string_view::npos
+                 ? unreadable("an archive download without its member")
+                 : transferof(session, dated, when, 'D', trimmed(rest.substr(colon + 2)));
+  } else if (text.starts_with(uploaded)) {
+    std::string_view rest = text.substr(uploaded.size());
+    std::size_t to = rest.find(" to ");
+    if (to == std::string_view::npos) result = unreadable("an upload line without its area");
+    else if (rest.find(" to ", to + 1) != std::string_view::npos)
+      result = unreadable("a file name that the line leaves in doubt");
+    else result = transferof(session, dated, when, 'U', trimmed(rest.substr(0, to)));
+  } else if (!(text.starts_with("Download of ") && text.ends_with(" FAILED")) &&
+             !text.starts_with("Failed Upload: ") && !text.ends_with(" has failed upload test")) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 lineresult readmysticline(mysticsession& session, std::string_view line) {
-  if (alldashes(line)) {
+  if (separator(line)) {
+    session.known = true;
     session.user.clear();
     return {};
   }
   bool dated = false;
   stamp when = 0;
   std::string_view text;
-  if (!readstamp(line, dated, when, text)) return {};
+  if (!readstamp(line, dated, when, text))
+    return speaksoftransfer(line) ? unreadable(unknowntransfer) : lineresult{};
+  session.known = true;
+  lineresult result;
+  if (readtransfer(session, dated, when, text, result)) return result;
   constexpr std::string_view loggedin = " logged in";
   constexpr std::string_view created = "Created Account: ";
   if (text.ends_with(loggedin) && text.size() > loggedin.size()) {
@@ -67,34 +126,10 @@ lineresult readmysticline(mysticsession& session, std::string_view line) {
     return {};
   }
   if (text.starts_with(created)) {
-    session.user.assign(trimmed(text.substr(created.size())));
+    session.user.assign(withoutnumber(trimmed(text.substr(created.size()))));
     return {};
   }
-  constexpr std::string_view downloaded = "Downloaded: ";
-  constexpr std::string_view batch = "Download: ";
-  constexpr std::string_view member = "Download from ";
-  constexpr std::string_view uploaded = "Uploaded: ";
-  if (text.starts_with(downloaded))
-    return transferof(session, dated, when, 'D', trimmed(text.substr(downloaded.size())));
-  if (text.starts_with(batch)) {
-    std::string_view name = text.substr(batch.size());
-    if (name.ends_with(" FAILED")) return {};
-    return transferof(session, dated, when, 'D', trimmed(name));
-  }
-  if (text.starts_with(member)) {
-    std::string_view rest = text.substr(member.size());
-    std::size_t colon = rest.find(": ");
-    if (colon == std::string_view::npos)
-      return unreadable("an archive download without its member");
-    return transferof(session, dated, when, 'D', trimmed(rest.substr(colon + 2)));
-  }
-  if (text.starts_with(uploaded)) {
-    std::string_view rest = text.substr(uploaded.size());
-    std::size_t to = rest.find(" to ");
-    if (to == std::string_view::npos) return unreadable("an upload line without its area");
-    if (rest.find(" to ", to + 1) != std::string_view::npos)
-      return unreadable("a file name that the line leaves in doubt");
-    return transferof(session, dated, when, 'U', trimmed(rest.substr(0, to)));
-  }
+  // "Connect from HOST" names a caller's host, which may say anything.
+  if (!text.starts_with("Connect from ") && speaksoftransfer(text)) return unreadable(unknowntransfer);
   return {};
 }

@@ -39,6 +39,7 @@ lineresult readheader(synchronetsession& session, std::string_view text) {
   if (parts[4].size() != 4 || !realday(day.year, day.month, day.day))
     return unreadable("a session header whose date is no date");
   session.dated = true;
+  session.known = true;
   session.when = makestamp(day, hour, minute);
   return {};
 }
@@ -46,6 +47,9 @@ lineresult readheader(synchronetsession& session, std::string_view text) {
 // The logon: "++ (0012)  Joe Caller                 Logon 4711 - 1", the
 // alias padded to 25, "Fast-Logon" for a quick one. An alias may hold
 // blanks, even the word "Logon": the last " Logon " or " Fast-Logon " ends it.
+// A network node's account writes another text in place of "Logon N - N"
+// ("QWK Network Connection"): the alias is then the field of 25 after the
+// user number and its two blanks.
 lineresult readlogon(synchronetsession& session, std::string_view text) {
   session.user.clear();
   std::size_t close = text.find(')');
@@ -57,9 +61,15 @@ lineresult readlogon(synchronetsession& session, std::string_view text) {
   std::size_t fast = rest.rfind(" Fast-Logon ");
   std::size_t end = logon;
   if (fast != std::string_view::npos && (end == std::string_view::npos || fast > end)) end = fast;
-  if (end == std::string_view::npos) return unreadable("a logon line without \"Logon\"");
+  constexpr std::size_t aliasfield = 2 + 25;
+  if (end == std::string_view::npos) {
+    if (rest.size() <= aliasfield + 1 || !rest.starts_with("  ") || rest[aliasfield] != ' ')
+      return unreadable("a logon line without \"Logon\"");
+    end = aliasfield;
+  }
   std::string_view alias = trimmed(rest.substr(0, end));
   if (alias.empty()) return unreadable("a logon line without its alias");
+  session.known = true;
   session.user.assign(alias);
   return {};
 }
@@ -112,8 +122,12 @@ lineresult readfilepart(synchronetsession& session, char tag, std::string_view t
   return transferred({tag, session.when, session.user, name});
 }
 
-// "downloaded ...", or "ALIAS downloaded ..." (3.16 and before).
+// "downloaded ...", or "ALIAS downloaded ..." (3.16 and before); a QWK
+// message packet ("downloaded QWK packet", older "ALIAS downloaded QWK
+// packet"; "Uploaded REP packet") is no file.
 lineresult readtransfer(synchronetsession& session, char tag, std::string_view text) {
+  if (tag == 'D' ? text.ends_with("downloaded QWK packet") : text == "Uploaded REP packet")
+    return {};
   std::string_view spaced = tag == 'D' ? " downloaded " : " uploaded ";
   std::string_view verb = spaced.substr(1);
   if (text.starts_with(verb)) return readfilepart(session, tag, text.substr(verb.size()));
@@ -130,12 +144,17 @@ lineresult readtransfer(synchronetsession& session, char tag, std::string_view t
 }  // namespace
 
 lineresult readsynchronetline(synchronetsession& session, std::string_view line) {
-  if (line.size() < 3 || line[2] != ' ') return {};
-  std::string_view code = line.substr(0, 2);
-  std::string_view text = line.substr(3);
-  if (code == "@ ") return readheader(session, text);
-  if (code == "++") return readlogon(session, text);
-  if (code == "D-") return readtransfer(session, 'D', text);
-  if (code == "U+") return readtransfer(session, 'U', text);
-  return {};
+  if (line.size() >= 3 && line[2] == ' ') {
+    std::string_view code = line.substr(0, 2);
+    std::string_view text = line.substr(3);
+    if (code == "@ ") return readheader(session, text);
+    if (code == "++") return readlogon(session, text);
+    if (code == "D-" || code == "U+") {
+      session.known = true;
+      return readtransfer(session, code[0], text);
+    }
+    // A protocol's echo, a failed try, a file removed: no transfer.
+    if (code == "  " || code == "D!" || code == "U!" || code == "U-") return {};
+  }
+  return speaksoftransfer(line) ? unreadable(unknowntransfer) : lineresult{};
 }

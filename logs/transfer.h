@@ -37,9 +37,10 @@ struct heldtransfer {
   transfer view() const { return {tag, when, user, file}; }
 };
 
-/// The result of reading one line.
+/// The result of reading one line: held is a transfer kept by the reader
+/// until a later line tells whose it is (the reader settles it then).
 struct lineresult {
-  enum class kind { nothing, transfer, unreadable };
+  enum class kind { nothing, transfer, unreadable, held };
   kind what = kind::nothing;
   transfer item;            // when what is transfer
   std::string_view reason;  // when what is unreadable: why, a fixed text
@@ -58,5 +59,10 @@ std::string_view trimmed(std::string_view text);
 /// before the dot belong to no name, and neither do those after the
 /// extension. Any other name is returned as it is.
 std::string_view unpadded(std::string_view name, std::string& room);
+/// Whether text speaks of a download or an upload ("download", "upload" in
+/// any case, as a word or part of one).
+bool speaksoftransfer(std::string_view text);
+/// The reason for a line of no known shape that does.
+inline constexpr std::string_view unknowntransfer = "a line of no known shape that speaks of a transfer";
 /// How often needle stands in text.
 std::size_t occurrences(std::string_view text, std::string_view needle);
