@@ -218,3 +218,125 @@ TEST(convertlogs, stopsOnAReadErrorPartWay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(convertlogs, readsEachFileOnceWhateverNamesItAndSaysSo) {
+  for (logformat format : {logformat::synchronet, logformat::mystic}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    bool daily = format == logformat::synchronet;
+    std::string name = daily ? "010625.log" : "node1.log";
+    memfiles files;
+    files.addfile("/bbs/logs/" + name,
+                  daily ? block("09:14a  Mon Jan 06 2025", "Joe", "D- downloaded a.zip (1 bytes) from X\r\n")
+                        : "Jan 06 2025 09:14 Joe logged in\nJan 06 2025 09:15 Downloaded: a.zip\n");
+    files.addlink("/bbs/today.log", "logs/" + name);
+    files.addlink("/bbs/again", "logs");
+    conversion run = convert(files, format, {"logs/" + name, "today.log", "./logs/" + name, "logs", "again"});
+    EXPECT_EQ(run.status, 0) << run.rows;
+    EXPECT_EQ(run.out, daily ? "(D),Joe,01-06-2025,09:14,a.zip\r\n" : "(D),Joe,01-06-2025,09:15,a.zip\r\n");
+    EXPECT_EQ(run.rows, hostform("Warning: log given twice, read once: \"today.log\"\n"
+                                 "Warning: log given twice, read once: \"./logs/" + name + "\"\n"
+                                 "Warning: log given twice, read once: \"logs\\" + name + "\"\n"
+                                 "Warning: log given twice, read once: \"again\\" + name + "\"\n"
+                                 "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n"));
+    EXPECT_EQ(files.openinputs(), 0u);
+  }
+}
+
+TEST(convertlogs, aFileSystemThatTellsNoIdentityReadsEveryNameGiven) {
+  memfiles files;
+  files.noidentities = true;
+  files.addfile("/bbs/010625.log",
+                block("09:14a  Mon Jan 06 2025", "Joe", "D- downloaded a.zip (1 bytes) from X\r\n"));
+  conversion run = convert(files, logformat::synchronet, {"010625.log", "./010625.log"});
+  EXPECT_EQ(run.out, "(D),Joe,01-06-2025,09:14,a.zip\r\n(D),Joe,01-06-2025,09:14,a.zip\r\n");
+}
+
+TEST(convertlogs, readsLogsInTheOrderOfTheirOwnDatesWhateverTheArgumentsOrder) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    memfiles files;
+    // Named for their days, or not: then the first session's day is theirs.
+    files.addfile("/bbs/a/030125.log",
+                  block("09:00a  Sat Mar 01 2025", "March", "D- downloaded m.zip (1 bytes) from X\r\n"));
+    files.addfile("/bbs/b/today.log",
+                  "L! junk\r\n" + block("09:00a  Sat May 10 2025", "May", "D- downloaded y.zip (1 bytes) from X\r\n"));
+    files.addfile("/bbs/c/saved.txt",
+                  block("09:00a  Wed Jan 01 2025", "January", "D- downloaded j.zip (1 bytes) from X\r\n"));
+    files.addfile("/bbs/d/empty.log", "\r\n");
+    files.addfile("/bbs/gfiles/250510.log",
+                  "\r\n4712: MAY #7 10:00:00 05/10/2025   TELNET - 1 (1)\r\n\r\n   Downloaded 'y.zip'.\r\n");
+    files.addfile("/bbs/gfiles/old.log",
+                  "\r\nWWIV 5.7, inst 1, brought up at 09:00:00\r\n"
+                  "\r\n4711: JAN #7 10:00:00 01/02/2025   TELNET - 1 (1)\r\n\r\n   Downloaded 'j.zip'.\r\n");
+    conversion run = convert(files, logformat::synchronet,
+                             {"b/today.log", "a/030125.log", "d/empty.log", "c/saved.txt"},
+                             std::nullopt, threads);
+    EXPECT_EQ(run.status, 0) << run.rows;
+    EXPECT_EQ(run.out,
+              "(D),January,01-01-2025,09:00,j.zip\r\n"
+              "(D),March,03-01-2025,09:00,m.zip\r\n"
+              "(D),May,05-10-2025,09:00,y.zip\r\n");
+    run = convert(files, logformat::wwiv, {"gfiles/250510.log", "gfiles/old.log"}, std::nullopt,
+                  threads);
+    EXPECT_EQ(run.out, "(D),JAN,01-02-2025,10:00,j.zip\r\n(D),MAY,05-10-2025,10:00,y.zip\r\n");
+    EXPECT_EQ(files.openinputs(), 0u);
+  }
+}
+
+TEST(convertlogs, aLogOfNoShapeThePackageWritesIsAnErrorNamingIt) {
+  struct unknowncase {
+    const char* what;
+    logformat format;
+    std::string name;
+    std::string log;
+  };
+  const unknowncase cases[] = {
+      {"a Mystic stamp boardlog does not know, with transfer texts", logformat::mystic, "node1.log",
+       "2025-05-10T20:14:42 joe logged in\n2025-05-10T20:15:00 Downloaded: GAME.ZIP\n"},
+      {"a WWIV log read as Synchronet's", logformat::synchronet, "010625.log",
+       "\r\n4711: Joe #1 09:14:02 01/06/2025   TELNET - 1 (1)\r\n\r\n   Downloaded 'a.zip'.\r\n"},
+      {"a Synchronet log read as WWIV's", logformat::wwiv, "250106.log",
+       block("09:14a  Mon Jan 06 2025", "Joe", "D- downloaded a.zip (1 bytes) from X\r\n")},
+      {"a Synchronet log read as Mystic's", logformat::mystic, "node1.log",
+       block("09:14a  Mon Jan 06 2025", "Joe", "")},
+  };
+  const char* packages[] = {"Synchronet", "Mystic", "WWIV"};
+  for (const unknowncase& c : cases) {
+    memfiles files;
+    files.addfile("/bbs/logs/" + c.name, c.log);
+    files.addfile("/bbs/logs/empty.log", "");
+    conversion run = convert(files, c.format, {"logs/empty.log", "logs/" + c.name});
+    EXPECT_EQ(run.status, 255) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.rows, "Error reading log\n  \"logs/" + c.name + "\": not a " +
+                            packages[static_cast<int>(c.format)] +
+                            " log, or of a version boardlog does not know\n")
+        << c.what;
+    EXPECT_EQ(files.openinputs(), 0u) << c.what;
+  }
+}
+
+TEST(convertlogs, creditsWwivTransfersHeldForALaterLineInTimeOrder) {
+  memfiles files;
+  // Joe's tail, after Mary's block, is told his by his hang-up line; the
+  // one no line tells is not understood.
+  files.addfile("/bbs/gfiles/250106.log",
+                "\r\n4711: Joe #12 09:14:02 01/06/2025   TELNET - 1 (1)\r\n\r\n"
+                "   Downloaded 'one.zip'.\r\n\r\n"
+                "\r\n4712: Mary #7 09:20:00 01/06/2025   TELNET - 1 (2)\r\n\r\n"
+                "   Downloaded 'two.zip'.\r\n   Mary #7 hung up.\r\n\r\n  Logged Off At 09:30:00\r\n"
+                "\r\n   Downloaded 'three.zip'.\r\n\r\n   Downloaded 'four.zip'.\r\n"
+                "   Joe #12 hung up.\r\n\r\n  Logged Off At 09:40:00\r\n\r\n");
+  conversion run = convert(files, logformat::wwiv, {"gfiles"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "(D),Joe,01-06-2025,09:14,one.zip\r\n"
+            "(D),Joe,01-06-2025,09:14,four.zip\r\n"
+            "(D),Mary,01-06-2025,09:20,two.zip\r\n");
+  EXPECT_EQ(run.rows, hostform("Written 3 downloads and 0 uploads from 1 log; 1 line not understood\n"
+                               "  \"gfiles\\250106.log\" line 14: a transfer that two sessions could own\n"));
+}
+
+}  // namespace
