@@ -76,8 +76,12 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
                                             " in the directory"));
           return false;
         }
+        // A directory lists its names in no order of its own.
         if (settings.format == logformat::mystic)
           std::sort(here.begin(), here.end(), mysticbefore);
+        else
+          std::sort(here.begin(), here.end(),
+                    [](const foundlog& a, const foundlog& b) { return a.path < b.path; });
         found.insert(found.end(), here.begin(), here.end());
         break;
       }
