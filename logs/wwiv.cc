@@ -195,11 +195,12 @@ bool broughtupordown(wwivsession& session, std::string_view text) {
   std::size_t digits = 0;
   while (digits < rest.size() && decimal(rest[digits])) ++digits;
   std::string_view after = rest.substr(digits);
-  if (digits == 0 || !(after.starts_with(", brought up at") || after.starts_with(", taken down at")))
+  int instance = digitsvalue(rest.substr(0, digits), 4);
+  if (instance < 0 || !(after.starts_with(", brought up at") || after.starts_with(", taken down at")))
     return false;
   session.known = true;
   settlewaiting(session, nullptr);
-  endinstance(session, digitsvalue(rest.substr(0, digits), 4));
+  endinstance(session, instance);
   // Its lines are nobody's session's until the next logon.
   session.whose = wwivowner::nobody;
   return true;
