@@ -201,7 +201,7 @@ struct referencesynchronet {
     for (std::size_t at : referenceplaces(rest, " Fast-Logon ")) ends.push_back(at);
     std::size_t end = 0;
     if (!ends.empty()) end = *std::max_element(ends.begin(), ends.end());
-    else if (rest.size() >= 28 && rest.compare(0, 2, "  ") == 0 && rest[27] == ' ') end = 27;
+    else if (rest.size() > 28 && rest.compare(0, 2, "  ") == 0 && rest[27] == ' ') end = 27;
     else return {"?"};
     user = referencetrim(rest.substr(0, end));
     if (user.empty()) return {"?"};
