@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 #include "logs/logfile.h"
@@ -13,28 +14,29 @@ namespace {
 // the larger part of a year's conversion (bench/README.md).
 constexpr unsigned mostthreads = 4;
 
-// The inputs of a file system shared by the reading threads: the file
-// system is asked for one input at a time, as its contract wants.
+// The inputs of a file system shared by the reading threads: inputs are
+// opened and closed one at a time, and read at once (each thread its own)
+// while none is, as look-ups are made.
 struct sharedinputs : filesystem {
   explicit sharedinputs(filesystem& inner) : inner(inner) {}
   filesystem& inner;
-  std::mutex lock;
+  std::shared_mutex lock;
 
   std::string workingdirectory() override { return inner.workingdirectory(); }
   int openinput(const std::string& path, inputfailure& failure) override {
-    std::lock_guard<std::mutex> held(lock);
+    std::unique_lock<std::shared_mutex> held(lock);
     return inner.openinput(path, failure);
   }
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override {
-    std::lock_guard<std::mutex> held(lock);
+    std::shared_lock<std::shared_mutex> held(lock);
     return inner.readinput(handle, buffer, size, error);
   }
   void closeinput(int handle) override {
-    std::lock_guard<std::mutex> held(lock);
+    std::unique_lock<std::shared_mutex> held(lock);
     inner.closeinput(handle);
   }
   fileidentity inputidentity(int handle, std::string& error) override {
-    std::lock_guard<std::mutex> held(lock);
+    std::unique_lock<std::shared_mutex> held(lock);
     return inner.inputidentity(handle, error);
   }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }

@@ -2,8 +2,7 @@
 // Reading the daily logs of Synchronet or WWIV: each log read whole into
 // its transfer-log lines, a few logs at once on a small pool of threads
 // while the logs before them are put in time order, so a year of logs is
-// converted in about the time it takes to read them. The reads themselves
-// take turns; the reading of the lines does not.
+// converted in about the time it takes to read them.
 
 #include <cstddef>
 #include <cstdint>
