@@ -255,7 +255,8 @@ struct referencesynchronet {
         known = true;
         return transfer(code[0], text);
       }
-      if (code == "  " || code == "D!" || code == "U!" || code == "U-") return {};
+      if (code == "  " || code == "@+" || code == "@-" || code == "D!" || code == "U!" || code == "U-")
+        return {};
     }
     return referencespeaks(line) ? referenceevent{"?"} : referenceevent{};
   }

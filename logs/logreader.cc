@@ -1,17 +1,5 @@
 #include "logs/logreader.h"
 
-lineresult readformatline(logformat format, logstate& state, std::string_view line) {
-  if (!line.empty()) state.anylines = true;
-  switch (format) {
-    case logformat::synchronet:
-      if (!synchronetmayread(line)) return {};
-      return readsynchronetline(state.synchronet, line);
-    case logformat::mystic: return readmysticline(state.mystic, line);
-    case logformat::wwiv: return readwwivline(state.wwiv, line, state.lineno);
-  }
-  return {};
-}
-
 void endformatlog(logformat format, logstate& state) {
   if (format == logformat::wwiv) endwwivlog(state.wwiv);
 }

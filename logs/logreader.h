@@ -23,8 +23,19 @@ struct logstate {
 
 /// Reads line number state.lineno (counted already) of a log of format
 /// into state. A WWIV reader may settle earlier lines into
-/// state.wwiv.settled.
-lineresult readformatline(logformat format, logstate& state, std::string_view line);
+/// state.wwiv.settled. It runs for every line: inline, so most lines are
+/// passed over on their first bytes.
+inline lineresult readformatline(logformat format, logstate& state, std::string_view line) {
+  if (!line.empty()) state.anylines = true;
+  switch (format) {
+    case logformat::synchronet:
+      if (!synchronetmayread(line)) return {};
+      return readsynchronetline(state.synchronet, line);
+    case logformat::mystic: return readmysticline(state.mystic, line);
+    case logformat::wwiv: return readwwivline(state.wwiv, line, state.lineno);
+  }
+  return {};
+}
 /// At the end of a log: what its reader still holds is settled.
 void endformatlog(logformat format, logstate& state);
 /// Whether the log read so far is one of format's: it holds no line that

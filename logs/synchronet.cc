@@ -126,7 +126,9 @@ lineresult readfilepart(synchronetsession& session, char tag, std::string_view t
 // message packet ("downloaded QWK packet", older "ALIAS downloaded QWK
 // packet"; "Uploaded REP packet") is no file.
 lineresult readtransfer(synchronetsession& session, char tag, std::string_view text) {
-  if (tag == 'D' ? text.ends_with("downloaded QWK packet") : text == "Uploaded REP packet")
+  // Their last letter first: most lines end otherwise.
+  if (!text.empty() && text.back() == 't' &&
+      (tag == 'D' ? text.ends_with("downloaded QWK packet") : text == "Uploaded REP packet"))
     return {};
   std::string_view spaced = tag == 'D' ? " downloaded " : " uploaded ";
   std::string_view verb = spaced.substr(1);
@@ -153,8 +155,11 @@ lineresult readsynchronetline(synchronetsession& session, std::string_view line)
       session.known = true;
       return readtransfer(session, code[0], text);
     }
-    // A protocol's echo, a failed try, a file removed: no transfer.
-    if (code == "  " || code == "D!" || code == "U!" || code == "U-") return {};
+    // A protocol's echo, a connection, a logoff, a failed try, a file
+    // removed: no transfer.
+    if (code == "  " || code == "@+" || code == "@-" || code == "D!" || code == "U!" ||
+        code == "U-")
+      return {};
   }
   return speaksoftransfer(line) ? unreadable(unknowntransfer) : lineresult{};
 }

@@ -39,8 +39,9 @@ inline bool synchronetmayread(std::string_view line) {
     if ((a == '@' && b == ' ') || (a == '+' && b == '+') || (a == 'D' && b == '-') ||
         (a == 'U' && b == '+'))
       return true;
-    // A protocol's echo: three blanks and no code.
-    if (a == ' ' && b == ' ') return false;
+    // A protocol's echo (three blanks and no code), a connection (its
+    // host may be named anything) and a logoff: no transfer.
+    if ((a == ' ' && b == ' ') || (a == '@' && (b == '+' || b == '-'))) return false;
   }
   return speaksoftransfer(line);
 }
