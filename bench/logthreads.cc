@@ -1,7 +1,7 @@
 // logthreads: boardlog synchronet on a directory of daily logs with a
 // chosen number of reading threads, its lines to stdout, for the table of
 // bench/logbench. boardlog itself takes no setting and uses one thread per
-// core, at most four.
+// core, at most six.
 //
 //   logthreads N LOGDIR
 

@@ -10,9 +10,10 @@
 
 namespace {
 
-// Up to four threads: the reads take turns, and with four at once they are
-// the larger part of a year's conversion (bench/README.md).
-constexpr unsigned mostthreads = 4;
+// Up to six threads: each reads its own log at once, and with six a year's
+// conversion takes little more than reading it (bench/README.md); more pay
+// little, and each holds a buffer and a log read ahead.
+constexpr unsigned mostthreads = 6;
 
 // The inputs of a file system shared by the reading threads: inputs are
 // opened and closed one at a time, and read at once (each thread its own)
@@ -175,8 +176,10 @@ void readdailylogs(const std::vector<std::string>& paths, const dailysettings& s
   }
 
   // A ring of logs read ahead: log i goes to slot i % ahead once log
-  // i - ahead has been taken, so at most ahead logs are held at once.
-  const std::size_t ahead = 2 * threads;
+  // i - ahead has been taken, so at most ahead logs are held at once: one
+  // for each thread and two more, so no thread waits while the oldest is
+  // put in order.
+  const std::size_t ahead = threads + 2;
   sharedinputs shared(files);
   std::vector<readlog> slots(ahead);
   std::vector<bool> ready(ahead, false);

@@ -9,8 +9,9 @@
 namespace {
 
 // Large reads into one buffer: a year of daily logs is read about as fast
-// as the disk gives it.
-constexpr std::size_t buffersize = 256 * 1024;
+// as the disk gives it, the buffers of six reading threads in little
+// memory.
+constexpr std::size_t buffersize = 128 * 1024;
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 std::string_view withoutcr(std::string_view line) {

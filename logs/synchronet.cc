@@ -1,20 +1,22 @@
 #include "logs/synchronet.h"
 
-#include <vector>
+#include <array>
 
 namespace {
 
-// The words of text between blanks.
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> found;
+// The first words of text between blanks, as many as found fit; returns
+// how many there are.
+template <std::size_t most>
+std::size_t words(std::string_view text, std::array<std::string_view, most>& found) {
+  std::size_t count = 0;
   std::size_t at = 0;
-  while (at < text.size()) {
+  while (at < text.size() && count < most) {
     while (at < text.size() && text[at] == ' ') ++at;
     std::size_t start = at;
     while (at < text.size() && text[at] != ' ') ++at;
-    if (at > start) found.push_back(text.substr(start, at - start));
+    if (at > start) found[count++] = text.substr(start, at - start);
   }
-  return found;
+  return count;
 }
 
 // "09:14a": hh:mm and a or p, as 24-hour hour and minute.
@@ -31,9 +33,9 @@ bool readclock(std::string_view text, int& hour, int& minute) {
 lineresult readheader(synchronetsession& session, std::string_view text) {
   session.dated = false;
   session.user.clear();
-  std::vector<std::string_view> parts = words(text);
+  std::array<std::string_view, 5> parts;
   int hour = 0, minute = 0;
-  if (parts.size() < 5 || !readclock(parts[0], hour, minute))
+  if (words(text, parts) < 5 || !readclock(parts[0], hour, minute))
     return unreadable("a session header without its time");
   logday day{digitsvalue(parts[4], 4), monthnamed(parts[2]), digitsvalue(parts[3], 2)};
   if (parts[4].size() != 4 || !realday(day.year, day.month, day.day))
