@@ -353,7 +353,7 @@ void BM_rankingjson(benchmark::State& state) {
     table.grandtotal += user.bytes;
     table.entries.push_back(std::move(user));
   }
-  rankingheader header{"dlboard", "1.0.0", {2026, 12, 25}, reportwindowdates({2026, 12, 25})};
+  rankingheader header{"dlboard", "1.0.0", {2026, 12, 25}, makereportwindow({2026, 12, 25}).dates};
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string json = rankingjson(header, table);

@@ -1,22 +1,10 @@
 #include "bulletin/rankingjson.h"
 
-#include <chrono>
-
 #include "bulletin/percent.h"
 #include "text/cp437.h"
-#include "text/quotepath.h"
+#include "text/ownershipwarning.h"
 
 namespace {
-
-std::chrono::year_month_day chronodate(const calendardate& date) {
-  return {std::chrono::year{date.year}, std::chrono::month{static_cast<unsigned>(date.month)},
-          std::chrono::day{static_cast<unsigned>(date.day)}};
-}
-
-calendardate ofchrono(const std::chrono::year_month_day& date) {
-  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-          static_cast<int>(static_cast<unsigned>(date.day()))};
-}
 
 void appenddigits(std::string& out, int value, int width) {
   std::string digits = std::to_string(value);
@@ -79,39 +67,6 @@ void appendshare(std::string& out, float percent) {
   out += printed.substr(printed.find_first_not_of(' '));
   out += '"';
 }
-
-// A run that could not give the new file the old one's owner or group.
-std::string ownershipwarning(const ownershiplost& lost, const std::string& path) {
-  std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
-  return "Warning: " + what + " of json file not kept: " + quotepath(path) + ": " + lost.error;
-}
-
-}  // namespace
-
-windowdates reportwindowdates(const calendardate& today) {
-  using namespace std::chrono;
-  const year_month_day now = chronodate(today);
-  // The previous month's day of today's number, where that month has it.
-  const year_month_day previous = now - months{1};
-  const year_month_day first = previous.ok() ? previous : now.year() / now.month() / 1;
-  const year_month_day last = year_month_day_last{now.year(), month_day_last{now.month()}};
-  return {true, ofchrono(first), ofchrono(last)};
-}
-
-windowdates chosenwindowdates(const calendardate& today, const windowchoice& choice) {
-  using namespace std::chrono;
-  switch (choice.kind) {
-    case windowkind::month: return reportwindowdates(today);
-    case windowkind::days: {
-      int span = choice.days > 0 ? static_cast<int>(choice.days) : 1;
-      return {true, ofchrono(year_month_day{sys_days{chronodate(today)} - days{span - 1}}), today};
-    }
-    case windowkind::all: return {false, {}, today};
-  }
-  return reportwindowdates(today);
-}
-
-namespace {
 
 // The object is written a piece at a time: the part before the users,
 // each user, the end. A file of 10^5 users is then never held whole.
@@ -187,16 +142,8 @@ jsonoutcome writerankingjson(const std::string& path, const rankingheader& heade
   }
   ownershiplost lost;
   if (!commitheldreplace(replacement, outcome.error, lost)) return outcome;
-  if (lost.owner || lost.group) outcome.warnings.push_back(ownershipwarning(lost, path));
+  if (lost.owner || lost.group) outcome.warnings.push_back(ownershipwarning(lost, "json file", path));
   outcome.written = true;
   outcome.error.clear();
   return outcome;
-}
-
-int reportjsonfault(const jsonoutcome& outcome, const std::string& path, console& screen) {
-  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
-  if (outcome.written) return 0;
-  screen.errorrow("Error writing json file:: " + outcome.error);
-  screen.errorrow(detailrow(path, outcome.error));
-  return 255;
 }

@@ -8,34 +8,16 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/files.h"
 #include "tally/reportwindow.h"
 #include "tally/usertable.h"
-
-/// The dates a ranking counted, as real dates: from its first to its last
-/// day; no first day when every date counted.
-struct windowdates {
-  bool hasfrom = true;
-  calendardate from;
-  calendardate to;
-};
-
-/// The reporting window of today as dates: from today's day of the previous
-/// month (or, where that month has no such day, the first of this month)
-/// to the last day of this month.
-windowdates reportwindowdates(const calendardate& today);
-/// The dates of the window a run was asked for: the reporting window's; the
-/// days days that end today (--days); no first day, and today as the last,
-/// when every date counts (--all).
-windowdates chosenwindowdates(const calendardate& today, const windowchoice& choice);
 
 /// What the object says of the run besides the users.
 struct rankingheader {
   std::string_view program;  // "dlboard" or "ulboard"
   std::string_view version;
   calendardate today;
-  windowdates window;
+  windowdates window;  // the dates of the window the tally counted
 };
 
 /// The object, ended by LF, laid out one key a line with an indent of two:
@@ -60,8 +42,3 @@ struct jsonoutcome {
 /// as for a bulletin), written in pieces so it is never held whole.
 jsonoutcome writerankingjson(const std::string& path, const rankingheader& header, const usertable& table,
                              filesystem& files);
-
-/// Shows the warnings, then, when it was not written, "Error writing json
-/// file:: " and the system's text, and the row naming path, on the
-/// standard error stream. Returns the exit status: 0 when written, else 255.
-int reportjsonfault(const jsonoutcome& outcome, const std::string& path, console& screen);

@@ -5,7 +5,7 @@
 
 #include "bulletin/percent.h"
 #include "bulletin/row.h"
-#include "text/quotepath.h"
+#include "text/ownershipwarning.h"
 
 namespace {
 
@@ -38,13 +38,6 @@ struct rowfigures {
   std::uint32_t bar;
 };
 
-// A run that is not root could not give the new bulletin the old one's
-// owner or group: one row says which bulletin, what was lost and why.
-std::string ownershipwarning(const ownershiplost& lost, const std::string& path) {
-  std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
-  return "Warning: " + what + " of bulletin file not kept: " + quotepath(path) + ": " + lost.error;
-}
-
 bulletinoutcome failure(bulletinfault fault, std::string path, std::string error) {
   return {fault, std::move(path), std::move(error), {}};
 }
@@ -63,7 +56,7 @@ bulletinoutcome commitwaiting(std::vector<openbulletin>& waiting,
     } else if (!commitheldreplace(bulletin.replacement, error, lost)) {
       outcome = failure(bulletinfault::cannotwrite, bulletin.name, error);
     } else if (lost.owner || lost.group) {
-      warnings.push_back(ownershipwarning(lost, bulletin.name));
+      warnings.push_back(ownershipwarning(lost, "bulletin file", bulletin.name));
     }
   }
   waiting.clear();

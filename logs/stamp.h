@@ -5,21 +5,19 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/calendar.h"
+
 /// Minutes since 1 March of year 0 (proleptic Gregorian): any two stamps
 /// compare as the moments they name.
 using stamp = std::int64_t;
 
 /// A day of the calendar, as the logs write it.
-struct logday {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
+using logday = calendardate;
 
 inline constexpr stamp minutesperday = 24 * 60;
 
-/// Whether year, month and day name a real day (1 January 1 to 31 December
-/// 9999).
+/// Whether year, month and day name a real day (realdate) of the years a
+/// log can write: 1 January 1 to 31 December 9999.
 bool realday(int year, int month, int day);
 /// The stamp of hour:minute on a real day.
 stamp makestamp(logday day, int hour, int minute);

@@ -122,7 +122,7 @@ bool termtakescontrols(const char* term) {
 
 int sgrofcolour(int colour) {
   if (colour < 0 || colour > 15) return defaultsgr;
-  return (colour < 8 ? 30 : 90) + ansiofdos(colour);
+  return foregroundsgr(colour);
 }
 
 ttyconsole::ttyconsole(int terminal, int columns)

@@ -162,8 +162,8 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
   lookupfailure measuring;
-  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
-                               makereportwindow(settings.today, host.options.window),
+  const reportwindow window = makereportwindow(settings.today, host.options.window);
+  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, window,
                                build.transfertag, inputs.excluded, inputs.directories, files,
                                results.users, progress, measuring, host.lookups);
   results.linecounter = progress.linecounter;
@@ -207,8 +207,7 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   // so it is always of the same run as the bulletins; when it cannot be
   // written, the bulletins stand.
   const std::string& jsonpath = host.options.jsonpath;
-  rankingheader header{build.programname, DLBOARD_VERSION, settings.today,
-                       chosenwindowdates(settings.today, host.options.window)};
+  rankingheader header{build.programname, DLBOARD_VERSION, settings.today, window.dates};
   return reportjsonfault(writerankingjson(jsonpath, header, results.users, files), jsonpath, screen);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
 #include "text/options.h"
+#include "text/ownershipwarning.h"
 #include "text/quotepath.h"
 
 namespace {
@@ -115,11 +116,7 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
     rows.errorrow(detailrow(path, error));
     return 255;
   }
-  if (lost.owner || lost.group) {
-    std::string what = lost.owner && lost.group ? "owner and group" : lost.owner ? "owner" : "group";
-    rows.errorrow("Warning: " + what + " of transfer log not kept: " + quotepath(path) + ": " +
-                  lost.error);
-  }
+  if (lost.owner || lost.group) rows.errorrow(ownershipwarning(lost, "transfer log", path));
   for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
   return 0;
 }

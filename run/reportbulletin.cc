@@ -22,3 +22,11 @@ int reportbulletinfault(const bulletinoutcome& outcome, console& screen) {
   }
   return 255;
 }
+
+int reportjsonfault(const jsonoutcome& outcome, const std::string& path, console& screen) {
+  for (const std::string& warning : outcome.warnings) screen.errorrow(warning);
+  if (outcome.written) return 0;
+  screen.errorrow("Error writing json file:: " + outcome.error);
+  screen.errorrow(detailrow(path, outcome.error));
+  return 255;
+}

@@ -6,48 +6,10 @@
 
 #include "platform/pathstyle.h"
 #include "platform/writeall.h"
+#include "text/escape.h"
 #include "text/options.h"
 
 namespace {
-
-// Every option of the programs, as the usage text lists them.
-struct runoption {
-  knownoption known;
-  std::string_view value;  // what the usage calls its value; empty when none
-  std::string_view help;   // "%t" stands for the variant's transfer tag
-};
-
-const runoption runoptiontable[] = {
-    {{"--days", "", true}, "N", "count the last N days, today included (N from 1 to 3660)"},
-    {{"--all", "", false}, "", "count every line tagged %t, whatever its date"},
-    {{"--sizes", "", true}, "human", "write each byte figure as a size: 1023 B, 1.0 KB, 4.7 GB"},
-    {{"--json", "", true}, "FILE", "also write the ranking to FILE as JSON"},
-    {{"--help", "-h", false}, "", "show this text and exit"},
-    {{"--version", "", false}, "", "show the version and exit"},
-};
-
-std::vector<knownoption> runknownoptions() {
-  std::vector<knownoption> known;
-  for (const runoption& option : runoptiontable) known.push_back(option.known);
-  return known;
-}
-
-// A value as a message shows it, so that no byte of it can act on the
-// terminal: a byte below 32 and 127 as \xNN.
-std::string shown(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // The days of --days: decimal digits only, from fewestdays to mostdays.
 bool readdays(std::string_view text, std::uint32_t& days) {
@@ -61,43 +23,86 @@ bool readdays(std::string_view text, std::uint32_t& days) {
   return true;
 }
 
+// What each option does. No byte of a value in a message can act on the
+// terminal.
+bool takedays(runoptions& into, const std::string& value, std::string& error) {
+  if (!readdays(value, into.window.days)) {
+    error = "--days takes a number of days from 1 to 3660, not \"" + escapecontrols(value) + "\"";
+    return false;
+  }
+  into.window.kind = windowkind::days;
+  return true;
+}
+
+bool takeall(runoptions& into, const std::string&, std::string&) {
+  into.window.kind = windowkind::all;
+  return true;
+}
+
+bool takesizes(runoptions& into, const std::string& value, std::string& error) {
+  if (value != "human") {
+    error = "--sizes takes \"human\", not \"" + escapecontrols(value) + "\"";
+    return false;
+  }
+  into.sizes = sizeform::human;
+  return true;
+}
+
+bool takejson(runoptions& into, const std::string& value, std::string& error) {
+  if (value.empty()) {
+    error = "--json needs the name of the file to write";
+    return false;
+  }
+  into.jsonpath = value;
+  return true;
+}
+
+bool takehelp(runoptions& into, const std::string&, std::string&) {
+  into.help = true;
+  return true;
+}
+
+bool takeversion(runoptions& into, const std::string&, std::string&) {
+  into.version = true;
+  return true;
+}
+
+// Every option of the programs, as the usage text lists them.
+struct runoption {
+  knownoption known;
+  optiontaker<runoptions> take;
+  std::string_view value;  // what the usage calls its value; empty when none
+  std::string_view help;   // "%t" stands for the variant's transfer tag
+};
+
+const runoption runoptiontable[] = {
+    {{"--days", "", true}, takedays, "N",
+     "count the last N days, today included (N from 1 to 3660)"},
+    {{"--all", "", false}, takeall, "", "count every line tagged %t, whatever its date"},
+    {{"--sizes", "", true}, takesizes, "human",
+     "write each byte figure as a size: 1023 B, 1.0 KB, 4.7 GB"},
+    {{"--json", "", true}, takejson, "FILE", "also write the ranking to FILE as JSON"},
+    {{"--help", "-h", false}, takehelp, "", "show this text and exit"},
+    {{"--version", "", false}, takeversion, "", "show the version and exit"},
+};
+
+std::vector<optionuse<runoptions>> runoptionuses() {
+  std::vector<optionuse<runoptions>> uses;
+  for (const runoption& option : runoptiontable) uses.push_back({option.known, option.take});
+  return uses;
+}
+
 }  // namespace
 
 bool parserunoptions(std::span<const std::string> arguments, runoptions& options,
                      std::string& error) {
-  const std::vector<knownoption> known = runknownoptions();
+  const std::vector<optionuse<runoptions>> uses = runoptionuses();
   givenarguments given;
-  if (!parseoptions(arguments, known, given, error, optionrules{false})) {
-    error = shown(error);
+  if (!parseoptions(arguments, knownoptions<runoptions>(uses), given, error, optionrules{false})) {
+    error = escapecontrols(error);
     return false;
   }
-  for (const givenoption& option : given.options) {
-    if (option.name == "--help") {
-      options.help = true;
-    } else if (option.name == "--version") {
-      options.version = true;
-    } else if (option.name == "--days") {
-      if (!readdays(option.value, options.window.days)) {
-        error = "--days takes a number of days from 1 to 3660, not \"" + shown(option.value) + "\"";
-        return false;
-      }
-      options.window.kind = windowkind::days;
-    } else if (option.name == "--all") {
-      options.window.kind = windowkind::all;
-    } else if (option.name == "--sizes") {
-      if (option.value != "human") {
-        error = "--sizes takes \"human\", not \"" + shown(option.value) + "\"";
-        return false;
-      }
-      options.sizes = sizeform::human;
-    } else if (option.name == "--json") {
-      if (option.value.empty()) {
-        error = "--json needs the name of the file to write";
-        return false;
-      }
-      options.jsonpath = option.value;
-    }
-  }
+  if (!takeoptions(given, uses, options, error)) return false;
   if (given.has("--days") && given.has("--all")) {
     error = "--days and --all cannot be given together";
     return false;

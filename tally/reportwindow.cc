@@ -12,21 +12,23 @@ std::string_view part(std::string_view field, std::size_t start, std::size_t sto
   return field.substr(start, stop - start);
 }
 
-}  // namespace
-
-calendardate daysbefore(const calendardate& today, std::uint32_t days) {
-  calendardate day = today;
-  for (std::uint32_t i = 0; i < days; ++i) {
-    if (--day.day >= 1) continue;
-    if (--day.month < 1) {
-      day.month = 12;
-      --day.year;
-    }
-    day.day = static_cast<int>(daysofmonth(static_cast<std::uint32_t>(day.month),
-                                           static_cast<std::uint32_t>(day.year)));
+// The text's window as dates: from today's day of the previous month, where
+// that month has it (else from the first of this month), to the end of this
+// month.
+windowdates monthdates(const calendardate& today, const reportwindow& window) {
+  windowdates dates;
+  int previousyear = static_cast<int>(window.previousyear);
+  int previousmonth = static_cast<int>(window.previousmonth);
+  if (realdate(previousyear, previousmonth, today.day)) {
+    dates.from = {previousyear, previousmonth, today.day};
+  } else {
+    dates.from = {today.year, today.month, 1};
   }
-  return day;
+  dates.to = {today.year, today.month, daysofmonth(today.month, today.year)};
+  return dates;
 }
+
+}  // namespace
 
 reportwindow makereportwindow(const calendardate& today, const windowchoice& choice) {
   reportwindow window;
@@ -41,21 +43,27 @@ reportwindow makereportwindow(const calendardate& today, const windowchoice& cho
     window.previousmonth = window.month - 1;
     window.previousyear = window.year;
   }
-  if (choice.kind == windowkind::days) {
-    std::uint32_t days = std::clamp(choice.days, fewestdays, mostdays);
-    calendardate first = daysbefore(today, days - 1);
-    // A window that reaches back past the year 0 holds every date the log
-    // can write: its years are never negative.
-    window.first = first.year < 0 ? 0
-                                  : datekey(static_cast<std::uint32_t>(first.year),
-                                            static_cast<std::uint32_t>(first.month),
-                                            static_cast<std::uint32_t>(first.day));
-    window.last = datekey(window.year, window.month, window.day);
+  switch (choice.kind) {
+    case windowkind::month: window.dates = monthdates(today, window); break;
+    case windowkind::days: {
+      std::uint32_t days = std::clamp(choice.days, fewestdays, mostdays);
+      calendardate first = daysbefore(today, days - 1);
+      // A window that reaches back past the year 0 holds every date the log
+      // can write: its years are never negative.
+      window.first = first.year < 0 ? 0
+                                    : datekey(static_cast<std::uint32_t>(first.year),
+                                              static_cast<std::uint32_t>(first.month),
+                                              static_cast<std::uint32_t>(first.day));
+      window.last = datekey(window.year, window.month, window.day);
+      window.dates = {true, first, today};
+      break;
+    }
+    case windowkind::all: window.dates = {false, {}, today}; break;
   }
   return window;
 }
 
-bool inwindowanyform(std::string_view datefield, const reportwindow& window) {
-  return windowholds(window, parsenumber(part(datefield, 0, 2)), parsenumber(part(datefield, 3, 5)),
-                     parsenumber(part(datefield, 6, 10)));
+dateparts datefieldparts(std::string_view datefield) {
+  return {parsenumber(part(datefield, 0, 2)), parsenumber(part(datefield, 3, 5)),
+          parsenumber(part(datefield, 6, 10))};
 }

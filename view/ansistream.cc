@@ -9,8 +9,9 @@ constexpr int saucelength = 128;
 std::string rendition(const cell& c) {
   std::string sgr = "\x1b[0;";
   if (c.foreground >= 8) sgr += "1;";
+  // The bright colours as bold dark ones, as ANSI art writes them.
   sgr += std::to_string(30 + ansiofdos(c.foreground)) + ';' +
-         std::to_string(40 + ansiofdos(c.background)) + 'm';
+         std::to_string(backgroundsgr(c.background)) + 'm';
   return sgr;
 }
 

@@ -4,46 +4,78 @@
 
 namespace {
 
-const knownoption viewoptionlist[] = {
-    {"--help", "-h", false},       {"--version", "", false},     {"--plain", "", false},
-    {"--colour", "--color", false}, {"--no-xcodes", "", false},   {"--no-pipecodes", "", false},
-    {"--png", "", true},           {"--html", "", true},
-};
-
 const char* const pictureneeds = "--png needs the name of the picture to write";
 const char* const pageneeds = "--html needs the name of the page to write";
+
+bool takehelp(viewoptions& into, const std::string&, std::string&) {
+  into.help = true;
+  return true;
+}
+
+bool takeversion(viewoptions& into, const std::string&, std::string&) {
+  into.version = true;
+  return true;
+}
+
+bool takeplain(viewoptions& into, const std::string&, std::string&) {
+  into.output = viewoptions::form::plain;
+  return true;
+}
+
+bool takecolour(viewoptions& into, const std::string&, std::string&) {
+  into.output = viewoptions::form::colour;
+  return true;
+}
+
+bool takenoxcodes(viewoptions& into, const std::string&, std::string&) {
+  into.codes.xcodes = false;
+  return true;
+}
+
+bool takenopipecodes(viewoptions& into, const std::string&, std::string&) {
+  into.codes.pipecodes = false;
+  return true;
+}
+
+bool takepicture(viewoptions& into, const std::string& value, std::string& error) {
+  if (value.empty()) {
+    error = pictureneeds;
+    return false;
+  }
+  into.picture = value;
+  return true;
+}
+
+bool takepage(viewoptions& into, const std::string& value, std::string& error) {
+  if (value.empty()) {
+    error = pageneeds;
+    return false;
+  }
+  into.page = value;
+  return true;
+}
+
+const optionuse<viewoptions> viewoptionlist[] = {
+    {{"--help", "-h", false}, takehelp},
+    {{"--version", "", false}, takeversion},
+    {{"--plain", "", false}, takeplain},
+    {{"--colour", "--color", false}, takecolour},
+    {{"--no-xcodes", "", false}, takenoxcodes},
+    {{"--no-pipecodes", "", false}, takenopipecodes},
+    {{"--png", "", true}, takepicture},
+    {{"--html", "", true}, takepage},
+};
 
 }  // namespace
 
 bool readoptions(const std::vector<std::string>& arguments, viewoptions& options, std::string& error) {
   givenarguments given;
-  if (!parseoptions(arguments, viewoptionlist, given, error)) {
+  if (!parseoptions(arguments, knownoptions<viewoptions>(viewoptionlist), given, error)) {
     if (error == "--png needs a value") error = pictureneeds;
     if (error == "--html needs a value") error = pageneeds;
     return false;
   }
-  for (const givenoption& option : given.options) {
-    if (option.name == "--help") {
-      options.help = true;
-    } else if (option.name == "--version") {
-      options.version = true;
-    } else if (option.name == "--plain") {
-      options.output = viewoptions::form::plain;
-    } else if (option.name == "--colour") {
-      options.output = viewoptions::form::colour;
-    } else if (option.name == "--no-xcodes") {
-      options.codes.xcodes = false;
-    } else if (option.name == "--no-pipecodes") {
-      options.codes.pipecodes = false;
-    } else if (option.name == "--png" || option.name == "--html") {
-      bool picture = option.name == "--png";
-      if (option.value.empty()) {
-        error = picture ? pictureneeds : pageneeds;
-        return false;
-      }
-      (picture ? options.picture : options.page) = option.value;
-    }
-  }
+  if (!takeoptions(given, viewoptionlist, options, error)) return false;
   options.files = std::move(given.operands);
   if (options.help || options.version) return true;
   if (options.files.empty()) {

@@ -17,8 +17,8 @@ size_t shownlength(const screenrow& row, bool colour) {
 }  // namespace
 
 std::string sgrofcell(int foreground, int background) {
-  int fg = (foreground < 8 ? 30 : 90) + ansiofdos(foreground);
-  return "\x1b[" + std::to_string(fg) + ';' + std::to_string(40 + ansiofdos(background)) + 'm';
+  return "\x1b[" + std::to_string(foregroundsgr(foreground)) + ';' +
+         std::to_string(backgroundsgr(background)) + 'm';
 }
 
 std::string screentext(const screen& grid, bool colour) {

@@ -3,6 +3,7 @@
 #include "platform/hostfiles.h"
 #include "platform/standardoutput.h"
 #include "platform/writeall.h"
+#include "text/ownershipwarning.h"
 #include "text/quotepath.h"
 #include "view/options.h"
 #include "view/picture.h"
@@ -43,9 +44,7 @@ bool writereplaced(filesystem& files, const std::string& path, const std::string
     complain(shownname(path) + ": " + error);
     return false;
   }
-  if (lost.owner || lost.group) {
-    complain(shownname(path) + ": " + (lost.owner ? "owner" : "group") + " not kept: " + lost.error);
-  }
+  if (lost.owner || lost.group) complain(ownershipwarning(lost, "", path, warningform::aftername));
   return true;
 }
 

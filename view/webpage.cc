@@ -1,6 +1,7 @@
 #include "view/webpage.h"
 
 #include "text/cp437.h"
+#include "text/escape.h"
 #include "text/quotepath.h"
 
 namespace {
@@ -78,59 +79,9 @@ void appendescaped(std::string& out, std::string_view text) {
   }
 }
 
-void appendhex(std::string& out, unsigned char byte) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += "\\x";
-  out += hex[byte >> 4];
-  out += hex[byte & 15];
-}
-
-// The length of the UTF-8 sequence at text[at] when it is a well-formed
-// one of a character that is no control, else 0.
-size_t utf8length(std::string_view text, size_t at) {
-  unsigned char lead = static_cast<unsigned char>(text[at]);
-  size_t length;
-  unsigned minimum;
-  unsigned value;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, minimum = 0x80, value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, minimum = 0x800, value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, minimum = 0x10000, value = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    unsigned char next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = value << 6 | (next & 0x3F);
-  }
-  bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  bool c1 = value >= 0x80 && value <= 0x9F;
-  if (value < minimum || value > 0x10FFFF || surrogate || c1) return 0;
-  return length;
-}
-
 // The name as messages show it, and also every byte of it that is not part
 // of UTF-8 text (or is a C1 control) as \xNN, so the page stays UTF-8.
-std::string shownname(std::string_view name) {
-  std::string escaped = escapepath(name);
-  std::string shown;
-  for (size_t at = 0; at < escaped.size();) {
-    unsigned char c = static_cast<unsigned char>(escaped[at]);
-    size_t length = c < 0x80 ? 1 : utf8length(escaped, at);
-    if (length == 0) {
-      appendhex(shown, c);
-      ++at;
-    } else {
-      shown.append(escaped, at, length);
-      at += length;
-    }
-  }
-  return shown;
-}
+std::string shownname(std::string_view name) { return escapenonutf8(escapepath(name)); }
 
 bool blank(const cell& c) { return c.byte == ' ' || c.byte == 0; }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run/reportbulletin.h"
 #include "support/fakeconsole.h"
 #include "support/memfiles.h"
 
@@ -80,71 +81,6 @@ TEST(rankingjson, namesAreCodePage437EscapedForJson) {
     std::string json = rankingjson(demoheader, ranked({{1, 10, c.name}}));
     std::string expected = "\"rank\": 1,\n      \"name\": " + c.json + ",\n      \"bytes\": 10,";
     EXPECT_NE(json.find(expected), std::string::npos) << json;
-  }
-}
-
-TEST(reportwindowdates, fromTodaysDayLastMonthToTheEndOfThisOne) {
-  struct datecase {
-    calendardate today;
-    calendardate from;
-    calendardate to;
-  } cases[] = {
-      {{2026, 12, 25}, {2026, 11, 25}, {2026, 12, 31}},
-      {{2027, 1, 5}, {2026, 12, 5}, {2027, 1, 31}},
-      {{2026, 3, 31}, {2026, 3, 1}, {2026, 3, 31}},   // February has no 31st
-      {{2028, 3, 29}, {2028, 2, 29}, {2028, 3, 31}},  // a leap year
-      {{2100, 3, 29}, {2100, 3, 1}, {2100, 3, 31}},   // not one
-      {{2000, 3, 29}, {2000, 2, 29}, {2000, 3, 31}},  // one again
-      {{2026, 2, 10}, {2026, 1, 10}, {2026, 2, 28}},
-      {{2026, 5, 31}, {2026, 5, 1}, {2026, 5, 31}},
-      {{2026, 7, 31}, {2026, 7, 1}, {2026, 7, 31}},  // nor June
-      {{2026, 8, 31}, {2026, 7, 31}, {2026, 8, 31}},
-  };
-  for (const datecase& c : cases) {
-    windowdates window = reportwindowdates(c.today);
-    std::string what = std::to_string(c.today.year) + "-" + std::to_string(c.today.month) + "-" +
-                       std::to_string(c.today.day);
-    EXPECT_TRUE(window.hasfrom) << what;
-    EXPECT_EQ(window.from.year, c.from.year) << what;
-    EXPECT_EQ(window.from.month, c.from.month) << what;
-    EXPECT_EQ(window.from.day, c.from.day) << what;
-    EXPECT_EQ(window.to.year, c.to.year) << what;
-    EXPECT_EQ(window.to.month, c.to.month) << what;
-    EXPECT_EQ(window.to.day, c.to.day) << what;
-  }
-}
-
-TEST(chosenwindowdates, theDaysEndingTodayOrEveryDate) {
-  struct choicecase {
-    windowchoice choice;
-    calendardate today;
-    bool hasfrom;
-    calendardate from;
-    calendardate to;
-  } cases[] = {
-      {{windowkind::month, 0}, {2026, 3, 31}, true, {2026, 3, 1}, {2026, 3, 31}},
-      {{windowkind::days, 1}, {2026, 12, 25}, true, {2026, 12, 25}, {2026, 12, 25}},
-      {{windowkind::days, 30}, {2026, 12, 25}, true, {2026, 11, 26}, {2026, 12, 25}},
-      {{windowkind::days, 7}, {2027, 1, 3}, true, {2026, 12, 28}, {2027, 1, 3}},
-      {{windowkind::days, 2}, {2028, 3, 1}, true, {2028, 2, 29}, {2028, 3, 1}},
-      {{windowkind::days, 2}, {2100, 3, 1}, true, {2100, 2, 28}, {2100, 3, 1}},
-      {{windowkind::days, 366}, {2000, 12, 31}, true, {2000, 1, 1}, {2000, 12, 31}},
-      {{windowkind::days, 3660}, {2026, 12, 25}, true, {2016, 12, 18}, {2026, 12, 25}},
-      {{windowkind::all, 0}, {2026, 12, 25}, false, {}, {2026, 12, 25}},
-  };
-  for (const choicecase& c : cases) {
-    windowdates window = chosenwindowdates(c.today, c.choice);
-    std::string what = std::to_string(c.choice.days) + " days to " + std::to_string(c.today.year) + "-" +
-                       std::to_string(c.today.month) + "-" + std::to_string(c.today.day);
-    EXPECT_EQ(window.hasfrom, c.hasfrom) << what;
-    if (c.hasfrom) {
-      EXPECT_EQ(window.from.year, c.from.year) << what;
-      EXPECT_EQ(window.from.month, c.from.month) << what;
-      EXPECT_EQ(window.from.day, c.from.day) << what;
-    }
-    EXPECT_EQ(window.to.year, c.to.year) << what;
-    EXPECT_EQ(window.to.month, c.to.month) << what;
-    EXPECT_EQ(window.to.day, c.to.day) << what;
   }
 }
 

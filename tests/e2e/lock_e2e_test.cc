@@ -26,7 +26,6 @@ constexpr int bulletins = 8;
 // A tenth of a per cent each, no bar.
 constexpr lockbbs shape{users, bulletins, "0.10"};
 
-const std::string rows = lockrows(shape);
 const std::string waitedrows = lockwaitedrows(shape);
 
 TEST(lock, tenRunsAtOnceEachLeaveAWholeSet) {
@@ -37,34 +36,12 @@ TEST(lock, tenRunsAtOnceEachLeaveAWholeSet) {
   scratchdir dir;
   dir.mkdir("GRAPH");
   for (int run = 0; run < runs; ++run) makelockbbs(dir, shape, run);
-  std::vector<std::string> expected;
-  for (int run = 0; run < runs; ++run) expected.push_back(lockbulletin(shape, run));
   for (int round = 0; round < 5; ++round) {
     std::vector<startedchild> children;
     for (int run = 0; run < runs; ++run) {
       children.push_back(startchild(DLBOARD_BIN, {}, dir.path("bbs" + std::to_string(run))));
     }
-    for (int run = 0; run < runs; ++run) {
-      childresult result = waitchild(children[static_cast<std::size_t>(run)], 300);
-      EXPECT_EQ(result.status, 0) << round << " " << run;
-      EXPECT_TRUE(result.err == rows || result.err == waitedrows) << round << " " << run << "\n"
-                                                                  << result.err;
-    }
-    // The set comes whole from one run: the one that wrote last.
-    std::string first = dir.read("GRAPH/dndat1");
-    int from = -1;
-    for (int run = 0; run < runs; ++run) {
-      if (first == expected[static_cast<std::size_t>(run)]) from = run;
-    }
-    ASSERT_GE(from, 0) << "round " << round << ": dndat1 is no run's bulletin";
-    for (int k = 2; k <= bulletins; ++k) {
-      // Appended, not prepended: GCC 12 for 32-bit ARM warns falsely of an
-      // overlapping copy in "GRAPH/dndat" + std::to_string(k).
-      EXPECT_EQ(dir.read(std::string("GRAPH/dndat").append(std::to_string(k))) == first, true)
-          << "round " << round << ": dndat" << k << " is not from the run that wrote dndat1 ("
-          << from << ")";
-    }
-    EXPECT_EQ(listing(dir.path("GRAPH")).size(), static_cast<std::size_t>(bulletins));
+    ASSERT_NO_FATAL_FAILURE(checkround(children, dir, shape, round, bulletins));
   }
 }
 
@@ -106,14 +83,9 @@ TEST(lock, aRunWaitsForTheLockAndSaysSo) {
   heldlock other(graph);
   ASSERT_TRUE(other.held);
   startedchild child = startchild(DLBOARD_BIN, {}, dir.path("bbs0"));
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::string sofar;
-  while ((sofar = childerrors(child)).find("Waiting") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(sofar, "Processing download.txt [1001 ]\nSorting users.\n"
-                   "Waiting for another run to finish writing.\n");
+  EXPECT_EQ(waitforerrors(child, "Waiting"),
+            "Processing download.txt [1001 ]\nSorting users.\n"
+            "Waiting for another run to finish writing.\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // Nothing is written while it waits.
   EXPECT_EQ(listing(graph), std::vector<std::string>{});

@@ -64,17 +64,6 @@ startedchild startrun(const scratchdir& dir, int run, bool asnobody) {
                   : startchild(DLBOARD_BIN, {}, at);
 }
 
-// Waits until the child's stderr holds text, for at most a minute.
-std::string waitfor(const startedchild& child, const std::string& text) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  std::string sofar;
-  while ((sofar = childerrors(child)).find(text) == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    usleep(1000);
-  }
-  return sofar;
-}
-
 struct heldcase {
   const char* what;
   bool asnobody;  // the run is nobody's, on the 0333 directory; else root's
@@ -99,7 +88,7 @@ TEST(lockways, aRunWaitsForTheLockFileAndSaysSo) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     startedchild child = startrun(dir, 0, c.asnobody);
-    EXPECT_EQ(waitfor(child, "Waiting"),
+    EXPECT_EQ(waitforerrors(child, "Waiting"),
               "Processing download.txt [301  ]\nSorting users.\n"
               "Waiting for another run to finish writing.\n")
         << c.what;
@@ -125,31 +114,11 @@ TEST(lockways, overlappingRunsOnADirectoryTheyMayNotReadLeaveWholeSets) {
   dir.mkdir("GRAPH");
   for (int run = 0; run < runs; ++run) makelockbbs(dir, shape, run);
   givetonobody(dir);
-  std::vector<std::string> expected;
-  for (int run = 0; run < runs; ++run) expected.push_back(lockbulletin(shape, run));
   for (int round = 0; round < 4; ++round) {
     std::vector<startedchild> children;
     for (int run = 0; run < runs; ++run) children.push_back(startrun(dir, run, true));
-    for (int run = 0; run < runs; ++run) {
-      childresult result = waitchild(children[static_cast<std::size_t>(run)], 300);
-      EXPECT_EQ(result.status, 0) << round << " " << run;
-      EXPECT_TRUE(result.err == rows || result.err == waitedrows) << round << " " << run << "\n"
-                                                                  << result.err;
-    }
-    std::string first = dir.read("GRAPH/dndat1");
-    int from = -1;
-    for (int run = 0; run < runs; ++run) {
-      if (first == expected[static_cast<std::size_t>(run)]) from = run;
-    }
-    ASSERT_GE(from, 0) << "round " << round << ": dndat1 is no run's bulletin";
-    for (int k = 2; k <= 4; ++k) {
-      // Appended, not prepended: GCC 12 for 32-bit ARM warns falsely of an
-      // overlapping copy in "GRAPH/dndat" + std::to_string(k).
-      EXPECT_TRUE(dir.read(std::string("GRAPH/dndat").append(std::to_string(k))) == first)
-          << "round " << round << ": dndat" << k << " is not from the run that wrote dndat1 ("
-          << from << ")";
-    }
-    EXPECT_EQ(listing(dir.path("GRAPH")).size(), 5u) << round;  // four bulletins and the lock file
+    // Four bulletins and the lock file.
+    ASSERT_NO_FATAL_FAILURE(checkround(children, dir, shape, round, 5));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/inprocess.h"
+#include "support/memboard.h"
 #include "support/memfiles.h"
 #include "support/scratch.h"
 #include "support/tallies.h"
@@ -22,14 +23,8 @@ const calendardate today{1994, 3, 15};
 
 // A BBS in memory, its working directory /bbs; the headless console's rows
 // are captured.
-struct board {
-  memfiles files;
-  fixedclock clock{today};
-  std::string rows;
-  headlessconsole screen{[this](std::string_view row) { rows += row; }};
-  runstate state;
-
-  board() {
+struct board : memboard {
+  board() : memboard(today) {
     files.adddirectory("graph");
     files.adddirectory("files");
     files.addfile("dlpath.txt", "files/\r\n");
@@ -38,28 +33,6 @@ struct board {
   void config(std::string_view name, std::string_view rest, std::string_view head = "10") {
     write(std::string(name), std::string(head) + "\r\n" + files.absolute("log.txt") + "\r\n" +
                                  files.absolute("dlpath.txt") + "\r\n" + std::string(rest));
-  }
-  void mkdir(const std::string& name) { files.adddirectory(name); }
-  void write(const std::string& name, std::string bytes) { files.addfile(name, std::move(bytes)); }
-  std::string read(const std::string& name) const { return files.contents(name); }
-  // Removes a file, or a directory with everything in it.
-  void remove(const std::string& name) {
-    std::string path = files.absolute(name);
-    std::erase_if(files.nodes, [&path](const auto& node) {
-      return node.first == path || node.first.starts_with(path + "/");
-    });
-  }
-  void failread(const std::string& name, std::size_t at) {
-    files.failreadpath = files.absolute(name);
-    files.failreadat = at;
-  }
-  void failwrite(const std::string& name, std::size_t at, bool commit) {
-    files.failwritepath = files.absolute(name);
-    files.failwriteat = at;
-    files.failcommit = commit;
-  }
-  int run(const variant& build = downloadvariant) {
-    return runinprocess(build, screen, files, clock, state);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "run/driver.h"
 #include "support/expectedrow.h"
 #include "support/inprocess.h"
+#include "support/memboard.h"
 #include "support/memfiles.h"
 #include "support/scratch.h"
 #include "support/tallies.h"
@@ -56,13 +57,8 @@ const std::string finished = "Processing download.txt [5    ]\nSorting users.\nW
 
 // A BBS in memory on 15 March 1994, its working directory /bbs; stderr's
 // rows are captured.
-struct board {
-  memfiles files;
-  fixedclock clock{{1994, 3, 15}};
-  runstate state;
-  std::string rows;
-
-  board() {
+struct board : memboard {
+  board() : memboard({1994, 3, 15}) {
     write("graph/dndat1", oldbulletin);
     write("files/GAME.ZIP", std::string(1000, 'g'));
     write("files/S.ZIP", std::string(1000, 's'));
@@ -78,22 +74,6 @@ struct board {
                        "\r\n0\r\n1\r\nR N B C P G F X\r\n";
     write("dlboard.cfg", text);
     write("ulboard.cfg", text);
-  }
-  void write(const std::string& name, std::string bytes) { files.addfile(name, std::move(bytes)); }
-  std::string read(const std::string& name) const { return files.contents(name); }
-  void remove(const std::string& name) {
-    std::string path = files.absolute(name);
-    std::erase_if(files.nodes, [&path](const auto& node) {
-      return node.first == path || node.first.starts_with(path + "/");
-    });
-  }
-  void failread(const std::string& name, std::size_t at) {
-    files.failreadpath = files.absolute(name);
-    files.failreadat = at;
-  }
-  int run(const variant& build = downloadvariant) {
-    headlessconsole screen{[this](std::string_view text) { rows += text; }};
-    return runinprocess(build, screen, files, clock, state);
   }
 };
 

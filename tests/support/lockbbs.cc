@@ -1,6 +1,10 @@
 #include "support/lockbbs.h"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 std::string lockusername(int run, int u) {
   std::string digits = std::to_string(u);
@@ -58,4 +62,42 @@ std::string lockrows(const lockbbs& shape) { return progressrow(shape) + "Writin
 
 std::string lockwaitedrows(const lockbbs& shape) {
   return progressrow(shape) + "Waiting for another run to finish writing.\nWriting bulletin(s).\n";
+}
+
+std::string waitforerrors(const startedchild& child, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string sofar;
+  while ((sofar = childerrors(child)).find(text) == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return sofar;
+}
+
+void checkround(std::vector<startedchild>& children, const scratchdir& dir, const lockbbs& shape,
+                int round, std::size_t entries) {
+  const std::string rows = lockrows(shape);
+  const std::string waitedrows = lockwaitedrows(shape);
+  const int runs = static_cast<int>(children.size());
+  for (int run = 0; run < runs; ++run) {
+    childresult result = waitchild(children[static_cast<std::size_t>(run)], 300);
+    EXPECT_EQ(result.status, 0) << round << " " << run;
+    EXPECT_TRUE(result.err == rows || result.err == waitedrows) << round << " " << run << "\n"
+                                                                << result.err;
+  }
+  // The set comes whole from one run: the one that wrote last.
+  std::string first = dir.read("GRAPH/dndat1");
+  int from = -1;
+  for (int run = 0; run < runs; ++run) {
+    if (first == lockbulletin(shape, run)) from = run;
+  }
+  ASSERT_GE(from, 0) << "round " << round << ": dndat1 is no run's bulletin";
+  for (int k = 2; k <= shape.bulletins; ++k) {
+    // Appended, not prepended: GCC 12 for 32-bit ARM warns falsely of an
+    // overlapping copy in "GRAPH/dndat" + std::to_string(k).
+    EXPECT_TRUE(dir.read(std::string("GRAPH/dndat").append(std::to_string(k))) == first)
+        << "round " << round << ": dndat" << k << " is not from the run that wrote dndat1 ("
+        << from << ")";
+  }
+  EXPECT_EQ(listing(dir.path("GRAPH")).size(), entries) << round;
 }

@@ -3,8 +3,11 @@
 // links to one directory GRAPH, each BBS with users of its own, so that a
 // bulletin shows which run wrote it.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include "support/childrun.h"
 #include "support/scratch.h"
 
 /// The shape of every BBS of one test: its users (each downloads one file
@@ -27,3 +30,15 @@ std::string lockbulletin(const lockbbs& shape, int run);
 /// The console rows of a run that did not wait, and of one that did.
 std::string lockrows(const lockbbs& shape);
 std::string lockwaitedrows(const lockbbs& shape);
+
+/// Waits until the child's stderr holds text, for at most a minute. Returns
+/// what it holds by then.
+std::string waitforerrors(const startedchild& child, const std::string& text);
+/// Waits for the runs of one round (children, BBS number i the i-th) on the
+/// BBSes of shape in dir and checks what they did: each ended with status 0
+/// and the rows of a run that waited or did not, and the bulletins in GRAPH
+/// are the whole set of one run, beside which GRAPH holds entries entries in
+/// all. round names the round in a failure; the first bulletin being no
+/// run's is a fatal one.
+void checkround(std::vector<startedchild>& children, const scratchdir& dir, const lockbbs& shape,
+                int round, std::size_t entries);

@@ -146,9 +146,9 @@ TEST(inwindow, theLastDaysEndToday) {
   }
   // A year too large for the key is outside too.
   const reportwindow week = makereportwindow({2024, 3, 1}, {windowkind::days, 7});
-  EXPECT_TRUE(windowholds(week, 3, 1, 2024));
-  EXPECT_FALSE(windowholds(week, 3, 1, 2024 + (1u << 22)));
-  EXPECT_FALSE(windowholds(week, 3, 1, 2024 + (1u << 23)));
+  EXPECT_TRUE(inwindow(week, 3, 1, 2024));
+  EXPECT_FALSE(inwindow(week, 3, 1, 2024 + (1u << 22)));
+  EXPECT_FALSE(inwindow(week, 3, 1, 2024 + (1u << 23)));
 }
 
 TEST(inwindow, allTakesEveryDateAndWhatIsNoDate) {
@@ -174,10 +174,10 @@ TEST(datekey, ordersEveryRealDateAsTheCalendarDoes) {
   for (std::uint32_t year = 1900; year < 2300; ++year) {
     for (std::uint32_t month = 1; month <= 13; ++month) {
       for (std::uint32_t day = 0; day <= 32; ++day) {
-        if (!realdate(month, day, year)) continue;
+        calendardate today{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+        if (!realdate(today.year, today.month, today.day)) continue;
         std::uint64_t key = datekey(year, month, day);
         EXPECT_GT(key, previous) << year << "-" << month << "-" << day;
-        calendardate today{static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
         calendardate before = daysbefore(today, 1);
         EXPECT_TRUE(before.year == last.year && before.month == last.month &&
                     before.day == last.day)
@@ -191,24 +191,68 @@ TEST(datekey, ordersEveryRealDateAsTheCalendarDoes) {
   EXPECT_EQ(days, 146097);  // the days of 400 Gregorian years
 }
 
-struct beforecase {
-  calendardate today;
-  std::uint32_t days;
-  calendardate first;
-};
-
-TEST(daysbefore, stepsBackOverMonthsYearsAndLeapDays) {
-  const beforecase cases[] = {
-      {{2024, 3, 1}, 0, {2024, 3, 1}},     {{2024, 3, 1}, 1, {2024, 2, 29}},
-      {{2023, 3, 1}, 1, {2023, 2, 28}},    {{2100, 3, 1}, 1, {2100, 2, 28}},
-      {{2000, 3, 1}, 1, {2000, 2, 29}},    {{2025, 1, 1}, 1, {2024, 12, 31}},
-      {{2024, 12, 31}, 365, {2024, 1, 1}}, {{2026, 12, 25}, 3659, {2016, 12, 18}},
+TEST(windowdates, fromTodaysDayLastMonthToTheEndOfThisOne) {
+  struct datecase {
+    calendardate today;
+    calendardate from;
+    calendardate to;
+  } cases[] = {
+      {{2026, 12, 25}, {2026, 11, 25}, {2026, 12, 31}},
+      {{2027, 1, 5}, {2026, 12, 5}, {2027, 1, 31}},
+      {{2026, 3, 31}, {2026, 3, 1}, {2026, 3, 31}},   // February has no 31st
+      {{2028, 3, 29}, {2028, 2, 29}, {2028, 3, 31}},  // a leap year
+      {{2100, 3, 29}, {2100, 3, 1}, {2100, 3, 31}},   // not one
+      {{2000, 3, 29}, {2000, 2, 29}, {2000, 3, 31}},  // one again
+      {{2026, 2, 10}, {2026, 1, 10}, {2026, 2, 28}},
+      {{2026, 5, 31}, {2026, 5, 1}, {2026, 5, 31}},
+      {{2026, 7, 31}, {2026, 7, 1}, {2026, 7, 31}},  // nor June
+      {{2026, 8, 31}, {2026, 7, 31}, {2026, 8, 31}},
   };
-  for (const beforecase& c : cases) {
-    calendardate first = daysbefore(c.today, c.days);
-    EXPECT_EQ(first.year, c.first.year) << c.days;
-    EXPECT_EQ(first.month, c.first.month) << c.days;
-    EXPECT_EQ(first.day, c.first.day) << c.days;
+  for (const datecase& c : cases) {
+    windowdates window = makereportwindow(c.today).dates;
+    std::string what = std::to_string(c.today.year) + "-" + std::to_string(c.today.month) + "-" +
+                       std::to_string(c.today.day);
+    EXPECT_TRUE(window.hasfrom) << what;
+    EXPECT_EQ(window.from.year, c.from.year) << what;
+    EXPECT_EQ(window.from.month, c.from.month) << what;
+    EXPECT_EQ(window.from.day, c.from.day) << what;
+    EXPECT_EQ(window.to.year, c.to.year) << what;
+    EXPECT_EQ(window.to.month, c.to.month) << what;
+    EXPECT_EQ(window.to.day, c.to.day) << what;
+  }
+}
+
+TEST(windowdates, theDaysEndingTodayOrEveryDate) {
+  struct choicecase {
+    windowchoice choice;
+    calendardate today;
+    bool hasfrom;
+    calendardate from;
+    calendardate to;
+  } cases[] = {
+      {{windowkind::month, 0}, {2026, 3, 31}, true, {2026, 3, 1}, {2026, 3, 31}},
+      {{windowkind::days, 1}, {2026, 12, 25}, true, {2026, 12, 25}, {2026, 12, 25}},
+      {{windowkind::days, 30}, {2026, 12, 25}, true, {2026, 11, 26}, {2026, 12, 25}},
+      {{windowkind::days, 7}, {2027, 1, 3}, true, {2026, 12, 28}, {2027, 1, 3}},
+      {{windowkind::days, 2}, {2028, 3, 1}, true, {2028, 2, 29}, {2028, 3, 1}},
+      {{windowkind::days, 2}, {2100, 3, 1}, true, {2100, 2, 28}, {2100, 3, 1}},
+      {{windowkind::days, 366}, {2000, 12, 31}, true, {2000, 1, 1}, {2000, 12, 31}},
+      {{windowkind::days, 3660}, {2026, 12, 25}, true, {2016, 12, 18}, {2026, 12, 25}},
+      {{windowkind::all, 0}, {2026, 12, 25}, false, {}, {2026, 12, 25}},
+  };
+  for (const choicecase& c : cases) {
+    windowdates window = makereportwindow(c.today, c.choice).dates;
+    std::string what = std::to_string(c.choice.days) + " days to " + std::to_string(c.today.year) + "-" +
+                       std::to_string(c.today.month) + "-" + std::to_string(c.today.day);
+    EXPECT_EQ(window.hasfrom, c.hasfrom) << what;
+    if (c.hasfrom) {
+      EXPECT_EQ(window.from.year, c.from.year) << what;
+      EXPECT_EQ(window.from.month, c.from.month) << what;
+      EXPECT_EQ(window.from.day, c.from.day) << what;
+    }
+    EXPECT_EQ(window.to.year, c.to.year) << what;
+    EXPECT_EQ(window.to.month, c.to.month) << what;
+    EXPECT_EQ(window.to.day, c.to.day) << what;
   }
 }
 

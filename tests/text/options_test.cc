@@ -79,4 +79,48 @@ TEST(argumentlist, takesTheArgumentsAfterTheProgramName) {
   EXPECT_EQ(argumentlist(3, argv), (std::vector<std::string>{"--all", "7"}));
 }
 
+// A program's settings for the loop's test: the options taken, in order.
+struct takensettings {
+  std::string taken;
+};
+
+bool takedays(takensettings& into, const std::string& value, std::string& error) {
+  if (value == "0") {
+    error = "--days takes no 0";
+    return false;
+  }
+  into.taken += "days " + value + ", ";
+  return true;
+}
+
+bool takeall(takensettings& into, const std::string&, std::string&) {
+  into.taken += "all, ";
+  return true;
+}
+
+const optionuse<takensettings> uses[] = {
+    {{"--days", "", true}, takedays},
+    {{"--all", "", false}, takeall},
+};
+
+TEST(takeoptions, handsEachOptionToItsUseInTheOrderGiven) {
+  const optioncase cases[] = {
+      {{}, ""},
+      {{"--all", "--days", "7"}, "all, days 7, "},
+      {{"--days=7", "x", "--all"}, "days 7, all, "},
+      {{"--all", "--days", "0"}, "error: --days takes no 0 after all, "},
+      {{"--days", "0", "--all"}, "error: --days takes no 0 after "},
+  };
+  for (const optioncase& c : cases) {
+    givenarguments given;
+    std::string error;
+    ASSERT_TRUE(parseoptions(c.arguments, knownoptions<takensettings>(uses), given, error));
+    takensettings settings;
+    std::string taken = takeoptions(given, uses, settings, error)
+                            ? settings.taken
+                            : "error: " + error + " after " + settings.taken;
+    EXPECT_EQ(taken, c.expected) << ::testing::PrintToString(c.arguments);
+  }
+}
+
 }  // namespace
