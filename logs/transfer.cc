@@ -48,16 +48,4 @@ bool speaksoftransfer(std::string_view text) {
   return false;
 }
 
-lineresult unreadable(std::string_view reason) {
-  lineresult result;
-  result.what = lineresult::kind::unreadable;
-  result.reason = reason;
-  return result;
-}
 
-lineresult transferred(const transfer& item) {
-  lineresult result;
-  result.what = lineresult::kind::transfer;
-  result.item = item;
-  return result;
-}

@@ -48,9 +48,20 @@ struct lineresult {
 
 /// The result of a line that looked like a transfer but could not be read,
 /// for reason (a fixed text).
-lineresult unreadable(std::string_view reason);
-/// The result of a line that is the transfer item.
-lineresult transferred(const transfer& item);
+inline lineresult unreadable(std::string_view reason) {
+  lineresult result;
+  result.what = lineresult::kind::unreadable;
+  result.reason = reason;
+  return result;
+}
+/// The result of a line that is the transfer item. Inline: it runs for
+/// every transfer, and its item is put straight in place.
+inline lineresult transferred(const transfer& item) {
+  lineresult result;
+  result.what = lineresult::kind::transfer;
+  result.item = item;
+  return result;
+}
 
 /// A name as it stands in a log, blanks at either end dropped.
 std::string_view trimmed(std::string_view text);
