@@ -5,6 +5,7 @@
 #include "logs/dailylogs.h"
 #include "logs/logfile.h"
 #include "logs/logreader.h"
+#include "logs/nodelogs.h"
 #include "logs/timeorder.h"
 #include "logs/transferline.h"
 #include "platform/pathstyle.h"
@@ -186,13 +187,7 @@ struct converter {
       // cannot be read whole is written.
       if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
       if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
-      counts.downloads += log.downloads;
-      counts.uploads += log.uploads;
-      counts.notunderstood += log.notunderstood;
-      for (const readlog::problem& each : log.problems)
-        if (counts.shown.size() < shownlines)
-          counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(each.lineno) +
-                                 ": " + std::string(each.reason));
+      count(path, log);
       std::size_t start = 0;
       for (const readlog::run& run : log.runs) {
         orderline(order, run.when, std::string_view(log.bytes).substr(start, run.end - start), give);
@@ -206,67 +201,39 @@ struct converter {
     return whole;
   }
 
+  // A log's counts and first lines not understood.
+  void count(const std::string& path, const readlog& log) {
+    counts.downloads += log.downloads;
+    counts.uploads += log.uploads;
+    counts.notunderstood += log.notunderstood;
+    for (const readlog::problem& each : log.problems)
+      if (counts.shown.size() < shownlines)
+        counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(each.lineno) +
+                               ": " + std::string(each.reason));
+  }
+
   // Mystic's nodes, each in time order already: all read at once, the
   // oldest next transfer of any node given out first (the first node's on
   // equal stamps).
-  struct node {
-    const foundlog* log = nullptr;
-    logfile file;
-    logstate state;
-    heldtransfer next;
-    bool has = false;
-    bool done = false;
-  };
-
-  // Reads node on to its next transfer to write, or its end.
-  bool advance(node& each, std::size_t& finished, std::size_t total) {
-    each.has = false;
-    std::string_view line;
-    while (!each.done) {
-      logstatus status = readlogline(each.file, line);
-      if (status == logstatus::end) {
-        each.done = true;
-        closelogfile(each.file);
-        if (!formatknown(settings.format, each.state)) return unknownlog(each.log->path);
-        ++counts.logsread;
-        showprogress(++finished, total);
-        break;
-      }
-      if (status == logstatus::error) return readerror(each.log->path, each.file.error);
-      each.state.lineno = each.file.lineno;
-      each.state.offset = logoffset(each.file);
-      if (status == logstatus::toolong) {
-        notunderstood(each.log->path, each.file.lineno,
-                      "a line longer than any the package writes");
-        continue;
-      }
-      lineresult result = readformatline(settings.format, each.state, line);
-      if (take(each.log->path, each.file.lineno, result)) {
-        each.next.hold(result.item);
-        each.has = true;
-        break;
-      }
-    }
-    return true;
-  }
-
-  bool merge(std::vector<node>& nodes) {
+  bool readnodes(const std::vector<foundlog>& logs, std::vector<logfile>& nodes) {
+    nodesettings reading{{settings.format, std::nullopt}, settings.threads};
+    if (settings.since) reading.piece.since = since;
     std::size_t finished = 0;
-    std::string line;
-    for (node& each : nodes)
-      if (!advance(each, finished, nodes.size())) return false;
-    for (;;) {
-      node* oldest = nullptr;
-      for (node& each : nodes)
-        if (each.has && (!oldest || each.next.when < oldest->next.when)) oldest = &each;
-      if (!oldest) return true;
-      line.clear();
-      appendtransferline(line, oldest->next.view(), dates);
-      emit(line);
-      if (!advance(*oldest, finished, nodes.size())) return false;
-    }
+    return readnodelogs(
+        nodes, reading, files,
+        [&](std::size_t i, const readlog& piece) {
+          const std::string& path = logs[i].path;
+          if (piece.result == readlog::outcome::readfailed) return readerror(path, piece.error);
+          if (piece.result == readlog::outcome::unknown) return unknownlog(path);
+          count(path, piece);
+          if (piece.ended) {
+            ++counts.logsread;
+            showprogress(++finished, logs.size());
+          }
+          return true;
+        },
+        [this](std::string_view lines) { emit(lines); });
   }
-
 };
 
 // The logs found once each: a file given again (by another path, a link,
@@ -377,23 +344,22 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   if (settings.format == logformat::mystic) {
     // Every node is read at once: each is opened, and known, before a line
     // is written.
-    std::vector<converter::node> nodes(logs.size());
+    std::vector<logfile> nodes(logs.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
       inputfailure failure;
-      if (!openlogfile(nodes[i].file, files, logs[i].path, failure)) {
+      if (!openlogfile(nodes[i], files, logs[i].path, failure)) {
         rows.errorrow("Error opening log");
         rows.errorrow(detailrow(logs[i].path, failure.error));
         return 255;
       }
       std::string error;
-      logs[i].identity = files.inputidentity(nodes[i].file.handle, error);
+      logs[i].identity = files.inputidentity(nodes[i].handle, error);
     }
     std::vector<std::size_t> twice;
     keeponce(logs, rows, &twice);
     for (std::size_t i = twice.size(); i-- > 0;)
       nodes.erase(nodes.begin() + static_cast<long>(twice[i]));
-    for (std::size_t i = 0; i < logs.size(); ++i) nodes[i].log = &logs[i];
-    read = run.merge(nodes);
+    read = run.readnodes(logs, nodes);
   } else {
     if (!orderdaily(logs, settings.format, files, rows)) return 255;
     read = run.readdaily(logs);

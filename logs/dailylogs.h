@@ -13,44 +13,9 @@
 #include <vector>
 
 #include "logs/logformat.h"
-#include "logs/logreader.h"
+#include "logs/logpiece.h"
 #include "logs/stamp.h"
-#include "logs/transferline.h"
 #include "platform/files.h"
-
-/// One log read whole.
-struct readlog {
-  /// The lines of a run of transfers of one stamp, one after another in
-  /// bytes, up to end.
-  struct run {
-    stamp when = 0;
-    std::size_t end = 0;
-  };
-  /// A line not understood: where, and why (a fixed text).
-  struct problem {
-    std::uint64_t lineno = 0;
-    std::string_view reason;
-  };
-  enum class outcome { read, notopened, readfailed, unknown };
-
-  /// read; notopened or readfailed with error; unknown when it holds lines
-  /// but none of the package's shapes (another package's log, a version
-  /// not known).
-  outcome result = outcome::read;
-  std::string error;  // the system's reason when not read
-  std::vector<run> runs;
-  std::string bytes;
-  std::vector<problem> problems;  // the first few, by line
-  std::uint64_t notunderstood = 0;
-  std::uint64_t downloads = 0;
-  std::uint64_t uploads = 0;
-  /// Where the reading ended: the offset after the last line, and the
-  /// session its reader still holds open.
-  logstate state;
-};
-
-/// The most problems a readlog keeps: as many as the rows at the end show.
-inline constexpr std::size_t keptproblems = 10;
 
 /// How logs are read.
 struct dailysettings {
@@ -61,6 +26,10 @@ struct dailysettings {
   /// session); empty: every log from its start, with nothing open.
   std::vector<logstate> from;
 };
+
+/// How many threads read logs: asked, or with 0 as many as pay (one per
+/// processor, up to six), never more than there are logs.
+unsigned readingthreads(unsigned asked, std::size_t logs);
 
 /// Reads every log of paths, giving each to take in the order of paths
 /// (its readlog may be changed; it is reused afterwards); a take that

@@ -2,34 +2,47 @@
 
 namespace {
 
+// The day of a stamp's date part, whose text is date: the one read last
+// again, or counted out anew.
+bool dayofdate(mysticsession& session, std::string_view date, const logday& day, stamp& start) {
+  if (date.size() != session.datelength ||
+      std::string_view(session.datetext, session.datelength) != date) {
+    date.copy(session.datetext, sizeof session.datetext);
+    session.datelength = date.size();
+    session.datereal = realday(day.year, day.month, day.day);
+    if (session.datereal) session.day = makestamp(day, 0, 0);
+  }
+  start = session.day;
+  return session.datereal;
+}
+
 // The stamp at the start of line, and the text after it and its blank.
 // dated is false when the line has a stamp's shape but its date or time is
 // none; the text is still given. False when the line has no stamp at all.
-bool readstamp(std::string_view line, bool& dated, stamp& when, std::string_view& text) {
-  logday day;
+bool readstamp(mysticsession& session, std::string_view line, bool& dated, stamp& when,
+               std::string_view& text) {
+  std::string_view date;
   std::string_view clock;
+  int second = 0;
+  int shape = 0;
   if (line.size() >= 18 && line[3] == ' ' && line[6] == ' ' && line[11] == ' ' &&
       line[14] == ':' && line[17] == ' ') {
-    // "Jan 06 2013 09:14"
-    day = {digitsvalue(line.substr(7, 4), 4), monthnamed(line.substr(0, 3)),
-           digitsvalue(line.substr(4, 2), 2)};
+    shape = 1;  // "Jan 06 2013 09:14"
+    date = line.substr(0, 11);
     clock = line.substr(12, 5);
     text = line.substr(18);
   } else if (line.size() >= 20 && line[4] == '.' && line[7] == '.' && line[10] == ' ' &&
              line[13] == ':' && line[16] == ':' && line[19] == ' ') {
     // "2025.05.10 20:14:42" (1.12 on): the seconds are no part of a stamp.
-    day = {digitsvalue(line.substr(0, 4), 4), digitsvalue(line.substr(5, 2), 2),
-           digitsvalue(line.substr(8, 2), 2)};
+    shape = 2;
+    date = line.substr(0, 10);
     clock = line.substr(11, 5);
-    int second = digitsvalue(line.substr(17, 2), 2);
-    if (second < 0 || second > 59) day = {};
+    second = digitsvalue(line.substr(17, 2), 2);
     text = line.substr(20);
   } else if (line.size() >= 15 && line[2] == '/' && line[5] == '/' && line[8] == ' ' &&
              line[11] == ':' && line[14] == ' ') {
-    // "01/06/13 09:14"
-    int year = digitsvalue(line.substr(6, 2), 2);
-    day = {year < 0 ? -1 : fullyear(year), digitsvalue(line.substr(0, 2), 2),
-           digitsvalue(line.substr(3, 2), 2)};
+    shape = 3;  // "01/06/13 09:14"
+    date = line.substr(0, 8);
     clock = line.substr(9, 5);
     text = line.substr(15);
   } else {
@@ -37,9 +50,26 @@ bool readstamp(std::string_view line, bool& dated, stamp& when, std::string_view
   }
   int hour = digitsvalue(clock.substr(0, 2), 2);
   int minute = digitsvalue(clock.substr(3, 2), 2);
-  dated = realday(day.year, day.month, day.day) && hour >= 0 && hour <= 23 && minute >= 0 &&
-          minute <= 59;
-  if (dated) when = makestamp(day, hour, minute);
+  dated = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+  if (!dated) return true;
+  logday day;
+  if (date.size() != session.datelength ||
+      std::string_view(session.datetext, session.datelength) != date) {
+    if (shape == 1) {
+      day = {digitsvalue(line.substr(7, 4), 4), monthnamed(line.substr(0, 3)),
+             digitsvalue(line.substr(4, 2), 2)};
+    } else if (shape == 2) {
+      day = {digitsvalue(line.substr(0, 4), 4), digitsvalue(line.substr(5, 2), 2),
+             digitsvalue(line.substr(8, 2), 2)};
+    } else {
+      int year = digitsvalue(line.substr(6, 2), 2);
+      day = {year < 0 ? -1 : fullyear(year), digitsvalue(line.substr(0, 2), 2),
+             digitsvalue(line.substr(3, 2), 2)};
+    }
+  }
+  stamp start = 0;
+  dated = dayofdate(session, date, day, start);
+  if (dated) when = start + hour * 60 + minute;
   return true;
 }
 
@@ -114,7 +144,7 @@ lineresult readmysticline(mysticsession& session, std::string_view line) {
   bool dated = false;
   stamp when = 0;
   std::string_view text;
-  if (!readstamp(line, dated, when, text))
+  if (!readstamp(session, line, dated, when, text))
     return speaksoftransfer(line) ? unreadable(unknowntransfer) : lineresult{};
   session.known = true;
   lineresult result;

@@ -15,6 +15,12 @@
 struct mysticsession {
   std::string user;
   bool known = false;  // a line of a Mystic log's own shapes was read
+  /// The date of the stamp read last, as the line wrote it, and its day:
+  /// the lines of a day are not counted out again.
+  char datetext[12] = {};
+  std::size_t datelength = 0;
+  bool datereal = false;
+  stamp day = 0;
 };
 
 /// Reads one line (without its line end) of a Mystic log into session: a

@@ -1,4 +1,5 @@
 #include "logs/convertlogs.h"
+#include "logs/nodelogs.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,52 @@ TEST(convertlogs, creditsWwivTransfersHeldForALaterLineInTimeOrder) {
             "(D),Mary,01-06-2025,09:20,two.zip\r\n");
   EXPECT_EQ(run.rows, hostform("Written 3 downloads and 0 uploads from 1 log; 1 line not understood\n"
                                "  \"gfiles\\250106.log\" line 14: a transfer that two sessions could own\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(convertlogs, mergesMysticNodesLongerThanAPieceOnEveryThreadCount) {
+  // Two nodes taking turns by the minute, each more pieces long; the third
+  // on the first's minutes comes after it on each.
+  memfiles files;
+  std::string one = "Jan 06 2013 00:00 Joe logged in\n", two = "Jan 06 2013 00:00 Mary logged in\n",
+              three = "Jan 06 2013 00:00 Ann logged in\n", expected;
+  auto stampof = [](int minute) {
+    std::string hh = std::to_string(100 + minute / 60 % 24).substr(1);
+    std::string mm = std::to_string(100 + minute % 60).substr(1);
+    return "Jan " + std::to_string(106 + minute / 1440).substr(1) + " 2013 " + hh + ":" + mm;
+  };
+  auto logged = [](int minute) {
+    std::string hh = std::to_string(100 + minute / 60 % 24).substr(1);
+    std::string mm = std::to_string(100 + minute % 60).substr(1);
+    return "01-" + std::to_string(106 + minute / 1440).substr(1) + "-2013," + hh + ":" + mm;
+  };
+  for (int i = 0; i < 2 * static_cast<int>(piecetransfers) + 100; ++i) {
+    int minute = 2 * i;
+    one += stampof(minute) + " Downloaded: a" + std::to_string(i) + ".zip\n";
+    two += stampof(minute + 1) + " Downloaded: b" + std::to_string(i) + ".zip\n";
+    expected += "(D),Joe," + logged(minute) + ",a" + std::to_string(i) + ".zip\r\n";
+    if (i % 1000 == 0) {
+      three += stampof(minute) + " Uploaded: c" + std::to_string(i) + ".zip to Main\n";
+      expected += "(U),Ann," + logged(minute) + ",c" + std::to_string(i) + ".zip\r\n";
+    }
+    expected += "(D),Mary," + logged(minute + 1) + ",b" + std::to_string(i) + ".zip\r\n";
+  }
+  files.addfile("/bbs/mystic/node1.log", one);
+  files.addfile("/bbs/mystic/node2.log", two);
+  files.addfile("/bbs/mystic/node3.log", three + "Jan 06 2013 00:00 Downloaded: x,y.zip\n");
+  for (unsigned threads : {1u, 2u, 4u}) {
+    conversion run = convert(files, logformat::mystic, {"mystic"}, std::nullopt, threads);
+    EXPECT_EQ(run.status, 0) << threads;
+    EXPECT_TRUE(run.out == expected) << threads;
+    EXPECT_EQ(run.rows, "Written " + std::to_string(2 * (2 * piecetransfers + 100)) +
+                            " downloads and 5 uploads from 3 logs; 1 line not understood\n"
+                            "  \"mystic/node3.log\" line 7: a comma in the file name\n")
+        << threads;
+    EXPECT_EQ(files.openinputs(), 0u) << threads;
+  }
 }
 
 }  // namespace
