@@ -142,7 +142,6 @@ void checklogreader(const std::uint8_t* data, std::size_t size, logformat format
   bool known = ref.known || !referenceanylines(lines);
   fuzzcheck(real.size() == expected.size(), "one result per line");
   for (std::size_t i = 0; i < real.size(); ++i) {
-    if (real[i] != expected[i].text) fprintf(stderr, "line %zu: [%s] real [%s] ref [%s]\n", i + 1, lines[i].c_str(), real[i].c_str(), expected[i].text.c_str());
     fuzzcheck(real[i] == expected[i].text, "each line read as the reference reads it");
     if (expected[i].text == "?") ++notunderstood;
     if (expected[i].text.size() > 1) transfers.push_back({expected[i].minutes, expected[i].text});

@@ -109,15 +109,7 @@ struct converter {
   std::string writeerror;
   bool writefailed = false;
   timeorder order;
-  datecache dates;
   stamp since = 0;
-
-  void notunderstood(const std::string& path, std::uint64_t lineno, std::string_view reason) {
-    ++counts.notunderstood;
-    if (counts.shown.size() < shownlines)
-      counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(lineno) + ": " +
-                      std::string(reason));
-  }
 
   void flushout() {
     if (out.empty() || writefailed) return;
@@ -128,24 +120,6 @@ struct converter {
   void emit(std::string_view line) {
     out += line;
     if (out.size() >= outputpiece) flushout();
-  }
-
-  // A line read: a transfer is checked and taken in, a line not understood
-  // noted. Returns true with the transfer when it is to be written.
-  bool take(const std::string& path, std::uint64_t lineno, lineresult& result) {
-    if (result.what == lineresult::kind::unreadable) {
-      notunderstood(path, lineno, result.reason);
-      return false;
-    }
-    if (result.what != lineresult::kind::transfer) return false;
-    if (settings.since && result.item.when < since) return false;
-    std::string_view why = unwritable(result.item);
-    if (!why.empty()) {
-      notunderstood(path, lineno, why);
-      return false;
-    }
-    ++(result.item.tag == 'D' ? counts.downloads : counts.uploads);
-    return true;
   }
 
   // A log of lines none of which is of the package's shapes.
@@ -337,7 +311,7 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   counts = {};
   std::vector<foundlog> logs;
   if (!findlogs(settings, files, rows, logs)) return 255;
-  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, {}, 0};
+  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, 0};
   if (settings.since) run.since = makestamp(*settings.since, 0, 0);
 
   bool read = true;
