@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
   }
   lookupsettings lookups;
   lookups.threads = static_cast<unsigned>(threads);
-  return boardrun(downloadvariant, {}, lookups);
+  return runonsystem(downloadvariant, {}, lookups);
 }

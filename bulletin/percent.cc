@@ -58,6 +58,19 @@ binary roundto(wide value, bool sticky, int exp, int bits) {
   return {static_cast<std::uint64_t>(kept), exp + drop};
 }
 
+// The magnitude of a finite float as sig × 2^exp: its significand with the
+// hidden bit where it has one, and its exponent.
+binary floatparts(float value) {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t field = (bits >> 23) & 0xFF;
+  binary parts{bits & 0x7FFFFF, -149};  // subnormal
+  if (field != 0) {
+    parts.sig |= 0x800000;
+    parts.exp = static_cast<int>(field) - 150;
+  }
+  return parts;
+}
+
 // The double nearest 0.2 is 0x1999999999999A × 2^-55.
 constexpr std::uint64_t fifthsig = 0x1999999999999AULL;
 constexpr int fifthexp = -55;
@@ -126,15 +139,8 @@ void appendpercent(std::string& out, float percent) {
   } else if (std::isinf(percent)) {
     text += "inf";
   } else {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(percent);
-    std::uint32_t field = (bits >> 23) & 0xFF;
-    std::uint64_t m = bits & 0x7FFFFF;
-    int e = -149;  // subnormal
-    if (field != 0) {
-      m |= 0x800000;
-      e = static_cast<int>(field) - 150;
-    }
-    std::string digits = hundredths(m, e);
+    binary parts = floatparts(percent);
+    std::string digits = hundredths(parts.sig, parts.exp);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
     text.append(digits, 0, digits.size() - 2);
     text += '.';
@@ -148,15 +154,8 @@ std::uint32_t barlength(float percent) {
   if (!(percent > 0.0f)) return 0;  // also a negative or undefined share
   // A share past 100% (bytes above grandtotal) still gets the full bar only.
   if (std::isinf(percent)) return 20;
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(percent);
-  std::uint32_t field = (bits >> 23) & 0xFF;
-  std::uint64_t m = bits & 0x7FFFFF;
-  int e = -149;  // subnormal
-  if (field != 0) {
-    m |= 0x800000;
-    e = static_cast<int>(field) - 150;
-  }
-  binary product = roundto(wide{m} * fifthsig, false, e + fifthexp, 64);
+  binary parts = floatparts(percent);
+  binary product = roundto(wide{parts.sig} * fifthsig, false, parts.exp + fifthexp, 64);
   if (product.exp >= -1) return 20;  // the product alone is 2^62 or more
   // A product below 2^-65, half the spacing of the numbers just above 0.5,
   // leaves the sum at 0.5.

@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lookups.threads = 1;
   runhost host{screen, files, clock, lookups};
   runstate state;
-  int status = runboard(downloadvariant, host, state);
+  int status = runprogram(downloadvariant, host, state);
   screen.finish();
 
   fuzzcheck(files.openoutputs() == 0, "no bulletin left half done");

@@ -24,7 +24,8 @@ struct convertsettings {
 
 /// Where the transfer-log lines go: write takes the next bytes and returns
 /// false, with error set to the detail row that says where and why, when
-/// they cannot be written.
+/// they cannot be written. Given no bytes, it says whether it can take any
+/// at all (a standard output the run was started without cannot).
 using transferwriter = std::function<bool(std::string_view bytes, std::string& error)>;
 
 /// What a run did.
@@ -44,7 +45,8 @@ inline constexpr std::size_t shownlines = 10;
 /// error row to rows; with progress, a row on it counts the logs read.
 /// Returns 0, or 255 when a log cannot be found, opened or read or the
 /// lines cannot be written (nothing is written when it is a log that
-/// cannot be found or opened).
+/// cannot be found or opened). Memory that runs out is thrown on to the
+/// caller.
 int convertlogs(const convertsettings& settings, filesystem& files, console& rows,
                 console* progress, const transferwriter& write, convertcounts& counts);
 /// The rows that end a run that succeeded: the summary ("Written 2

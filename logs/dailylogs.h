@@ -33,7 +33,11 @@ unsigned readingthreads(unsigned asked, std::size_t logs);
 
 /// Reads every log of paths, giving each to take in the order of paths
 /// (its readlog may be changed; it is reused afterwards); a take that
-/// returns false stops the reading. Every log is closed again when this
-/// returns.
+/// returns false stops the reading. Every log is closed again, and every
+/// reading thread has ended, when this returns or throws: memory that ran
+/// out (std::bad_alloc, std::length_error), on a reading thread or in
+/// take, is thrown on to the caller. Where the system gives fewer threads
+/// than pay, those it gives read the logs; where it gives none, the
+/// caller's thread does.
 void readdailylogs(const std::vector<std::string>& paths, const dailysettings& settings,
                    filesystem& files, const std::function<bool(std::size_t, readlog&)>& take);

@@ -121,10 +121,10 @@ bool readtransfer(const mysticsession& session, bool dated, stamp when, std::str
                  : transferof(session, dated, when, 'D', trimmed(rest.substr(colon + 2)));
   } else if (text.starts_with(uploaded)) {
     std::string_view rest = text.substr(uploaded.size());
-    std::size_t to = rest.find(" to ");
+    bool twice = false;
+    std::size_t to = findonce(rest, " to ", twice);
     if (to == std::string_view::npos) result = unreadable("an upload line without its area");
-    else if (rest.find(" to ", to + 1) != std::string_view::npos)
-      result = unreadable("a file name that the line leaves in doubt");
+    else if (twice) result = unreadable(indoubt);
     else result = transferof(session, dated, when, 'U', trimmed(rest.substr(0, to)));
   } else if (!(text.starts_with("Download of ") && text.ends_with(" FAILED")) &&
              !text.starts_with("Failed Upload: ") && !text.ends_with(" has failed upload test")) {

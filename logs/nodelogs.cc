@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 #include "logs/dailylogs.h"
 #include "logs/sharedinputs.h"
+#include "platform/smallthread.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ struct reading {
   std::deque<std::pair<std::size_t, std::size_t>> asked;  // node, piece
   bool stop = false;
   bool threaded = false;
+  std::exception_ptr failure;  // what ended a reading thread
 
   // Reads the next piece of a node into one of its pieces.
   void readnext(node& each, std::size_t slot) {
@@ -57,21 +59,28 @@ struct reading {
     changed.notify_all();
   }
 
-  void work() {
-    for (;;) {
-      std::pair<std::size_t, std::size_t> job;
-      {
-        std::unique_lock<std::mutex> held(lock);
-        changed.wait(held, [&] { return stop || !asked.empty(); });
-        if (stop) return;
-        job = asked.front();
+  // A reading thread: the pieces asked for, one after another. Memory that
+  // runs out is caught at the thread's edge and thrown again on the
+  // merging one.
+  static void work(void* self) { static_cast<reading*>(self)->readasked(); }
+
+  void readasked() {
+    std::unique_lock<std::mutex> held(lock);
+    try {
+      for (;;) {
+        changed.wait(held, [&] { return stop || failure || !asked.empty(); });
+        if (stop || failure) return;
+        std::pair<std::size_t, std::size_t> job = asked.front();
         asked.pop_front();
-      }
-      readnext(nodes[job.first], job.second);
-      {
-        std::lock_guard<std::mutex> held(lock);
+        held.unlock();
+        readnext(nodes[job.first], job.second);
+        held.lock();
         nodes[job.first].ready[job.second] = true;
+        changed.notify_all();
       }
+    } catch (...) {
+      if (!held.owns_lock()) held.lock();
+      if (!failure) failure = std::current_exception();
       changed.notify_all();
     }
   }
@@ -83,7 +92,8 @@ struct reading {
     node& each = nodes[index];
     if (threaded) {
       std::unique_lock<std::mutex> held(lock);
-      changed.wait(held, [&] { return each.ready[each.current]; });
+      changed.wait(held, [&] { return each.ready[each.current] || failure; });
+      if (failure) std::rethrow_exception(failure);
     }
     const readlog& piece = each.pieces[each.current];
     if (!take(index, piece)) return false;
@@ -155,6 +165,33 @@ struct reading {
   }
 };
 
+// The threads of a reading, joined however it ends.
+struct pool {
+  reading& run;
+  std::vector<smallthread> threads;
+  ~pool() {
+    {
+      std::lock_guard<std::mutex> held(run.lock);
+      run.stop = true;
+    }
+    run.changed.notify_all();
+    for (smallthread& thread : threads) joinsmallthread(thread);
+  }
+};
+
+// Every node closed again and given back its own file system, however the
+// reading ends.
+struct nodesclosed {
+  std::vector<logfile>& nodes;
+  filesystem& files;
+  ~nodesclosed() {
+    for (logfile& file : nodes) {
+      closelogfile(file);
+      file.files = &files;
+    }
+  }
+};
+
 }  // namespace
 
 bool readnodelogs(std::vector<logfile>& nodes, const nodesettings& settings, filesystem& files,
@@ -162,26 +199,25 @@ bool readnodelogs(std::vector<logfile>& nodes, const nodesettings& settings, fil
                   const std::function<void(std::string_view)>& emit) {
   unsigned threads = readingthreads(settings.threads, nodes.size());
   sharedinputs shared(files);
-  reading run{settings, std::vector<node>(nodes.size()), {}, {}, {}, false, threads > 1};
+  nodesclosed closing{nodes, files};
+  reading run{settings, std::vector<node>(nodes.size()), {}, {}, {}, false, false, {}};
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     run.nodes[i].file = &nodes[i];
     // Read at once, through the file system that lets them.
-    if (run.threaded) nodes[i].files = &shared;
+    if (threads > 1) nodes[i].files = &shared;
   }
-  std::vector<std::thread> pool;
-  if (run.threaded)
-    for (unsigned t = 0; t < threads; ++t) pool.emplace_back([&run] { run.work(); });
+  pool started{run, {}};
+  if (threads > 1) {
+    started.threads.reserve(threads);  // a thread started must be kept, to be joined
+    while (started.threads.size() < threads) {
+      smallthread thread;
+      if (!startsmallthread(thread, reading::work, &run)) break;
+      started.threads.push_back(thread);
+    }
+  }
+  // With no thread given, the merging one reads each piece when it is
+  // asked for.
+  run.threaded = !started.threads.empty();
   for (std::size_t i = 0; i < nodes.size(); ++i) run.ask(i, 0);
-  bool whole = run.merge(take, emit);
-  {
-    std::lock_guard<std::mutex> held(run.lock);
-    run.stop = true;
-  }
-  run.changed.notify_all();
-  for (std::thread& thread : pool) thread.join();
-  for (logfile& file : nodes) {
-    closelogfile(file);
-    file.files = &files;
-  }
-  return whole;
+  return run.merge(take, emit);
 }

@@ -26,7 +26,10 @@ struct nodesettings {
 /// take that returns false stops the reading), and every run of lines to
 /// emit, the oldest of any node first (on equal stamps the first node's),
 /// each node's lines in their order. Returns false when a take stopped it.
-/// Every node is closed when this returns.
+/// Every node is closed again, and every reading thread has ended, when
+/// this returns or throws: memory that ran out on a reading thread is
+/// thrown on to the caller. Where the system gives no thread, the caller's
+/// reads each piece when it is due.
 bool readnodelogs(std::vector<logfile>& nodes, const nodesettings& settings, filesystem& files,
                   const std::function<bool(std::size_t node, const readlog& piece)>& take,
                   const std::function<void(std::string_view)>& emit);

@@ -106,15 +106,14 @@ lineresult readfilepart(synchronetsession& session, char tag, std::string_view t
   std::string_view link = tag == 'D' ? " from " : " to ";
   bool twice = false;
   std::size_t end = bytecount(text, link, twice);
-  if (twice) return unreadable("a file name that the line leaves in doubt");
+  if (twice) return unreadable(indoubt);
   std::string_view name;
   if (end != std::string_view::npos) {
     name = text.substr(0, end);
   } else {
-    std::size_t at = text.find(link);
+    std::size_t at = findonce(text, link, twice);
     if (at == std::string_view::npos) return unreadable("a transfer line without its file name");
-    if (text.find(link, at + 1) != std::string_view::npos)
-      return unreadable("a file name that the line leaves in doubt");
+    if (twice) return unreadable(indoubt);
     name = unpadded(text.substr(0, at), session.room);
   }
   name = trimmed(name);
@@ -138,10 +137,10 @@ lineresult readtransfer(synchronetsession& session, char tag, std::string_view t
   if (!session.user.empty() && text.starts_with(session.user) &&
       text.substr(session.user.size()).starts_with(spaced))
     return readfilepart(session, tag, text.substr(session.user.size() + spaced.size()));
-  std::size_t at = text.find(spaced);
+  bool twice = false;
+  std::size_t at = findonce(text, spaced, twice);
   if (at == std::string_view::npos) return unreadable("a transfer line of no known shape");
-  if (text.find(spaced, at + 1) != std::string_view::npos)
-    return unreadable("a file name that the line leaves in doubt");
+  if (twice) return unreadable(indoubt);
   return readfilepart(session, tag, text.substr(at + spaced.size()));
 }
 

@@ -24,12 +24,10 @@ std::string_view unpadded(std::string_view name, std::string& room) {
   return room;
 }
 
-std::size_t occurrences(std::string_view text, std::string_view needle) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos;
-       at = text.find(needle, at + 1))
-    ++count;
-  return count;
+std::size_t findonce(std::string_view text, std::string_view needle, bool& twice) {
+  std::size_t at = text.find(needle);
+  twice = at != std::string_view::npos && text.find(needle, at + 1) != std::string_view::npos;
+  return at;
 }
 
 bool speaksoftransfer(std::string_view text) {

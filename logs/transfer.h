@@ -75,5 +75,10 @@ std::string_view unpadded(std::string_view name, std::string& room);
 bool speaksoftransfer(std::string_view text);
 /// The reason for a line of no known shape that does.
 inline constexpr std::string_view unknowntransfer = "a line of no known shape that speaks of a transfer";
-/// How often needle stands in text.
-std::size_t occurrences(std::string_view text, std::string_view needle);
+/// Why a line is not understood when the name it holds could end in more
+/// than one place.
+inline constexpr std::string_view indoubt = "a file name that the line leaves in doubt";
+/// Where needle first stands in text (npos when nowhere), with twice set
+/// when it stands there again after that: a name that needle ends is then
+/// in doubt (the line is not understood, for indoubt).
+std::size_t findonce(std::string_view text, std::string_view needle, bool& twice);

@@ -8,7 +8,9 @@ constexpr std::string_view nologon = "a transfer without a logon before it";
 constexpr std::string_view afterend = "a transfer after its session's \"Logged Off At\"";
 constexpr std::string_view twoowners = "a transfer that two sessions could own";
 
-bool decimal(char c) { return c >= '0' && c <= '9'; }
+// A byte '0' to '9', for any char (the C library's isdigit is undefined
+// for a negative one, as a byte above 127 is).
+bool decimaldigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view withoutblanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -21,7 +23,7 @@ bool readlogontail(std::string_view text, std::size_t at, std::string_view& numb
                    int& hour, int& minute) {
   std::size_t position = at + 2;
   std::size_t digits = position;
-  while (position < text.size() && decimal(text[position])) ++position;
+  while (position < text.size() && decimaldigit(text[position])) ++position;
   if (position == digits || position >= text.size() || text[position] != ' ') return false;
   number = text.substr(digits, position - digits);
   std::string_view rest = text.substr(position + 1);
@@ -193,7 +195,7 @@ bool broughtupordown(wwivsession& session, std::string_view text) {
   if (at == std::string_view::npos) return false;
   std::string_view rest = text.substr(at + 7);
   std::size_t digits = 0;
-  while (digits < rest.size() && decimal(rest[digits])) ++digits;
+  while (digits < rest.size() && decimaldigit(rest[digits])) ++digits;
   std::string_view after = rest.substr(digits);
   int instance = digitsvalue(rest.substr(0, digits), 4);
   if (instance < 0 || !(after.starts_with(", brought up at") || after.starts_with(", taken down at")))
@@ -245,7 +247,7 @@ lineresult readdownload(wwivsession& session, std::string_view rest, std::uint64
   if (quotedname(rest, name, after)) return transferof(session, 'D', name, lineno);
   if (rest.starts_with("E-mail") || rest.starts_with("message")) return {};
   std::size_t digits = 0;
-  while (digits < rest.size() && decimal(rest[digits])) ++digits;
+  while (digits < rest.size() && decimaldigit(rest[digits])) ++digits;
   if (digits > 0 && rest.substr(digits).starts_with("k of attached file ")) return {};
   return unreadable("a download line without its file name in quotes");
 }
@@ -280,9 +282,9 @@ lineresult readwwivline(wwivsession& session, std::string_view line, std::uint64
     return {};
   }
   session.afterlogon = false;
-  if (decimal(line[0])) {
+  if (decimaldigit(line[0])) {
     std::size_t colon = 0;
-    while (colon < line.size() && decimal(line[colon])) ++colon;
+    while (colon < line.size() && decimaldigit(line[colon])) ++colon;
     if (line.substr(colon, 2) == ": ") return readlogon(session, line, colon);
   }
   std::string_view text = withoutblanks(line);

@@ -14,8 +14,9 @@ namespace {
 bool hasnul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
 
 // What a look-up that failed with code found: a failure of the run (out
-// of handles or memory, an I/O error) is never a file that is not there.
-measured runfault(DWORD code, std::string& error) {
+// of handles or memory, an I/O error) is never a file that is not there;
+// any other failure is the file's, and it counts as absent.
+measured failureoutcome(DWORD code, std::string& error) {
   switch (code) {
     case ERROR_TOO_MANY_OPEN_FILES:
     case ERROR_NOT_ENOUGH_MEMORY:
@@ -192,16 +193,16 @@ measured win32files::measureat(int dirhandle, const char* name, std::uint64_t& l
   // and most look-ups miss here.
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-    return runfault(GetLastError(), error);
+    return failureoutcome(GetLastError(), error);
   }
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return measured::absent;
   HANDLE file = openregular(path);
-  if (file == INVALID_HANDLE_VALUE) return runfault(GetLastError(), error);
+  if (file == INVALID_HANDLE_VALUE) return failureoutcome(GetLastError(), error);
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) != 0;
   DWORD code = ok ? ERROR_SUCCESS : GetLastError();
   (void)CloseHandle(file);  // only measured
-  if (!ok) return runfault(code, error);
+  if (!ok) return failureoutcome(code, error);
   length = static_cast<std::uint64_t>(size.QuadPart);
   return measured::found;
 }

@@ -61,8 +61,9 @@ inline bool samefile(const fileidentity& a, const fileidentity& b) {
   return a.known && b.known && a.volume == b.volume && a.file == b.file;
 }
 
-/// What opendirectory gives when the run is out of handles or memory.
-inline constexpr int nohandleleft = -2;
+/// What opendirectory gives when the run is out of handles or memory: a
+/// value of its own, none of the lock's, so no handle value means two things.
+inline constexpr int nohandleleft = -5;
 
 /// What measureat found of a name.
 enum class measured { found, absent, exhausted, failed };

@@ -14,9 +14,11 @@ bool isopen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 }  // namespace
 
-bool openstandardhandles() {
+bool openstandardhandles(missinghandles& missing) {
+  bool* missed[] = {&missing.input, &missing.output, &missing.error};
   for (int fd = 0; fd <= 2; ++fd) {
     if (isopen(fd)) continue;
+    *missed[fd] = true;
     // The lowest free handle is the one missing.
     int opened = open("/dev/null", O_RDWR);
     if (opened == fd) continue;
@@ -31,4 +33,9 @@ bool openstandardhandles() {
     return false;
   }
   return true;
+}
+
+bool openstandardhandles() {
+  missinghandles missing;
+  return openstandardhandles(missing);
 }

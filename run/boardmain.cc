@@ -33,10 +33,10 @@ int boardmain(const variant& build, int argc, const char* const* argv) {
   if (int status = takerunoptions(build, argc, argv, options)) return status;
   if (options.help) return writestandardoutput(usagetext(build)) ? 0 : 255;
   if (options.version) return writestandardoutput(versiontext(build)) ? 0 : 255;
-  return boardrun(build, options);
+  return runonsystem(build, options);
 }
 
-int boardrun(const variant& build, const runoptions& options, const lookupsettings& lookups) {
+int runonsystem(const variant& build, const runoptions& options, const lookupsettings& lookups) {
   if (!openstandardhandles()) return 255;
   installsignalcleanup();
   useoneheap();
@@ -44,7 +44,7 @@ int boardrun(const variant& build, const runoptions& options, const lookupsettin
   hostfiles files;
   localclock clock;
   runhost host{*screen, files, clock, lookups, options};
-  int status = runboard(build, host);
+  int status = runprogram(build, host);
   screen->finish();
   return status;
 }

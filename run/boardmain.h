@@ -23,8 +23,8 @@ std::string versiontext(const variant& build);
 /// stops with the usage on stderr and 255 when the options are wrong; or
 /// runs with the real console, files and clock and returns its status.
 int boardmain(const variant& build, int argc, const char* const* argv);
-/// A run with the real console, files and clock, with options, the files
-/// looked up as lookups asks (the programs take the default; a benchmark
-/// chooses). Returns the exit status.
-int boardrun(const variant& build, const runoptions& options = {},
-             const lookupsettings& lookups = {});
+/// runprogram on the system's own console, files and clock, with options,
+/// the files looked up as lookups asks (the programs take the default; a
+/// benchmark chooses). Returns the exit status.
+int runonsystem(const variant& build, const runoptions& options = {},
+                const lookupsettings& lookups = {});

@@ -18,7 +18,7 @@
 namespace {
 
 // The files a run holds open. Each closes itself, so every way out of
-// runboard, the error statuses included, leaves nothing open.
+// runprogram, the error statuses included, leaves nothing open.
 struct runinputs {
   configfile config;
   dirlist directories;
@@ -223,7 +223,7 @@ int outofmemory(runhost& host, runstate& state, bool rowopen) {
 
 }  // namespace
 
-int runboard(const variant& build, runhost& host, runstate& state) {
+int runprogram(const variant& build, runhost& host, runstate& state) {
   bool rowopen = false;
   try {
     return runphases(build, host, state, rowopen);
@@ -237,7 +237,7 @@ int runboard(const variant& build, runhost& host, runstate& state) {
   }
 }
 
-int runboard(const variant& build, runhost& host) {
+int runprogram(const variant& build, runhost& host) {
   runstate state;
-  return runboard(build, host, state);
+  return runprogram(build, host, state);
 }

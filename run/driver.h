@@ -45,16 +45,17 @@ struct runresults {
 };
 
 /// What a run leaves for its caller to look at. The files it opens are its
-/// own and are closed before runboard returns, whatever the outcome.
+/// own and are closed before runprogram returns, whatever the outcome.
 struct runstate {
   runsettings settings;
   runresults results;
 };
 
-/// Runs the whole program for one variant with state of the caller's, so a
+/// Runs the whole program for one variant on the console, files and clock
+/// of host (the system's, or a test's), with state of the caller's, so a
 /// test can look at the tally afterwards. Returns the exit status.
-int runboard(const variant& build, runhost& host, runstate& state);
+int runprogram(const variant& build, runhost& host, runstate& state);
 /// Runs the whole program for one variant. Returns the exit status: 0, 255
 /// (configuration, exclusion file or bulletin problem, log read error) or
 /// 254 (dlpath file).
-int runboard(const variant& build, runhost& host);
+int runprogram(const variant& build, runhost& host);

@@ -1,7 +1,12 @@
 #include "run/logmain.h"
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/headlessconsole.h"
 #include "platform/hostfiles.h"
@@ -10,6 +15,7 @@
 #include "platform/signals.h"
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
+#include "run/sysopsoptions.h"
 #include "text/options.h"
 #include "text/ownershipwarning.h"
 #include "text/quotepath.h"
@@ -21,6 +27,9 @@ constexpr knownoption logoptions[] = {
     {"--version", "", false},
     {"--out", "", true},
     {"--since", "", true},
+    {"--sysops", "", true},
+    {"--level", "", true},
+    {"--also", "", true},
 };
 
 // "YYYY-MM-DD" as a real day.
@@ -40,11 +49,73 @@ int badusage(console& rows, const std::string& error) {
   return 255;
 }
 
+// What an output is called in its messages.
+struct outputnames {
+  std::string_view opening;  // the --out file cannot be begun
+  std::string_view writing;  // nor put in place
+  std::string_view what;     // in the warning of an owner not kept
+};
+constexpr outputnames transferlog{"Error opening transfer log", "Error writing transfer log",
+                                  "transfer log"};
+constexpr outputnames exclusionfile{"Error opening exclusion file",
+                                    "Error writing exclusion file", "exclusion file"};
+
+// What produce writes through the writer it is given: toout, or with --out
+// FILE the atomic replace of FILE, which a run that fails leaves as it was.
+// rowopen is true while produce runs, so that the program's edge knows a
+// progress row may stand unfinished. Returns produce's status, or 255 when
+// the output cannot be written.
+int writeoutput(const givenoption* out, const outputnames& names, filesystem& files,
+                console& rows, const transferwriter& toout, bool& rowopen,
+                const std::function<int(const transferwriter&)>& produce) {
+  std::string error;
+  if (!out) {
+    // Standard output is the product: one that cannot take it (the run was
+    // started without one) stops the run before anything is read.
+    if (!toout({}, error)) {
+      rows.errorrow(names.writing);
+      rows.errorrow(error);
+      return 255;
+    }
+    rowopen = true;
+    int status = produce(toout);
+    rowopen = false;
+    return status;
+  }
+  const std::string& path = out->value;
+  // Abandoned on every way out but the commit, running out of memory's too.
+  replacementhandle replacement = beginheldreplace(files, path, error);
+  if (!replacement.held()) {
+    rows.errorrow(names.opening);
+    rows.errorrow(detailrow(path, error));
+    return 255;
+  }
+  transferwriter tofile = [&](std::string_view bytes, std::string& why) {
+    std::string system;
+    if (files.writereplace(replacement.get(), bytes, system)) return true;
+    why = detailrow(path, system);
+    return false;
+  };
+  rowopen = true;
+  int status = produce(tofile);
+  rowopen = false;
+  if (status != 0) return status;
+  ownershiplost lost;
+  if (!commitheldreplace(replacement, error, lost)) {
+    rows.errorrow(names.writing);
+    rows.errorrow(detailrow(path, error));
+    return 255;
+  }
+  if (lost.owner || lost.group) rows.errorrow(ownershipwarning(lost, names.what, path));
+  return 0;
+}
+
 }  // namespace
 
 std::string logusagetext() {
   std::string text =
       "Usage: boardlog FORMAT [--out FILE] [--since YYYY-MM-DD] LOG...\n"
+      "       boardlog FORMAT --sysops USERBASE [--level N] [--also FILE] [--out FILE]\n"
       "       boardlog --help | --version\n"
       "Turns the logs of a BBS package into the transfer log that dlboard and\n"
       "ulboard read: one (D) or (U) line per successful transfer, in time order.\n\n"
@@ -53,6 +124,12 @@ std::string logusagetext() {
       "  --out FILE           write the transfer log to FILE (replaced whole, or\n"
       "                       left as it was when the run fails), not stdout\n"
       "  --since YYYY-MM-DD   leave out transfers before that day\n"
+      "  --sysops USERBASE    write the exclusion file instead: the names of the\n"
+      "                       sysop accounts of the package's user base (the file\n"
+      "                       or the board's data directory), one a line\n"
+      "  --level N            with --sysops, every user at level N or above (by\n"
+      "                       default 90 on Synchronet, 255 on Mystic and WWIV)\n"
+      "  --also FILE          with --sysops, the names of FILE after them\n"
       "  -h, --help           show this text and exit\n"
       "  --version            show the version and exit\n\n";
   text += hostdospaths ? "The manual: README.TXT, beside boardlog.exe\n" : "The manual: man boardlog\n";
@@ -61,8 +138,13 @@ std::string logusagetext() {
 
 std::string logversiontext() { return "boardlog " DLBOARD_VERSION "\n"; }
 
-int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
-           console* progress, const transferwriter& toout) {
+namespace {
+
+// The run itself, its counts and whether the progress row may stand
+// unfinished kept where the program's edge can see them.
+int convertrun(std::span<const std::string> arguments, filesystem& files, console& rows,
+               console* progress, const transferwriter& toout, convertcounts& counts,
+               bool& rowopen) {
   givenarguments given;
   std::string error;
   if (!parseoptions(arguments, logoptions, given, error)) return badusage(rows, error);
@@ -75,6 +157,18 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
   if (!format)
     return badusage(rows, "unknown log format " + given.operands[0] +
                               " (synchronet, mystic or wwiv)");
+  const givenoption* out = given.find("--out");
+  if (wantssysops(given)) {
+    sysopsettings sysops;
+    if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
+    sysopcounts found;
+    auto produce = [&](const transferwriter& write) {
+      return writesysoplist(sysops, files, rows, write, found);
+    };
+    int status = writeoutput(out, exclusionfile, files, rows, toout, rowopen, produce);
+    if (status == 0) rows.errorrow(sysopsummary(sysops, found));
+    return status;
+  }
   if (given.operands.size() < 2) return badusage(rows, "no log given");
   convertsettings settings;
   settings.format = *format;
@@ -83,52 +177,54 @@ int logrun(std::span<const std::string> arguments, filesystem& files, console& r
     settings.since = readday(since->value);
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
-  convertcounts counts;
-  const givenoption* out = given.find("--out");
-  if (!out) {
-    int status = convertlogs(settings, files, rows, progress, toout, counts);
-    if (status == 0)
-      for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
-    return status;
-  }
+  int status =
+      writeoutput(out, transferlog, files, rows, toout, rowopen, [&](const transferwriter& write) {
+        return convertlogs(settings, files, rows, progress, write, counts);
+      });
+  if (status == 0)
+    for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
+  return status;
+}
 
-  const std::string& path = out->value;
-  int handle = files.beginreplace(path, error);
-  if (handle < 0) {
-    rows.errorrow("Error opening transfer log");
-    rows.errorrow(detailrow(path, error));
-    return 255;
+// What the unwinding left: the logs read and the replacement abandoned. A
+// progress row shown ends first.
+int outofmemory(console& rows, console* progress, const convertcounts& counts, bool rowopen) {
+  if (progress && rowopen && counts.logsread > 0) progress->write("\n");
+  rows.errorrow("Out of memory");
+  return 255;
+}
+
+}  // namespace
+
+int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
+           console* progress, const transferwriter& toout) {
+  convertcounts counts;
+  bool rowopen = false;
+  try {
+    return convertrun(arguments, files, rows, progress, toout, counts, rowopen);
+  } catch (const std::bad_alloc&) {
+    return outofmemory(rows, progress, counts, rowopen);
+  } catch (const std::length_error&) {
+    // A buffer asked to grow past the largest size the system's types
+    // allow, which on 32 bits a large log can reach before memory runs out.
+    return outofmemory(rows, progress, counts, rowopen);
   }
-  transferwriter tofile = [&](std::string_view bytes, std::string& why) {
-    std::string system;
-    if (files.writereplace(handle, bytes, system)) return true;
-    why = detailrow(path, system);
-    return false;
-  };
-  int status = convertlogs(settings, files, rows, progress, tofile, counts);
-  if (status != 0) {
-    files.abandonreplace(handle);
-    return status;
-  }
-  ownershiplost lost;
-  if (!files.commitreplace(handle, error, lost)) {
-    rows.errorrow("Error writing transfer log");
-    rows.errorrow(detailrow(path, error));
-    return 255;
-  }
-  if (lost.owner || lost.group) rows.errorrow(ownershipwarning(lost, "transfer log", path));
-  for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
-  return 0;
 }
 
 int logmain(int argc, const char* const* argv) {
-  if (!openstandardhandles()) return 255;
+  missinghandles missing;
+  if (!openstandardhandles(missing)) return 255;
   installsignalcleanup();
   std::unique_ptr<console> screen = openconsole();
   // The progress row only where someone watches: a terminal.
   console* progress = dynamic_cast<headlessconsole*>(screen.get()) ? nullptr : screen.get();
   hostfiles files;
-  transferwriter tostdout = [](std::string_view bytes, std::string& error) {
+  transferwriter tostdout = [&missing](std::string_view bytes, std::string& error) {
+    if (missing.output) {
+      // /dev/null stands in its place: nothing written there reaches anyone.
+      error = "  standard output: " + std::string(std::strerror(EBADF));
+      return false;
+    }
     if (writestandardoutput(bytes)) return true;
     error = "  standard output: cannot be written";
     return false;

@@ -19,7 +19,10 @@ std::string logversiontext();
 /// through files; every message row to rows, the progress row on progress
 /// when not null. --help and --version print their text through toout.
 /// Returns 0, or 255 for a bad command line (the usage on rows), a log
-/// that cannot be read or output that cannot be written.
+/// that cannot be read, output that cannot be written (without --out, a
+/// toout that can take no bytes at all stops the run before a log is read)
+/// or memory that runs out ("Out of memory"; an --out file stays as it was,
+/// its replacement abandoned).
 int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
            console* progress, const transferwriter& toout);
 

@@ -4,13 +4,21 @@
 
 // The names as the DOS programs composed them, on a host that writes paths
 // as DOS did; with '/' elsewhere.
-const variant downloadvariant{hostdospaths ? "\\dlboard.cfg" : "/dlboard.cfg",
-                              hostdospaths ? "\\graph\\dndat" : "/graph/dndat", "(D)",
-                              "Writing bulletin(s).",
-                              hostdospaths ? "\\dlboard.exc" : "/dlboard.exc", "dlboard",
-                              "downloaded"};
-const variant uploadvariant{hostdospaths ? "\\ulboard.cfg" : "/ulboard.cfg",
-                            hostdospaths ? "\\graph\\updat" : "/graph/updat", "(U)",
-                            "Writing bulletin(s)",
-                            hostdospaths ? "\\ulboard.exc" : "/ulboard.exc", "ulboard",
-                            "uploaded"};
+const variant downloadvariant{
+    .configname = hostdospaths ? "\\dlboard.cfg" : "/dlboard.cfg",
+    .bulletinname = hostdospaths ? "\\graph\\dndat" : "/graph/dndat",
+    .transfertag = "(D)",
+    .finalmessage = "Writing bulletin(s).",
+    .exclusionname = hostdospaths ? "\\dlboard.exc" : "/dlboard.exc",
+    .programname = "dlboard",
+    .rankedby = "downloaded",
+};
+const variant uploadvariant{
+    .configname = hostdospaths ? "\\ulboard.cfg" : "/ulboard.cfg",
+    .bulletinname = hostdospaths ? "\\graph\\updat" : "/graph/updat",
+    .transfertag = "(U)",
+    .finalmessage = "Writing bulletin(s)",
+    .exclusionname = hostdospaths ? "\\ulboard.exc" : "/ulboard.exc",
+    .programname = "ulboard",
+    .rankedby = "uploaded",
+};

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
+// A byte '0' to '9', for any char (the C library's isdigit is undefined
+// for a negative one, as a byte above 127 is).
+bool decimaldigit(char c) { return c >= '0' && c <= '9'; }
 
 codematch matchposition(std::string_view bytes) {
   constexpr std::string_view head = "@POS:";
@@ -10,7 +12,7 @@ codematch matchposition(std::string_view bytes) {
   if (!bytes.starts_with(head)) return codematch::none;
   std::string_view rest = bytes.substr(head.size());
   size_t digits = 0;
-  while (digits < rest.size() && isdigit(rest[digits])) ++digits;
+  while (digits < rest.size() && decimaldigit(rest[digits])) ++digits;
   if (digits > 3) return codematch::none;
   if (digits == rest.size()) return codematch::partial;
   return digits > 0 && rest[digits] == '@' && digits + 1 == rest.size() ? codematch::complete
@@ -27,7 +29,7 @@ codematch matchxcode(std::string_view bytes) {
 
 codematch matchpipe(std::string_view bytes) {
   for (size_t i = 1; i < bytes.size(); ++i) {
-    if (i > 2 || !isdigit(bytes[i])) return codematch::none;
+    if (i > 2 || !decimaldigit(bytes[i])) return codematch::none;
   }
   if (bytes.size() < 3) return codematch::partial;
   return (bytes[1] - '0') * 10 + (bytes[2] - '0') <= 23 ? codematch::complete : codematch::none;

@@ -92,6 +92,7 @@ grep -ohE -- '"  (-h, )?--[a-z-]+' "$source/run/logmain.cc" | sed 's/^" *//; s/^
   grep -ohE '(unreadable\(|return )"[a-z]([^"\\]|\\.)*"' "$source/logs/"*.cc |
     sed 's/^[^"]*"//; s/"$//; s/\\"/"/g'
   grep -ohE 'badusage\(rows, "[^"]+' "$source/run/logmain.cc" | sed 's/^[^"]*"/boardlog: /'
+  grep -ohE 'error = [^"]*"[^"]+' "$source/run/sysopsoptions.cc" | sed 's/^[^"]*"/boardlog: /; s/ *$//'
 } | grep -v '^Warning: $' | LC_ALL=C sort -u >"$scratch/logmessages"
 [ "$(wc -l <"$scratch/logmessages")" -ge 30 ] || { cat "$scratch/logmessages" >&2; fail "found too few boardlog messages"; }
 while IFS= read -r text; do

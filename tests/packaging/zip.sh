@@ -58,7 +58,8 @@ for file in README.TXT LICENSE.TXT DEMO/dlboard.cfg DEMO/ulboard.cfg DEMO/dlboar
 done
 tr -d '\r' <"$top/LICENSE.TXT" | cmp - "$source/LICENSE" || fail "LICENSE.TXT is not LICENSE"
 for text in "dlboard and ulboard $version" 'The configuration file' 'schtasks /Create' 'The demo BBS' \
-  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH' 'boardlog.exe synchronet --out'; do
+  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH' 'boardlog.exe synchronet --out' \
+  'boardlog.exe synchronet --sysops'; do
   grep -qF "$text" "$top/README.TXT" || fail "README.TXT lacks \"$text\""
 done
 grep -qx $'FILES\\\\MAIN\\\\\r' "$top/DEMO/DLPATH.LST" || fail "the demo's DLPATH.LST: $(cat "$top/DEMO/DLPATH.LST")"

@@ -1,6 +1,7 @@
 // The Win32 file system: devices never opened, names taken in the OEM code
 // page, the working directory with its drive letter, and the replace of a
-// bulletin (read-only refused, nothing left beside it).
+// bulletin (read-only refused, nothing left beside it), and inputs that the
+// BBS goes on writing while they are read.
 #include "platform/files-win32.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,44 @@ TEST(win32files, aBulletinIsReplacedWholeWithNothingLeftBeside) {
   files.abandonreplace(handle);
   EXPECT_EQ(dir.read("graph/dndat1"), "new\r\n");
   EXPECT_EQ(listing(dir.path("graph")), (std::vector<std::string>{"dndat1", "dndat2"}));
+}
+
+// An input held open keeps the running BBS from nothing: a log or user base
+// it opens to write, with whatever it lets others do, it still opens; it
+// writes and deletes the file while the run reads it.
+TEST(win32files, anInputHeldOpenLetsTheBbsWriteAndDeleteIt) {
+  scratchdir dir;
+  dir.write("data/users.dat", "record 1");
+  win32files files;
+  inputfailure failure;
+  inputhandle input = openheldinput(files, dir.root + "\\data\\users.dat", failure);
+  ASSERT_TRUE(input.held()) << failure.error;
+  struct opening {
+    DWORD access;
+    DWORD share;
+  };
+  const opening bbsopens[] = {
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ},
+      {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {FILE_APPEND_DATA, FILE_SHARE_READ},
+  };
+  std::wstring path = wide(dir.root + "\\data\\users.dat");
+  for (const opening& bbs : bbsopens) {
+    HANDLE file = CreateFileW(path.c_str(), bbs.access, bbs.share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "access " << bbs.access << ", share " << bbs.share
+                                          << ": error " << GetLastError();
+    SetFilePointer(file, 0, nullptr, FILE_END);
+    DWORD wrote = 0;
+    EXPECT_TRUE(WriteFile(file, "+", 1, &wrote, nullptr));
+    CloseHandle(file);
+  }
+  char bytes[64] = {};
+  std::string error;
+  EXPECT_EQ(files.readinput(input.get(), bytes, sizeof bytes, error), 12) << error;
+  EXPECT_EQ(std::string(bytes, 12), "record 1++++");
+  EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
 }
 
 // What another run (a thread: a Win32 mutex is its owning thread's) gets

@@ -406,7 +406,7 @@ TEST(driver, theJsonComesAfterTheLastBulletinUnderTheLock) {
     runhost host{screen, files, clock};
     host.options.jsonpath = "web/top.json";
     runstate state;
-    int status = runboard(downloadvariant, host, state);
+    int status = runprogram(downloadvariant, host, state);
     screen.finish();
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(files.written, c.written) << c.what;
@@ -450,7 +450,7 @@ TEST(driver, aBbsDirectoryRenamedDuringTheRunGetsItsOwnBulletins) {
   movingconsole screen(dir, rows);
   runhost host{screen, files, clock};
   runstate state;
-  EXPECT_EQ(runboard(downloadvariant, host, state), 0);
+  EXPECT_EQ(runprogram(downloadvariant, host, state), 0);
   screen.finish();
   EXPECT_EQ(rows, "Processing download.txt [2    ]\nSorting users.\nWriting bulletin(s).\n");
   // The names stay those the run composed at its start.

@@ -293,7 +293,7 @@ TEST(faults, aLookupFailingForAReasonOfTheRunStopsItBeforeAnyBulletin) {
     runstate state;
     runhost host{screen, b.files, b.clock, {c.threads}};
     int before = openhandles();
-    int status = runboard(downloadvariant, host, state);
+    int status = runprogram(downloadvariant, host, state);
     screen.finish();
     EXPECT_EQ(status, 255) << c.what;
     EXPECT_EQ(openhandles(), before) << c.what;

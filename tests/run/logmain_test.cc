@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "support/fakeconsole.h"
+#include "support/fakefiles.h"
 #include "support/memfiles.h"
+#include "support/scratch.h"
+#include "support/tallies.h"
+#include "support/userbases.h"
 
 namespace {
 
@@ -16,7 +20,7 @@ struct logrunresult {
   std::string rows;
 };
 
-logrunresult runlog(memfiles& files, const std::vector<std::string>& arguments) {
+logrunresult runlog(filesystem& files, const std::vector<std::string>& arguments) {
   logrunresult result;
   fakeconsole rows;
   transferwriter toout = [&](std::string_view bytes, std::string&) {
@@ -151,6 +155,181 @@ TEST(logrun, takesTheTransfersFromSinceOn) {
   logrunresult run = runlog(files, {"synchronet", "--since", "2025-01-07", "sbbs/logs"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "(D),Mary,01-07-2025,13:00,late.zip\r\n");
+}
+
+TEST(logrun, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldOutFileWhole) {
+  // Wherever memory runs out, on a thread that reads logs ahead or on the
+  // run's own, the run says so and ends: the old --out file stays whole, no
+  // staged file is left beside it, and every file it opened is closed.
+  const struct {
+    const char* what;
+    const char* suffix;
+    bool tostdout;
+  } cases[] = {
+      {"reading the first of three logs", "010625.log", false},
+      {"reading the last log", "010825.log", false},
+      {"reading a log, the lines for standard output", "010725.log", true},
+      {"writing the transfer log", "DOWNLOAD.TXT", false},
+  };
+  // Either the memory itself runs out, or a buffer would grow past the
+  // largest size of the system's types (within reach on 32 bits).
+  for (bool outofsizes : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (outofsizes ? ", std::length_error" : ", std::bad_alloc"));
+      scratchdir dir;
+      for (const char* name : {"010625.log", "010725.log", "010825.log"})
+        dir.write(std::string("logs/") + name, daily);
+      dir.write("DOWNLOAD.TXT", oldlog);
+      const std::vector<std::string> before = listing(dir.root);
+      fakefiles files;
+      files.outofmemorysuffix = c.suffix;
+      files.outofsizes = outofsizes;
+      std::vector<std::string> arguments{"synchronet", dir.path("logs")};
+      if (!c.tostdout) arguments.insert(arguments.begin() + 1, {"--out", dir.path("DOWNLOAD.TXT")});
+      int handles = openhandles();
+      logrunresult run = runlog(files, arguments);
+      EXPECT_EQ(run.status, 255);
+      EXPECT_EQ(run.rows, "Out of memory\n");
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(openhandles(), handles);
+      EXPECT_EQ(dir.read("DOWNLOAD.TXT"), oldlog);
+      EXPECT_EQ(listing(dir.root), before) << "a staged file left behind";
+    }
+  }
+}
+
+TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
+  // Standard output is the product of a run without --out: one that takes
+  // no bytes at all (the run was started without one) is an error, even for
+  // logs that hold no transfer, and no log is read for nothing. With --out
+  // it is not used, and the usage and version texts fail on it as any
+  // write does.
+  const std::string closed = "  standard output: Bad file descriptor";
+  transferwriter tonowhere = [&](std::string_view, std::string& error) {
+    error = closed;
+    return false;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string rows;
+  } cases[] = {
+      {{"synchronet", "sbbs/logs"}, 255, "Error writing transfer log\n" + closed + "\n"},
+      {{"synchronet", "sbbs/quiet"}, 255, "Error writing transfer log\n" + closed + "\n"},
+      {{"synchronet", "--out", "DOWNLOAD.TXT", "sbbs/logs"}, 0, summary},
+      {{"--version"}, 255, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    memfiles files;
+    laybbs(files);
+    files.addfile("/bbs/sbbs/quiet/010625.log",
+                  "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
+                  "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n");
+    fakeconsole rows;
+    EXPECT_EQ(logrun(c.arguments, files, rows, nullptr, tonowhere), c.status);
+    EXPECT_EQ(rows.errors, c.rows);
+    if (c.status != 0) {
+      EXPECT_EQ(files.opens, 0u);
+      EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), oldlog);
+    } else {
+      EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+    }
+  }
+}
+
+// The sysop accounts: Synchronet's user.tab with its sysop, a co-sysop
+// and a caller.
+void laysysops(memfiles& files) {
+  files.addfile("/bbs/sbbs/data/user/user.tab", synchronettabslot(1, {"Sysop", 99}) +
+                                                    synchronettabslot(2, {"Co Sysop", 90}) +
+                                                    synchronettabslot(3, {"Joe Caller", 20}));
+  files.addfile("/bbs/own.txt", "Guest\r\nSysop\r\n");
+  files.addfile("/bbs/dlboard.exc", "Old Sysop\r\n");
+}
+
+TEST(logrun, writesTheExclusionFileToStandardOutputOrReplacesTheOutFile) {
+  memfiles files;
+  laysysops(files);
+  logrunresult plain = runlog(files, {"synchronet", "--sysops", "sbbs/data"});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "Sysop\r\nCo Sysop\r\n");
+  EXPECT_EQ(plain.rows, "Written 2 names of level 90 or above (Synchronet 3.20 on, user.tab)\n");
+
+  logrunresult out = runlog(files, {"synchronet", "--sysops", "sbbs/data", "--level", "20",
+                                    "--also", "own.txt", "--out", "dlboard.exc"});
+  EXPECT_EQ(out.status, 0);
+  EXPECT_EQ(out.out, "");
+  EXPECT_EQ(out.rows,
+            "Written 3 names of level 20 or above (Synchronet 3.20 on, user.tab) and 1 from the "
+            "--also file\n");
+  EXPECT_EQ(files.contents("/bbs/dlboard.exc"), "Sysop\r\nCo Sysop\r\nJoe Caller\r\nGuest\r\n");
+  EXPECT_EQ(files.openoutputs(), 0u);
+}
+
+TEST(logrun, leavesTheOldExclusionFileWholeWhenTheRunFails) {
+  struct failure {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool failcommit;
+    std::string rows;
+  };
+  const failure cases[] = {
+      {"a user base that is not there", {"mystic", "--sysops", "sbbs/data"}, false,
+       "Error finding user base\n  \"sbbs/data\": no users.dat in the directory\n"},
+      {"an --also file that is not there", {"synchronet", "--sysops", "sbbs/data", "--also", "own"},
+       false, "Error opening --also file\n  \"own\": No such file or directory\n"},
+      {"a commit that fails", {"synchronet", "--sysops", "sbbs/data"}, true,
+       "Error writing exclusion file\n  \"dlboard.exc\": No space left on device\n"},
+  };
+  for (const failure& c : cases) {
+    memfiles files;
+    laysysops(files);
+    files.failwritepath = "/bbs/dlboard.exc";
+    files.failcommit = c.failcommit;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--out", "dlboard.exc"});
+    logrunresult run = runlog(files, arguments);
+    EXPECT_EQ(run.status, 255) << c.what;
+    EXPECT_EQ(run.rows, c.rows) << c.what;
+    EXPECT_EQ(files.contents("/bbs/dlboard.exc"), "Old Sysop\r\n") << c.what;
+    EXPECT_EQ(files.openoutputs(), 0u) << c.what;
+    EXPECT_TRUE(files.written.empty()) << c.what;
+  }
+}
+
+TEST(logrun, refusesSysopsOptionsThatDoNotFitWithTheUsage) {
+  struct badline {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const badline cases[] = {
+      {{"synchronet", "--level", "90", "sbbs/logs"}, "boardlog: --level needs --sysops"},
+      {{"synchronet", "--also", "own.txt", "sbbs/logs"}, "boardlog: --also needs --sysops"},
+      {{"synchronet", "--sysops", "sbbs/data", "sbbs/logs"}, "boardlog: --sysops reads no log"},
+      {{"synchronet", "--sysops", "sbbs/data", "--since", "2025-01-06"},
+       "boardlog: --since is for logs, not --sysops"},
+      {{"synchronet", "--sysops", "sbbs/data", "--level", "100"},
+       "boardlog: --level needs a level from 0 to 99 for synchronet"},
+      {{"wwiv", "--sysops", "data", "--level", "256"},
+       "boardlog: --level needs a level from 0 to 255 for wwiv"},
+      {{"mystic", "--sysops", "data", "--level", "-1"},
+       "boardlog: --level needs a level from 0 to 255 for mystic"},
+      {{"mystic", "--sysops", "data", "--level=high"},
+       "boardlog: --level needs a level from 0 to 255 for mystic"},
+      {{"mystic", "--sysops", "data", "--level", ""},
+       "boardlog: --level needs a level from 0 to 255 for mystic"},
+      {{"mystic", "--sysops"}, "boardlog: --sysops needs a value"},
+  };
+  for (const badline& c : cases) {
+    memfiles files;
+    laysysops(files);
+    logrunresult run = runlog(files, c.arguments);
+    EXPECT_EQ(run.status, 255) << c.error;
+    EXPECT_EQ(run.rows, c.error + "\n" + logusagetext()) << c.error;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(files.opens, 0u) << c.error;
+  }
 }
 
 }  // namespace

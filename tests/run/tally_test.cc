@@ -204,7 +204,7 @@ tiedrun runtied(const scratchdir& dir, filesystem& files, const lookupsettings& 
   headlessconsole screen{[&rows](std::string_view row) { rows += row; }};
   runhost host{screen, files, clock, lookups};
   runstate state;
-  int status = runboard(downloadvariant, host, state);
+  int status = runprogram(downloadvariant, host, state);
   screen.finish();
   return {status, rows, tallies(state.results.users), dir.read("graph/dndat1")};
 }

@@ -77,12 +77,12 @@ measured fakefiles::measureat(int dirhandle, const char* name, std::uint64_t& le
 int fakefiles::beginreplace(const std::string& path, std::string& error) {
   int handle = hostfiles::beginreplace(path, error);
   if (handle >= 0 && endswith(path, failwritesuffix)) writtensofar[handle] = 0;
-  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemory.insert(handle);
+  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemorywrites.insert(handle);
   return handle;
 }
 
 bool fakefiles::writereplace(int handle, std::string_view data, std::string& error) {
-  if (outofmemory.count(handle)) runout();
+  if (outofmemorywrites.count(handle)) runout();
   auto watched = writtensofar.find(handle);
   if (watched == writtensofar.end()) return hostfiles::writereplace(handle, data, error);
   std::size_t left = failwriteafter - std::min(failwriteafter, watched->second);
@@ -106,7 +106,7 @@ bool fakefiles::commitreplace(int handle, std::string& error, ownershiplost& los
 }
 
 void fakefiles::abandonreplace(int handle) {
-  outofmemory.erase(handle);
+  outofmemorywrites.erase(handle);
   hostfiles::abandonreplace(handle);
 }
 

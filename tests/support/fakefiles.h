@@ -63,7 +63,9 @@ struct fakefiles : hostfiles {
   std::uint64_t openedinputs = 0;       // openinput calls
   std::map<int, std::size_t> readsofar; // per watched input handle
   std::map<int, std::size_t> writtensofar;  // per watched bulletin handle
-  std::set<int> outofmemory;                // handles whose use throws
+  std::set<int> outofmemory;                // input handles whose use throws
+  std::set<int> outofmemorywrites;          // bulletin handles whose use throws (a
+                                            // system may number them as inputs)
   /// Throws what running out gives: std::bad_alloc, or std::length_error.
   [[noreturn]] void runout() const;
 };

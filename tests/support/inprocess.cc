@@ -6,7 +6,7 @@
 int runinprocess(const variant& build, console& screen, filesystem& files, clocksource& clock,
                  runstate& state, const runoptions& options) {
   runhost host{screen, files, clock, {}, options};
-  int status = runboard(build, host, state);
+  int status = runprogram(build, host, state);
   screen.finish();
   return status;
 }

@@ -34,4 +34,28 @@ TEST(directoryof, endsAtTheLastSeparatorOfTheHost) {
   for (const directorycase& c : cases) EXPECT_EQ(directoryof(c.path), c.directory) << c.path;
 }
 
+struct joincase {
+  std::string directory;
+  std::string name;
+  std::string joined;
+};
+
+TEST(joinpath, putsOneSeparatorOfTheHostBetween) {
+  const joincase cases[] = {
+      {"/sbbs/data/", "user", "/sbbs/data/user"},
+      {"", "user.lst", "user.lst"},
+#ifdef _WIN32
+      {"C:\\SBBS\\DATA", "USER", "C:\\SBBS\\DATA\\USER"},
+      {"C:\\SBBS\\DATA\\", "USER", "C:\\SBBS\\DATA\\USER"},
+      {"C:/SBBS/DATA/", "USER", "C:/SBBS/DATA/USER"},
+      {"data", "users.dat", "data\\users.dat"},
+#else
+      {"/sbbs/data", "user", "/sbbs/data/user"},
+      {"data", "users.dat", "data/users.dat"},
+      {"odd\\", "user", "odd\\/user"},
+#endif
+  };
+  for (const joincase& c : cases) EXPECT_EQ(joinpath(c.directory, c.name), c.joined) << c.directory;
+}
+
 }  // namespace
