@@ -190,7 +190,7 @@ struct converter {
   // oldest next transfer of any node given out first (the first node's on
   // equal stamps).
   bool readnodes(const std::vector<foundlog>& logs, std::vector<logfile>& nodes) {
-    nodesettings reading{{settings.format, std::nullopt}, settings.threads};
+    nodesettings reading{{settings.format, std::nullopt, true}, settings.threads, {}};
     if (settings.since) reading.piece.since = since;
     std::size_t finished = 0;
     return readnodelogs(

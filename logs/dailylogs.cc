@@ -34,7 +34,7 @@ void readone(const std::string& path, const logstate& start, const dailysettings
     return;
   }
   logstate reading = start;
-  readpiece(state.file, reading, {settings.format, settings.since}, state.dates, log);
+  readpiece(state.file, reading, {settings.format, settings.since, true}, state.dates, log);
   closelogfile(state.file);
 }
 

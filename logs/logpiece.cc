@@ -73,7 +73,7 @@ void readpiece(logfile& file, logstate& state, const piecesettings& settings, da
       taketransfer(settings, dates, log, file.lineno, result.item);
   }
   if (log.ended) {
-    endformatlog(settings.format, state);
+    if (settings.endsthere) endformatlog(settings.format, state);
     takesettled(settings, dates, state, log);
     if (!formatknown(settings.format, state)) log.result = readlog::outcome::unknown;
   }

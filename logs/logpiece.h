@@ -56,14 +56,17 @@ inline constexpr std::size_t keptproblems = 10;
 struct piecesettings {
   logformat format = logformat::synchronet;
   std::optional<stamp> since;  // transfers before it are left out
+  /// Whether the end of the file is the log's end, where what the reader
+  /// still holds is settled; false where a later reading goes on from it.
+  bool endsthere = true;
 };
 
 /// Empties log for a new reading; what its containers hold is kept.
 void clearlog(readlog& log);
 /// Reads the lines of file on into log, their reader's state in state
-/// (copied into log.state at the end), until the end of the file (then what
-/// the reader still holds is settled, log.ended is set and log.result says
-/// whether the log is of a known shape) or until most transfers have been
-/// written into log.
+/// (copied into log.state at the end), until the end of the file (then
+/// log.ended is set, what the reader still holds is settled where
+/// settings.endsthere, and log.result says whether the log is of a known
+/// shape) or until most transfers have been written into log.
 void readpiece(logfile& file, logstate& state, const piecesettings& settings, datecache& dates,
                readlog& log, std::size_t most = static_cast<std::size_t>(-1));

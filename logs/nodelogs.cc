@@ -203,6 +203,7 @@ bool readnodelogs(std::vector<logfile>& nodes, const nodesettings& settings, fil
   reading run{settings, std::vector<node>(nodes.size()), {}, {}, {}, false, false, {}};
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     run.nodes[i].file = &nodes[i];
+    if (i < settings.from.size()) run.nodes[i].state = settings.from[i];
     // Read at once, through the file system that lets them.
     if (threads > 1) nodes[i].files = &shared;
   }

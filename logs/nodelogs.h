@@ -19,6 +19,10 @@ inline constexpr std::size_t piecetransfers = 2048;
 struct nodesettings {
   piecesettings piece;
   unsigned threads = 0;  // 0: as many as pay (see dailylogs.cc)
+  /// What each node's reader holds where its log stands (a session a run
+  /// before left open); empty: nothing, as at a log's start. Each piece's
+  /// state is where its node's reading then stands.
+  std::vector<logstate> from;
 };
 
 /// Reads the node logs nodes (each open, from where it stands), giving
