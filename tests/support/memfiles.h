@@ -30,7 +30,19 @@ struct memoutput {
   bool open = true;
 };
 
+/// A file open to be appended to.
+struct memappending {
+  std::string path;
+  std::size_t written = 0;  // bytes appended through it, for failwriteat
+  bool open = true;
+  bool locked = false;
+};
+
 inline constexpr std::size_t nofault = static_cast<std::size_t>(-1);
+
+/// What the kill seam throws at the change it kills: the run ends there, as
+/// a SIGKILL ends it, and nothing it does on the way out changes a file.
+struct memkilled {};
 
 struct memfiles : filesystem {
   std::string cwd = "/bbs";
@@ -60,7 +72,19 @@ struct memfiles : filesystem {
   bool failcommit = false;
   std::string failerror = "No space left on device";
 
+  /// The kill seam: every change a run makes to the files (an append, a
+  /// cut or a sync of a file appended to, a write or a commit of a
+  /// replacement) is counted in steps, from 1; the one numbered killat
+  /// kills the run: an append puts the first half of its bytes, anything
+  /// else does nothing, and memkilled is thrown. From then on (killed) no
+  /// change reaches a file (each fails, "killed").
+  std::size_t killat = nofault;
+  std::size_t steps = 0;
+  bool killed = false;
+
   std::vector<meminput> inputs;      // handle = index
+  std::vector<bool> sharedinputs;    // whether each input took shareinput's lock
+  std::vector<memappending> appendings;  // appending handle = index
   std::vector<std::string> dirs;     // directory handle = index
   std::vector<bool> dirsopen;        // whether each is still open
   std::size_t limit = 1024;          // the handle limit it reports
@@ -135,4 +159,26 @@ struct memfiles : filesystem {
   bool writereplace(int handle, std::string_view data, std::string& error) override;
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
+  bool inputlength(int handle, std::uint64_t& length, std::string& error) override;
+  bool seekinput(int handle, std::uint64_t offset, std::string& error) override;
+  bool shareinput(int handle) override;
+  /// Makes a file where nothing is; refusepath is refused.
+  int openappending(const std::string& path, std::string& error) override;
+  bool appendinglength(int handle, std::uint64_t& length, std::string& error) override;
+  long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::string& error) override;
+  /// Appends to failwritepath fail once failwriteat bytes have been
+  /// appended through the handle, as a replacement's writes do.
+  bool appendbytes(int handle, std::string_view data, std::string& error) override;
+  bool cutappending(int handle, std::uint64_t length, std::string& error) override;
+  bool syncappending(int handle, std::string& error) override;
+  bool lockappending(int handle) override;
+  void closeappending(int handle) override;
+  /// Number of files open to be appended to.
+  std::size_t openappendings() const;
+
+ private:
+  /// Counts a change; at killat, kills the run. False once it is killed:
+  /// the change is not made.
+  bool step();
 };
