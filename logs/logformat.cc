@@ -55,6 +55,19 @@ logname namedlog(logformat format, std::string_view name) {
   return {};
 }
 
+logname namedrotated(logformat format, std::string_view name, int& rotation) {
+  rotation = 0;
+  logname found = namedlog(format, name);
+  if (found.ours) return found;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == name.size() || name[dot + 1] == '0') return {};
+  int number = digitsvalue(name.substr(dot + 1), 3);
+  if (number < 1) return {};
+  found = namedlog(format, name.substr(0, dot));
+  if (found.ours) rotation = number;
+  return found;
+}
+
 std::string_view lognames(logformat format) {
   switch (format) {
     case logformat::synchronet: return "MMDDYY.log";
