@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "logs/history.h"
 #include "platform/headlessconsole.h"
 #include "platform/hostfiles.h"
 #include "platform/openconsole.h"
@@ -26,6 +27,7 @@ constexpr knownoption logoptions[] = {
     {"--help", "-h", false},
     {"--version", "", false},
     {"--out", "", true},
+    {"--update", "", true},
     {"--since", "", true},
     {"--sysops", "", true},
     {"--level", "", true},
@@ -114,7 +116,7 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
 
 std::string logusagetext() {
   std::string text =
-      "Usage: boardlog FORMAT [--out FILE] [--since YYYY-MM-DD] LOG...\n"
+      "Usage: boardlog FORMAT [--out FILE | --update FILE] [--since YYYY-MM-DD] LOG...\n"
       "       boardlog FORMAT --sysops USERBASE [--level N] [--also FILE] [--out FILE]\n"
       "       boardlog --help | --version\n"
       "Turns the logs of a BBS package into the transfer log that dlboard and\n"
@@ -123,6 +125,8 @@ std::string logusagetext() {
       "or wwiv (daily YYMMDD.log); each LOG is a log or a directory of them.\n\n"
       "  --out FILE           write the transfer log to FILE (replaced whole, or\n"
       "                       left as it was when the run fails), not stdout\n"
+      "  --update FILE        keep FILE as the lasting transfer log: append the\n"
+      "                       transfers no run wrote before (state in FILE.state)\n"
       "  --since YYYY-MM-DD   leave out transfers before that day\n"
       "  --sysops USERBASE    write the exclusion file instead: the names of the\n"
       "                       sysop accounts of the package's user base (the file\n"
@@ -142,9 +146,9 @@ namespace {
 
 // The run itself, its counts and whether the progress row may stand
 // unfinished kept where the program's edge can see them.
-int convertrun(std::span<const std::string> arguments, filesystem& files, console& rows,
-               console* progress, const transferwriter& toout, convertcounts& counts,
-               bool& rowopen) {
+int convertrun(std::span<const std::string> arguments, filesystem& files, clocksource& clock,
+               console& rows, console* progress, const transferwriter& toout,
+               convertcounts& counts, bool& rowopen) {
   givenarguments given;
   std::string error;
   if (!parseoptions(arguments, logoptions, given, error)) return badusage(rows, error);
@@ -158,6 +162,9 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
     return badusage(rows, "unknown log format " + given.operands[0] +
                               " (synchronet, mystic or wwiv)");
   const givenoption* out = given.find("--out");
+  const givenoption* update = given.find("--update");
+  if (out && update) return badusage(rows, "--update and --out exclude each other");
+  if (update && wantssysops(given)) return badusage(rows, "--update is for logs, not --sysops");
   if (wantssysops(given)) {
     sysopsettings sysops;
     if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
@@ -177,10 +184,17 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
     settings.since = readday(since->value);
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
-  int status =
-      writeoutput(out, transferlog, files, rows, toout, rowopen, [&](const transferwriter& write) {
-        return convertlogs(settings, files, rows, progress, write, counts);
-      });
+  int status = 0;
+  if (update) {
+    rowopen = true;
+    status = updatehistory({update->value, clock.today()}, settings, files, rows, progress, counts);
+    rowopen = false;
+  } else {
+    status =
+        writeoutput(out, transferlog, files, rows, toout, rowopen, [&](const transferwriter& write) {
+          return convertlogs(settings, files, rows, progress, write, counts);
+        });
+  }
   if (status == 0)
     for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
   return status;
@@ -196,12 +210,12 @@ int outofmemory(console& rows, console* progress, const convertcounts& counts, b
 
 }  // namespace
 
-int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
-           console* progress, const transferwriter& toout) {
+int logrun(std::span<const std::string> arguments, filesystem& files, clocksource& clock,
+           console& rows, console* progress, const transferwriter& toout) {
   convertcounts counts;
   bool rowopen = false;
   try {
-    return convertrun(arguments, files, rows, progress, toout, counts, rowopen);
+    return convertrun(arguments, files, clock, rows, progress, toout, counts, rowopen);
   } catch (const std::bad_alloc&) {
     return outofmemory(rows, progress, counts, rowopen);
   } catch (const std::length_error&) {
@@ -219,6 +233,7 @@ int logmain(int argc, const char* const* argv) {
   // The progress row only where someone watches: a terminal.
   console* progress = dynamic_cast<headlessconsole*>(screen.get()) ? nullptr : screen.get();
   hostfiles files;
+  localclock clock;
   transferwriter tostdout = [&missing](std::string_view bytes, std::string& error) {
     if (missing.output) {
       // /dev/null stands in its place: nothing written there reaches anyone.
@@ -230,7 +245,7 @@ int logmain(int argc, const char* const* argv) {
     return false;
   };
   std::vector<std::string> arguments = argumentlist(argc, argv);
-  int status = logrun(arguments, files, *screen, progress, tostdout);
+  int status = logrun(arguments, files, clock, *screen, progress, tostdout);
   screen->finish();
   return status;
 }

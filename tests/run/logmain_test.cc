@@ -27,7 +27,8 @@ logrunresult runlog(filesystem& files, const std::vector<std::string>& arguments
     result.out += bytes;
     return true;
   };
-  result.status = logrun(arguments, files, rows, nullptr, toout);
+  fixedclock clock({2025, 1, 7});
+  result.status = logrun(arguments, files, clock, rows, nullptr, toout);
   result.rows = rows.errors;
   return result;
 }
@@ -227,7 +228,8 @@ TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
                   "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
                   "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n");
     fakeconsole rows;
-    EXPECT_EQ(logrun(c.arguments, files, rows, nullptr, tonowhere), c.status);
+    fixedclock clock({2025, 1, 7});
+    EXPECT_EQ(logrun(c.arguments, files, clock, rows, nullptr, tonowhere), c.status);
     EXPECT_EQ(rows.errors, c.rows);
     if (c.status != 0) {
       EXPECT_EQ(files.opens, 0u);
