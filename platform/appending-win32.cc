@@ -8,6 +8,7 @@
 // past any end a transfer log can reach, as SQLite locks a page that holds
 // no data. Readers take it shared and the appending run exclusive; nobody
 // else's reads or writes meet it.
+#include <cerrno>
 #include <cstring>
 #include <windows.h>
 
@@ -99,7 +100,7 @@ int win32files::openappending(const std::string& path, std::string& error) {
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      error = win32errortext(ERROR_DIRECTORY);
+      error = std::strerror(EISDIR);
       return -1;
     }
     // Refused as DOS refused an open for writing.
