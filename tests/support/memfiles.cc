@@ -442,7 +442,12 @@ long memfiles::readappending(int handle, std::uint64_t offset, char* buffer, std
 bool memfiles::appendbytes(int handle, std::string_view data, std::string& error) {
   memappending& file = appendingof(appendings, handle);
   std::string& bytes = nodes.at(file.path).bytes;
-  if (!killed && steps + 1 == killat) bytes.append(data.substr(0, data.size() / 2));
+  if (!killed && steps + 1 == killat) {
+    // Torn in the middle of its last line: the worst a kill can leave.
+    std::size_t last = data.size() < 2 ? 0 : data.rfind('\n', data.size() - 2);
+    last = last == std::string_view::npos ? 0 : last + 1;
+    bytes.append(data.substr(0, last + (data.size() - last) / 2));
+  }
   if (!step()) {
     error = "killed";
     return false;

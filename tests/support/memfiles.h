@@ -75,7 +75,8 @@ struct memfiles : filesystem {
   /// The kill seam: every change a run makes to the files (an append, a
   /// cut or a sync of a file appended to, a write or a commit of a
   /// replacement) is counted in steps, from 1; the one numbered killat
-  /// kills the run: an append puts the first half of its bytes, anything
+  /// kills the run: an append puts its bytes up to the middle of its last
+  /// line, anything
   /// else does nothing, and memkilled is thrown. From then on (killed) no
   /// change reaches a file (each fails, "killed").
   std::size_t killat = nofault;
