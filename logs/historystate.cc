@@ -422,7 +422,8 @@ bool readhistorystate(std::string_view text, historystate& state, std::string& e
         return wrong();
       state.after = when;
     } else if (key == "log") {
-      if (!logdone()) return wrong();  // the log before it is cut short
+      // The transfer log's line comes first, and the log before is whole.
+      if (!hastransferlog || !logdone()) return wrong();
       historylog log;
       if (words.size() != 3 || !readformat(words[1], log.format) || !readname(words[2], log.path))
         return wrong();

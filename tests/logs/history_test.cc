@@ -350,4 +350,159 @@ TEST(updatehistory, aRunKilledAtAnyChangeLeavesEveryTransferOnceAfterTheNext) {
   }
 }
 
+// A transfer log an --out job wrote, without a state, is taken over: the
+// transfers up to its last line's date and time count as written; one of
+// no lines takes every transfer; one whose last line lacks its line end
+// gets one before the first line appended.
+TEST(updatehistory, aTransferLogWithoutStateIsTakenOverNotDoubled) {
+  const std::string log = joe + download("09:30", "b.zip") + download("09:40", "c.zip");
+  struct takeovercase {
+    const char* what;
+    std::string old;
+    std::string after;
+    std::string rows;
+  } cases[] = {
+      {"written by --out up to b.zip", joeline + line("Joe", "09:30", "b.zip"),
+       joeline + line("Joe", "09:30", "b.zip") + line("Joe", "09:40", "c.zip"),
+       "Taking over \"download.txt\": its transfers up to 01-06-2025 09:30 count as written\n"
+       "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n"},
+      {"empty", "", joeline + line("Joe", "09:30", "b.zip") + line("Joe", "09:40", "c.zip"),
+       "Written 3 downloads and 0 uploads from 1 log; 0 lines not understood\n"},
+      {"its last line without its end, empty lines after others", "\r\n" + joeline + "\r\n" + line("Joe", "09:30", "b.zip").substr(0, 30),
+       "\r\n" + joeline + "\r\n" + line("Joe", "09:30", "b.zip") + line("Joe", "09:40", "c.zip"),
+       "Taking over \"download.txt\": its transfers up to 01-06-2025 09:30 count as written\n"
+       "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n"},
+  };
+  for (const takeovercase& c : cases) {
+    memfiles files;
+    files.addfile("logs/node1.log", log);
+    files.addfile("download.txt", c.old);
+    result run = update(files, logformat::mystic, {"logs"});
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.rows, c.rows) << c.what;
+    EXPECT_EQ(files.contents(transferlog), c.after) << c.what;
+    // And on from there as any other.
+    grow(files, "logs/node1.log", download("09:50", "d.zip"));
+    EXPECT_EQ(update(files, logformat::mystic, {"logs"}).status, 0);
+    EXPECT_EQ(files.contents(transferlog), c.after + line("Joe", "09:50", "d.zip")) << c.what;
+  }
+}
+
+// What stops a run: the transfer log and its state are left as they were.
+TEST(updatehistory, aRunThatCannotGoOnChangesNothing) {
+  const std::string committed = joeline;
+  struct stopcase {
+    const char* what;
+    std::function<void(memfiles&)> change;
+    std::string rows;
+  } cases[] = {
+      {"a transfer log whose last line is no transfer line",
+       [](memfiles& f) {
+         f.nodes.erase(f.absolute("download.txt.state"));
+         grow(f, "download.txt", "(L),SYSOP,01-06-2025 08:00,0,LOGON\r\n");
+       },
+       "Error reading transfer log\n"
+       "  \"download.txt\": its last line is no transfer line, so it cannot be taken over\n"},
+      {"a transfer log shorter than its state says",
+       [](memfiles& f) { f.addfile("download.txt", "(D),Joe"); },
+       "Transfer log not as its state left it\n  \"download.txt\": 7 bytes, its state says 32\n"},
+      {"a transfer log of other bytes",
+       [](memfiles& f) { f.addfile("download.txt", line("Eve", "09:20", "a.zip") + "more\r\n"); },
+       "Transfer log not as its state left it\n"
+       "  \"download.txt\": its bytes before 32 are not those its state recorded\n"},
+      {"a state of no state's form",
+       [](memfiles& f) { f.addfile("download.txt.state", "(D),Joe,01-06-2025,09:20,a.zip\r\n"); },
+       "Error reading state file\n  \"download.txt.state\": not boardlog's state\n"},
+      {"a state with a line wrong",
+       [](memfiles& f) {
+         std::string state = f.contents("download.txt.state");
+         f.addfile("download.txt.state", state.replace(state.find("\nread ") + 1, 5, "raed "));
+       },
+       "Error reading state file\n  \"download.txt.state\": line 8: not understood\n"},
+      {"a log that cannot be opened",
+       [](memfiles& f) { f.refusepath = f.absolute("logs/node1.log"); },
+       "Error opening log\n  \"logs/node1.log\": Permission denied\n"},
+      {"a transfer log that cannot be written",
+       [](memfiles& f) {
+         f.failwritepath = transferlog;
+         f.failwriteat = 10;
+       },
+       "Error writing transfer log\n  \"download.txt\": No space left on device\n"},
+      {"a state that cannot be put in place",
+       [](memfiles& f) {
+         f.failwritepath = statefile;
+         f.failcommit = true;
+       },
+       "Error writing state file\n  \"download.txt.state\": No space left on device\n"},
+  };
+  for (const stopcase& c : cases) {
+    memfiles files;
+    files.addfile("logs/node1.log", joe);
+    ASSERT_EQ(update(files, logformat::mystic, {"logs"}).status, 0);
+    grow(files, "logs/node1.log", download("09:30", "b.zip"));
+    c.change(files);
+    const std::string before = files.contents(transferlog);
+    const std::string state = files.contents(statefile);
+    result run = update(files, logformat::mystic, {"logs"});
+    EXPECT_EQ(run.status, 255) << c.what;
+    EXPECT_EQ(run.rows, c.rows) << c.what;
+    EXPECT_EQ(files.contents(transferlog), before) << c.what;
+    EXPECT_EQ(files.contents(statefile), state) << c.what;
+    EXPECT_EQ(files.openappendings() + files.openinputs() + files.openoutputs(), 0u) << c.what;
+  }
+}
+
+// What a killed run appended and did not commit is cut away, even by a
+// run with nothing new; one that waits for another says so.
+TEST(updatehistory, aKilledRunsTailIsCutAndARunWaitsItsTurn) {
+  memfiles files;
+  files.addfile("logs/node1.log", joe);
+  ASSERT_EQ(update(files, logformat::mystic, {"logs"}).status, 0);
+  grow(files, transferlog, "(D),Joe,01-06-2025,09:3");
+  files.lockheldbyanother = true;
+  result run = update(files, logformat::mystic, {"logs"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.rows,
+            "Waiting for another run to finish with the transfer log.\n"
+            "Written 0 downloads and 0 uploads from 1 log; 0 lines not understood\n");
+  EXPECT_EQ(files.contents(transferlog), joeline);
+  EXPECT_EQ(files.locks, 0);
+  EXPECT_EQ(files.sweeps, 2);  // what killed runs left staged is swept each run
+}
+
+// With --since, the transfers before that day count as taken: no later
+// run writes them.
+TEST(updatehistory, transfersBeforeSinceCountAsTaken) {
+  memfiles files;
+  files.addfile("logs/node1.log", joe + "Jan 07 2025 10:00 Downloaded: new.zip\n");
+  ASSERT_EQ(update(files, logformat::mystic, {"logs"}, {2025, 1, 7}, logday{2025, 1, 7}).status, 0);
+  const std::string newline = "(D),Joe,01-07-2025,10:00,new.zip\r\n";
+  EXPECT_EQ(files.contents(transferlog), newline);
+  grow(files, "logs/node1.log", "Jan 07 2025 11:00 Downloaded: later.zip\n");
+  ASSERT_EQ(update(files, logformat::mystic, {"logs"}).status, 0);
+  EXPECT_EQ(files.contents(transferlog), newline + "(D),Joe,01-07-2025,11:00,later.zip\r\n");
+}
+
+// A log no run has found for a quarter of a year is forgotten; one gone
+// for less is kept, so it is known again when it comes back.
+TEST(updatehistory, aLogGoneForLongIsForgotten) {
+  memfiles files;
+  files.addfile("logs/node1.log", joe);
+  files.addfile("logs/node2.log", logon("09:00", "Ann") + download("09:01", "x.zip"));
+  ASSERT_EQ(update(files, logformat::mystic, {"logs"}, {2025, 1, 7}).status, 0);
+  auto logsknown = [&] {
+    historystate state;
+    std::string error;
+    EXPECT_TRUE(readhistorystate(files.contents(statefile), state, error)) << error;
+    std::vector<std::string> paths;
+    for (const historylog& log : state.logs) paths.push_back(log.path);
+    return paths;
+  };
+  EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log", "logs/node2.log"}));
+  ASSERT_EQ(update(files, logformat::mystic, {"logs/node1.log"}, {2025, 4, 7}).status, 0);
+  EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log", "logs/node2.log"}));
+  ASSERT_EQ(update(files, logformat::mystic, {"logs/node1.log"}, {2025, 4, 8}).status, 0);
+  EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log"}));
+}
+
 }  // namespace
