@@ -65,6 +65,25 @@ TEST(logrun, writesTheTransferLogToStandardOutputOrReplacesTheOutFile) {
   EXPECT_EQ(files.openoutputs(), 0u);
 }
 
+// With --update the transfer log is appended to, never written anew: a
+// second run on the same logs adds nothing, and standard output is no
+// product (one that takes nothing stops nothing).
+TEST(logrun, updatesTheLastingTransferLogWithWhatNoRunWroteBefore) {
+  memfiles files;
+  laybbs(files);
+  files.addfile("/bbs/DOWNLOAD.TXT", "");
+  const std::vector<std::string> arguments{"synchronet", "--update", "DOWNLOAD.TXT", "sbbs/logs"};
+  logrunresult first = runlog(files, arguments);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.rows, summary);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+  logrunresult again = runlog(files, arguments);
+  EXPECT_EQ(again.rows, "Written 0 downloads and 0 uploads from 1 log; 0 lines not understood\n");
+  EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+  EXPECT_NE(files.contents("/bbs/DOWNLOAD.TXT.state"), "<missing>");
+}
+
 TEST(logrun, leavesTheOldOutFileWholeWhenTheRunFails) {
   struct failure {
     const char* what;
@@ -120,6 +139,11 @@ TEST(logrun, refusesABadCommandLineWithTheUsage) {
        "boardlog: --since needs a day as YYYY-MM-DD"},
       {{"synchronet", "--since=2025-1-6", "sbbs/logs"},
        "boardlog: --since needs a day as YYYY-MM-DD"},
+      {{"synchronet", "--update", "DOWNLOAD.TXT", "--out", "OTHER.TXT", "sbbs/logs"},
+       "boardlog: --update and --out exclude each other"},
+      {{"synchronet", "--update", "DOWNLOAD.TXT", "--sysops", "sbbs/data"},
+       "boardlog: --update is for logs, not --sysops"},
+      {{"synchronet", "--update", "DOWNLOAD.TXT"}, "boardlog: no log given"},
   };
   for (const badline& c : cases) {
     memfiles files;
@@ -196,6 +220,35 @@ TEST(logrun, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldOutFileWhole) {
       EXPECT_EQ(dir.read("DOWNLOAD.TXT"), oldlog);
       EXPECT_EQ(listing(dir.root), before) << "a staged file left behind";
     }
+  }
+}
+
+// Out of memory with --update: the transfer log and its state as the run
+// before left them, nothing staged beside them, every file closed.
+TEST(logrun, runningOutOfMemoryLeavesTheLastingTransferLogAsItWas) {
+  for (const char* suffix : {"010725.log", "DOWNLOAD.TXT"}) {
+    SCOPED_TRACE(suffix);
+    scratchdir dir;
+    dir.write("logs/010625.log", daily);
+    const std::vector<std::string> arguments{"synchronet", "--update", dir.path("DOWNLOAD.TXT"),
+                                             dir.path("logs")};
+    fakefiles files;
+    ASSERT_EQ(runlog(files, arguments).status, 0);
+    dir.write("logs/010725.log", "@  09:14a  Tue Jan 07 2025            Node   1\r\n"
+                                 "++ (0012)  Mary                       Logon 4712 - 1\r\n"
+                                 "D- downloaded b.zip (1 bytes) from Main Uploads\r\n");
+    const std::string log = dir.read("DOWNLOAD.TXT");
+    const std::string state = dir.read("DOWNLOAD.TXT.state");
+    const std::vector<std::string> before = listing(dir.root);
+    files.outofmemorysuffix = suffix;
+    int handles = openhandles();
+    logrunresult run = runlog(files, arguments);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.rows, "Out of memory\n");
+    EXPECT_EQ(openhandles(), handles);
+    EXPECT_EQ(dir.read("DOWNLOAD.TXT"), log);
+    EXPECT_EQ(dir.read("DOWNLOAD.TXT.state"), state);
+    EXPECT_EQ(listing(dir.root), before) << "a staged file left behind";
   }
 }
 
