@@ -1,24 +1,15 @@
 #include "bulletin/rankingjson.h"
 
 #include "bulletin/percent.h"
+#include "text/calendar.h"
 #include "text/cp437.h"
 #include "text/ownershipwarning.h"
 
 namespace {
 
-void appenddigits(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < static_cast<size_t>(width)) out.append(width - digits.size(), '0');
-  out += digits;
-}
-
 void appenddate(std::string& out, const calendardate& date) {
   out += '"';
-  appenddigits(out, date.year, 4);
-  out += '-';
-  appenddigits(out, date.month, 2);
-  out += '-';
-  appenddigits(out, date.day, 2);
+  appendisodate(out, date);
   out += '"';
 }
 

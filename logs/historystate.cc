@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "text/calendar.h"
 #include "text/escape.h"
 
 namespace {
@@ -29,28 +30,20 @@ void puthex(std::string& out, std::uint64_t value) {
 
 void putyes(std::string& out, bool yes) { out += yes ? " yes" : " no"; }
 
-void putdigits(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < static_cast<std::size_t>(width)) out.append(width - digits.size(), '0');
-  out += digits;
-}
-
 void putday(std::string& out, const logday& day) {
   out += ' ';
-  putdigits(out, day.year, 4);
-  out += '-';
-  putdigits(out, day.month, 2);
-  out += '-';
-  putdigits(out, day.day, 2);
+  appendisodate(out, day);
 }
 
 void putstamp(std::string& out, stamp when) {
   putday(out, dayof(when));
   int minutes = static_cast<int>(when % minutesperday);
   out += ' ';
-  putdigits(out, minutes / 60, 2);
+  out += static_cast<char>('0' + minutes / 600);
+  out += static_cast<char>('0' + minutes / 60 % 10);
   out += ':';
-  putdigits(out, minutes % 60, 2);
+  out += static_cast<char>('0' + minutes % 60 / 10);
+  out += static_cast<char>('0' + minutes % 10);
 }
 
 // A name in double quotes: a control byte, DEL, the quote and the
@@ -212,26 +205,18 @@ bool readname(const std::string& word, std::string& value) {
   return true;
 }
 
-// "YYYY-MM-DD", a date of the calendar from the year 0 on.
-bool readday(const std::string& word, logday& day) {
-  if (word.size() != 10 || word[4] != '-' || word[7] != '-') return false;
-  day = {digitsvalue(std::string_view(word).substr(0, 4), 4),
-         digitsvalue(std::string_view(word).substr(5, 2), 2),
-         digitsvalue(std::string_view(word).substr(8, 2), 2)};
-  return day.year >= 0 && realdate(day.year, day.month, day.day);
-}
-
-// "YYYY-MM-DD HH:MM", two words from first.
+// "YYYY-MM-DD HH:MM", two words from first: a moment from 1 March of the
+// year 0 on (no reader's stamp is earlier; the one of no moment is that).
 bool readstamp(const std::vector<std::string>& words, std::size_t first, stamp& when) {
   logday day;
-  if (first + 1 >= words.size() || !readday(words[first], day)) return false;
+  if (first + 1 >= words.size() || !readisodate(words[first], day)) return false;
   const std::string& clock = words[first + 1];
   if (clock.size() != 5 || clock[2] != ':') return false;
   int hour = digitsvalue(std::string_view(clock).substr(0, 2), 2);
   int minute = digitsvalue(std::string_view(clock).substr(3, 2), 2);
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
   when = makestamp(day, hour, minute);
-  return true;
+  return when >= 0;
 }
 
 bool readformat(const std::string& word, logformat& format) {
@@ -278,7 +263,7 @@ bool readlogline(const std::vector<std::string>& words, historylog& log, logpart
   if (key == "seen") {
     if (parts.seen) return false;
     parts.seen = true;
-    return count == 2 && readday(words[1], log.seen);
+    return count == 2 && readisodate(words[1], log.seen);
   }
   if (key == "synchronet") {
     synchronetsession& session = state.synchronet;

@@ -17,6 +17,7 @@
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
 #include "run/sysopsoptions.h"
+#include "text/calendar.h"
 #include "text/options.h"
 #include "text/ownershipwarning.h"
 #include "text/quotepath.h"
@@ -36,10 +37,8 @@ constexpr knownoption logoptions[] = {
 
 // "YYYY-MM-DD" as a real day.
 std::optional<logday> readday(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  logday day{digitsvalue(text.substr(0, 4), 4), digitsvalue(text.substr(5, 2), 2),
-             digitsvalue(text.substr(8, 2), 2)};
-  if (!realday(day.year, day.month, day.day)) return std::nullopt;
+  logday day;
+  if (!readisodate(text, day) || !realday(day.year, day.month, day.day)) return std::nullopt;
   return day;
 }
 

@@ -21,6 +21,19 @@ std::string parentof(const std::string& path) {
 
 }  // namespace
 
+bool memfiles::parentisdirectory(const std::string& key, std::string& error) const {
+  const memnode* parent = key.empty() ? nullptr : find(parentof(key));
+  if (!parent) {
+    error = "No such file or directory";
+    return false;
+  }
+  if (parent->type != memnode::kind::directory) {
+    error = "Not a directory";
+    return false;
+  }
+  return true;
+}
+
 std::string memfiles::absolute(const std::string& path) const {
   if (path.empty() || path.find('\0') != std::string::npos) return {};
   std::string whole = path[0] == '/' ? path : cwd + "/" + path;
@@ -269,15 +282,7 @@ measured memfiles::measureat(int dirhandle, const char* name, std::uint64_t& len
 
 int memfiles::beginreplace(const std::string& path, std::string& error) {
   std::string key = absolute(path);
-  const memnode* parent = key.empty() ? nullptr : find(parentof(key));
-  if (!parent) {
-    error = "No such file or directory";
-    return -1;
-  }
-  if (parent->type != memnode::kind::directory) {
-    error = "Not a directory";
-    return -1;
-  }
+  if (!parentisdirectory(key, error)) return -1;
   const memnode* node = find(key);
   if (node && node->type == memnode::kind::directory) {
     error = "Is a directory";
@@ -385,15 +390,7 @@ bool memfiles::shareinput(int handle) {
 
 int memfiles::openappending(const std::string& path, std::string& error) {
   std::string key = resolved(path);
-  const memnode* parent = key.empty() ? nullptr : find(parentof(key));
-  if (!parent) {
-    error = "No such file or directory";
-    return -1;
-  }
-  if (parent->type != memnode::kind::directory) {
-    error = "Not a directory";
-    return -1;
-  }
+  if (!parentisdirectory(key, error)) return -1;
   if (!refusepath.empty() && absolute(path) == refusepath) {
     error = "Permission denied";
     return -1;

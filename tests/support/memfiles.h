@@ -179,6 +179,9 @@ struct memfiles : filesystem {
   std::size_t openappendings() const;
 
  private:
+  /// Whether the parent of the absolute path key is a directory; error
+  /// says why not.
+  bool parentisdirectory(const std::string& key, std::string& error) const;
   /// Counts a change; at killat, kills the run. False once it is killed:
   /// the change is not made.
   bool step();
