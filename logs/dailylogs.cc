@@ -36,6 +36,9 @@ void readone(const std::string& path, const logstate& start, const dailysettings
   logstate reading = start;
   readpiece(state.file, reading, {settings.format, settings.since, true}, state.dates, log);
   closelogfile(state.file);
+  // In order here, on the reading thread: the log's lines are then given
+  // out in a few pieces, not a piece a session.
+  putinorder(log);
 }
 
 const logstate& startof(const dailysettings& settings, std::size_t i) {
