@@ -162,10 +162,12 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
   lookupfailure measuring;
-  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr,
-                               makereportwindow(settings.today, host.options.window),
-                               build.transfertag, inputs.excluded, inputs.directories, files,
-                               results.users, progress, measuring, host.lookups);
+  const countrule rule{.window = makereportwindow(settings.today, host.options.window),
+                       .transfertag = build.transfertag,
+                       .excluded = inputs.excluded};
+  const lengthsource source{.list = inputs.directories, .files = files, .lookups = host.lookups};
+  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, rule, source, results.users,
+                               progress, measuring);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
