@@ -7,6 +7,7 @@
 // Input: byte 0 the most a read of the log gives at once (0: as much as
 // asked); the rest is the log.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,15 +32,19 @@ struct quietconsole : console {
   void finish() override {}
 };
 
-// The order the transfers must come out in: held until one two days newer
-// is read, then the oldest first, equal moments in the order read.
-std::vector<std::string> referenceorder(const std::vector<std::pair<long long, std::string>>& in,
+// The order the transfers must come out in: a daily log's put in the order
+// of their moments by its reader (equal ones as read), then across logs
+// held until one two days newer is read, the oldest first, equal moments
+// in the order read.
+std::vector<std::string> referenceorder(std::vector<std::pair<long long, std::string>> in,
                                         bool ordered) {
   if (!ordered) {
     std::vector<std::string> out;
     for (const auto& item : in) out.push_back(item.second);
     return out;
   }
+  std::stable_sort(in.begin(), in.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::pair<long long, std::string>> held;
   std::vector<std::string> out;
   long long newest = 0;

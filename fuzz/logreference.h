@@ -293,7 +293,7 @@ struct referencemystic {
     }
     referencemoment when;
     std::string text;
-    bool seconds = true;
+    bool seconds = true, newer = false;
     if (line.size() >= 18 && line[3] == ' ' && line[6] == ' ' && line[11] == ' ' &&
         line[14] == ':' && line[17] == ' ') {
       when = {referencedigits(line.substr(7, 4), 4), referencemonth(line.substr(0, 3)),
@@ -307,6 +307,7 @@ struct referencemystic {
               referencedigits(line.substr(14, 2), 2)};
       int second = referencedigits(line.substr(17, 2), 2);
       seconds = second >= 0 && second <= 59;
+      newer = true;
       text = line.substr(20);
     } else if (line.size() >= 15 && line[2] == '/' && line[5] == '/' && line[8] == ' ' &&
                line[11] == ':' && line[14] == ' ') {
@@ -350,7 +351,8 @@ struct referencemystic {
       return {};
     }
     if (referencestarts(text, "Created Account: ")) {
-      user = withoutnumber(referencetrim(text.substr(17)));
+      user = referencetrim(text.substr(17));
+      if (newer) user = withoutnumber(user);
       return {};
     }
     if (!referencestarts(text, "Connect from ") && referencespeaks(text)) return {"?"};

@@ -194,11 +194,16 @@ struct converter {
       if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
       count(path, log);
       if (settings.resume) settings.resume->end(i, log.state);
-      std::size_t start = 0;
-      for (const readlog::run& run : log.runs) {
-        orderline(order, run.when, std::string_view(log.bytes).substr(start, run.end - start), give);
-        start = run.end;
-      }
+      // The log's runs in the order of their stamps, as its reader put them.
+      auto giverun = [&](std::size_t at) {
+        std::size_t start = at == 0 ? 0 : log.runs[at - 1].end;
+        orderline(order, log.runs[at].when,
+                  std::string_view(log.bytes).substr(start, log.runs[at].end - start), give);
+      };
+      if (log.inorder.empty())
+        for (std::size_t at = 0; at < log.runs.size(); ++at) giverun(at);
+      else
+        for (std::uint32_t at : log.inorder) giverun(at);
       ++counts.logsread;
       showprogress(i + 1, logs.size());
       return true;

@@ -38,6 +38,9 @@ void readone(const std::string& path, std::size_t i, const logstate& start,
   readpiece(state.file, reading, {settings.format, settings.since, endsthere, settings.wholelines},
             state.dates, log);
   closelogfile(state.file);
+  // In order here, on the reading thread: the log's lines are then given
+  // out in a few pieces, not a piece a session.
+  putinorder(log);
 }
 
 const logstate& startof(const dailysettings& settings, std::size_t i) {

@@ -36,6 +36,15 @@ void takesettled(const piecesettings& settings, datecache& dates, logstate& stat
 
 }  // namespace
 
+void putinorder(readlog& log) {
+  log.inorder.clear();
+  auto older = [](const readlog::run& a, const readlog::run& b) { return a.when < b.when; };
+  if (std::is_sorted(log.runs.begin(), log.runs.end(), older)) return;
+  for (std::size_t i = 0; i < log.runs.size(); ++i) log.inorder.push_back(static_cast<std::uint32_t>(i));
+  std::stable_sort(log.inorder.begin(), log.inorder.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return log.runs[a].when < log.runs[b].when; });
+}
+
 void clearlog(readlog& log) {
   log.result = readlog::outcome::read;
   log.error.clear();
@@ -44,6 +53,7 @@ void clearlog(readlog& log) {
   log.problems.clear();
   log.notunderstood = log.downloads = log.uploads = 0;
   log.ended = false;
+  log.inorder.clear();
 }
 
 void readpiece(logfile& file, logstate& state, const piecesettings& settings, datecache& dates,

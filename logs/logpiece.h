@@ -47,6 +47,9 @@ struct readlog {
   /// session its reader still holds open.
   logstate state;
   bool ended = false;  // whether the log's end was read
+  /// The runs by their stamps, equal ones as read, where they do not
+  /// stand so (putinorder).
+  std::vector<std::uint32_t> inorder;
 };
 
 /// The most problems a readlog keeps: as many as the rows at the end show.
@@ -64,6 +67,9 @@ struct piecesettings {
   bool wholelines = false;
 };
 
+/// Puts the runs of log in the order of their stamps, equal ones as read,
+/// in log.inorder (left empty when they stand in that order already).
+void putinorder(readlog& log);
 /// Empties log for a new reading; what its containers hold is kept.
 void clearlog(readlog& log);
 /// Reads the lines of file on into log, their reader's state in state

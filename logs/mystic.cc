@@ -18,9 +18,10 @@ bool dayofdate(mysticsession& session, std::string_view date, const logday& day,
 
 // The stamp at the start of line, and the text after it and its blank.
 // dated is false when the line has a stamp's shape but its date or time is
-// none; the text is still given. False when the line has no stamp at all.
+// none; the text is still given; newest says it is 1.12's. False when the
+// line has no stamp at all.
 bool readstamp(mysticsession& session, std::string_view line, bool& dated, stamp& when,
-               std::string_view& text) {
+               std::string_view& text, bool& newest) {
   std::string_view date;
   std::string_view clock;
   int second = 0;
@@ -35,6 +36,7 @@ bool readstamp(mysticsession& session, std::string_view line, bool& dated, stamp
              line[13] == ':' && line[16] == ':' && line[19] == ' ') {
     // "2025.05.10 20:14:42" (1.12 on): the seconds are no part of a stamp.
     shape = 2;
+    newest = true;
     date = line.substr(0, 10);
     clock = line.substr(11, 5);
     second = digitsvalue(line.substr(17, 2), 2);
@@ -82,7 +84,8 @@ bool separator(std::string_view line) {
 }
 
 // A new user's name as 1.12 writes it, "dumi #1": the " #" and the user
-// number after it are no part of the name.
+// number after it are no part of the name (older versions write the name
+// alone, which may end so itself).
 std::string_view withoutnumber(std::string_view name) {
   std::size_t hash = name.rfind(" #");
   if (hash == std::string_view::npos || hash + 2 == name.size()) return name;
@@ -144,7 +147,8 @@ lineresult readmysticline(mysticsession& session, std::string_view line) {
   bool dated = false;
   stamp when = 0;
   std::string_view text;
-  if (!readstamp(session, line, dated, when, text))
+  bool newest = false;
+  if (!readstamp(session, line, dated, when, text, newest))
     return speaksoftransfer(line) ? unreadable(unknowntransfer) : lineresult{};
   session.known = true;
   lineresult result;
@@ -156,7 +160,8 @@ lineresult readmysticline(mysticsession& session, std::string_view line) {
     return {};
   }
   if (text.starts_with(created)) {
-    session.user.assign(withoutnumber(trimmed(text.substr(created.size()))));
+    std::string_view name = trimmed(text.substr(created.size()));
+    session.user.assign(newest ? withoutnumber(name) : name);
     return {};
   }
   // "Connect from HOST" names a caller's host, which may say anything.

@@ -14,13 +14,19 @@
 namespace {
 
 // One node being read: its log, its reader's state, and two pieces, one
-// being merged while the next is read.
-struct node {
+// being merged while the next is read. The reading threads write here:
+// each node on cache lines of its own.
+struct alignas(64) node {
   logfile* file = nullptr;
   logstate state;
   datecache dates;
   readlog pieces[2];
   bool ready[2] = {false, false};
+};
+
+// Where the merging of a node stands: the merging thread's alone, away from
+// what the reading threads write.
+struct alignas(64) cursor {
   std::size_t current = 0;  // the piece being merged
   std::size_t run = 0;      // its next run
   std::size_t start = 0;    // where that run begins in its bytes
@@ -31,6 +37,7 @@ struct node {
 struct reading {
   const nodesettings& settings;
   std::vector<node> nodes;
+  std::vector<cursor> cursors;
   std::mutex lock;
   std::condition_variable changed;
   std::deque<std::pair<std::size_t, std::size_t>> asked;  // node, piece
@@ -90,17 +97,18 @@ struct reading {
   bool takepiece(std::size_t index,
                  const std::function<bool(std::size_t, const readlog&)>& take) {
     node& each = nodes[index];
+    cursor& at = cursors[index];
     if (threaded) {
       std::unique_lock<std::mutex> held(lock);
-      changed.wait(held, [&] { return each.ready[each.current] || failure; });
+      changed.wait(held, [&] { return each.ready[at.current] || failure; });
       if (failure) std::rethrow_exception(failure);
     }
-    const readlog& piece = each.pieces[each.current];
+    const readlog& piece = each.pieces[at.current];
     if (!take(index, piece)) return false;
-    if (!piece.ended) ask(index, 1 - each.current);
-    each.run = 0;
-    each.start = 0;
-    each.merging = !piece.runs.empty();
+    if (!piece.ended) ask(index, 1 - at.current);
+    at.run = 0;
+    at.start = 0;
+    at.merging = !piece.runs.empty();
     return true;
   }
 
@@ -108,25 +116,27 @@ struct reading {
   bool nextpiece(std::size_t index,
                  const std::function<bool(std::size_t, const readlog&)>& take) {
     node& each = nodes[index];
-    while (!each.merging) {
-      if (each.pieces[each.current].ended) {
-        each.done = true;
+    cursor& at = cursors[index];
+    while (!at.merging) {
+      if (each.pieces[at.current].ended) {
+        at.done = true;
         return true;
       }
       {
         std::lock_guard<std::mutex> held(lock);
-        each.ready[each.current] = false;
+        each.ready[at.current] = false;
       }
-      each.current = 1 - each.current;
+      at.current = 1 - at.current;
       if (!takepiece(index, take)) return false;
     }
     return true;
   }
 
   // The stamp of a node's next run; the largest for one done.
-  stamp headof(const node& each) const {
-    if (each.done) return std::numeric_limits<stamp>::max();
-    return each.pieces[each.current].runs[each.run].when;
+  stamp headof(std::size_t index) const {
+    const cursor& at = cursors[index];
+    if (at.done) return std::numeric_limits<stamp>::max();
+    return nodes[index].pieces[at.current].runs[at.run].when;
   }
 
   bool merge(const std::function<bool(std::size_t, const readlog&)>& take,
@@ -136,31 +146,40 @@ struct reading {
     // The next stamps side by side: the oldest is found without reading
     // every node's pieces.
     std::vector<stamp> heads(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) heads[i] = headof(nodes[i]);
+    for (std::size_t i = 0; i < nodes.size(); ++i) heads[i] = headof(i);
     for (;;) {
-      std::size_t index = 0;
-      for (std::size_t i = 1; i < heads.size(); ++i)
-        if (heads[i] < heads[index]) index = i;
-      if (heads[index] == std::numeric_limits<stamp>::max()) return true;
-      // Its runs go out together up to the next of another node: before a
-      // later node's on equal stamps, never before an earlier one's.
-      stamp before = std::numeric_limits<stamp>::max(), upto = std::numeric_limits<stamp>::max();
+      // The oldest node and the next after it, by (stamp, node): one look
+      // at each. The oldest's runs go out together as long as they come
+      // before the next's: before a later node's on equal stamps, never
+      // before an earlier one's.
+      constexpr stamp none = std::numeric_limits<stamp>::max();
+      stamp best = none, second = none;
+      std::size_t index = 0, after = heads.size();
       for (std::size_t i = 0; i < heads.size(); ++i) {
-        if (i < index) before = std::min(before, heads[i]);
-        if (i > index) upto = std::min(upto, heads[i]);
+        if (heads[i] < best) {
+          second = best;
+          after = index;
+          best = heads[i];
+          index = i;
+        } else if (heads[i] < second) {
+          second = heads[i];
+          after = i;
+        }
       }
-      node& oldest = nodes[index];
-      const readlog& piece = oldest.pieces[oldest.current];
-      std::size_t run = oldest.run;
-      while (run < piece.runs.size() && piece.runs[run].when < before && piece.runs[run].when <= upto)
-        ++run;
+      if (best == none) return true;
+      // A run goes out while it is older than this.
+      stamp before = second != none && index < after ? second + 1 : second;
+      cursor& at = cursors[index];
+      const readlog& piece = nodes[index].pieces[at.current];
+      std::size_t run = at.run;
+      while (run < piece.runs.size() && piece.runs[run].when < before) ++run;
       std::size_t end = piece.runs[run - 1].end;
-      emit(std::string_view(piece.bytes).substr(oldest.start, end - oldest.start));
-      oldest.start = end;
-      oldest.run = run;
-      if (run == piece.runs.size()) oldest.merging = false;
+      emit(std::string_view(piece.bytes).substr(at.start, end - at.start));
+      at.start = end;
+      at.run = run;
+      if (run == piece.runs.size()) at.merging = false;
       if (!nextpiece(index, take)) return false;
-      heads[index] = headof(oldest);
+      heads[index] = headof(index);
     }
   }
 };
@@ -200,7 +219,8 @@ bool readnodelogs(std::vector<logfile>& nodes, const nodesettings& settings, fil
   unsigned threads = readingthreads(settings.threads, nodes.size());
   sharedinputs shared(files);
   nodesclosed closing{nodes, files};
-  reading run{settings, std::vector<node>(nodes.size()), {}, {}, {}, false, false, {}};
+  reading run{settings, std::vector<node>(nodes.size()), std::vector<cursor>(nodes.size()),
+              {}, {}, {}, false, false, {}};
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     run.nodes[i].file = &nodes[i];
     if (i < settings.from.size()) run.nodes[i].state = settings.from[i];

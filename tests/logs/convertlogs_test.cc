@@ -378,9 +378,9 @@ TEST(convertlogs, mergesMysticNodesLongerThanAPieceOnEveryThreadCount) {
     conversion run = convert(files, logformat::mystic, {"mystic"}, std::nullopt, threads);
     EXPECT_EQ(run.status, 0) << threads;
     EXPECT_TRUE(run.out == expected) << threads;
-    EXPECT_EQ(run.rows, "Written " + std::to_string(2 * (2 * piecetransfers + 100)) +
-                            " downloads and 5 uploads from 3 logs; 1 line not understood\n"
-                            "  \"mystic/node3.log\" line 7: a comma in the file name\n")
+    EXPECT_EQ(run.rows, hostform("Written " + std::to_string(2 * (2 * piecetransfers + 100)) +
+                                 " downloads and 5 uploads from 3 logs; 1 line not understood\n"
+                                 "  \"mystic\\node3.log\" line 7: a comma in the file name\n"))
         << threads;
     EXPECT_EQ(files.openinputs(), 0u) << threads;
   }

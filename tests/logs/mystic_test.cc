@@ -88,13 +88,17 @@ TEST(readmysticline, readsEveryShapeOfBothStamps) {
        "(D),Joe,01-06-2013,09:22,AFTER.ZIP\r\n"
        "(D),Joe,01-06-2013,09:23,logged in\r\n"
        "(D),Joe,01-06-2013,09:24,logged in\r\n"},
-      {"a name whose own \" #N\" is no user number stays whole",
-       "Jan 06 2013 09:14 Created Account: Agent #7X\n"
-       "Jan 06 2013 09:15 Downloaded: ONE.ZIP\n"
-       "Jan 06 2013 09:16 Created Account: No. #\n"
-       "Jan 06 2013 09:17 Downloaded: TWO.ZIP\n",
-       "(D),Agent #7X,01-06-2013,09:15,ONE.ZIP\r\n"
-       "(D),No. #,01-06-2013,09:17,TWO.ZIP\r\n"},
+      {"a name whose own \" #N\" is no user number stays whole, and so does any name "
+       "before 1.12",
+       "2025.05.10 09:14:00 Created Account: Agent #7X\n"
+       "2025.05.10 09:15:00 Downloaded: ONE.ZIP\n"
+       "2025.05.10 09:16:00 Created Account: No. #\n"
+       "2025.05.10 09:17:00 Downloaded: TWO.ZIP\n"
+       "Jan 06 2013 09:18 Created Account: Fan #1\n"
+       "Jan 06 2013 09:19 Downloaded: THREE.ZIP\n",
+       "(D),Agent #7X,05-10-2025,09:15,ONE.ZIP\r\n"
+       "(D),No. #,05-10-2025,09:17,TWO.ZIP\r\n"
+       "(D),Fan #1,01-06-2013,09:19,THREE.ZIP\r\n"},
       {"names of 70 characters with blanks; a comma in one is read (and left out later)",
        "Jan 06 2013 09:14 Joe Caller logged in\n"
        "Jan 06 2013 09:20 Downloaded: A VERY LONG NAME OF A FILE WITH BLANKS IN IT THAT GOES ON.ZIP\n"
