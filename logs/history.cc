@@ -368,11 +368,12 @@ struct historyrun {
     }
     const std::uint64_t window = std::min(length, fingerprintwindow);
     print.headlength = print.taillength = window;
-    if (window > log.head.size()) {
-      return fail(rows, "Error reading log", given[i].path, "shorter than it was a moment ago");
-    }
-    print.headhash = hashbytes(std::string_view(log.head).substr(0, static_cast<std::size_t>(window)));
-    if (length <= fingerprintwindow) {
+    // The first bytes read when the log was found serve, unless it grew
+    // while the run read it past what they were.
+    const bool headknown = window <= log.head.size();
+    if (headknown)
+      print.headhash = hashbytes(std::string_view(log.head).substr(0, static_cast<std::size_t>(window)));
+    if (headknown && length <= fingerprintwindow) {
       print.tailhash = print.headhash;
       return true;
     }
@@ -380,7 +381,9 @@ struct historyrun {
     inputhandle input = openheldinput(files, given[i].path, failure);
     if (!input.held()) return fail(rows, "Error opening log", given[i].path, failure.error);
     std::string error;
-    if (hashinput(files, input.get(), length - window, window, print.tailhash, error)) return true;
+    if ((headknown || hashinput(files, input.get(), 0, window, print.headhash, error)) &&
+        hashinput(files, input.get(), length - window, window, print.tailhash, error))
+      return true;
     if (error.empty()) error = "shorter than it was a moment ago";
     return fail(rows, "Error reading log", given[i].path, error);
   }

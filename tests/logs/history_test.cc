@@ -505,4 +505,24 @@ TEST(updatehistory, aLogGoneForLongIsForgotten) {
   EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log"}));
 }
 
+// A log the BBS writes on while the run reads it: what the run read is
+// known again by the next, which appends only what came after.
+TEST(updatehistory, aLogThatGrowsWhileTheRunReadsIt) {
+  memfiles files;
+  files.addfile("logs/node1.log", joe);
+  int reads = 0;
+  files.onread = [&](const std::string& path) {
+    if (path == files.absolute("logs/node1.log") && ++reads == 2)
+      grow(files, "logs/node1.log", download("09:30", "b.zip"));
+  };
+  ASSERT_EQ(update(files, logformat::mystic, {"logs"}).status, 0);
+  files.onread = nullptr;
+  const std::string first = files.contents(transferlog);
+  EXPECT_TRUE(first == joeline || first == joeline + line("Joe", "09:30", "b.zip")) << first;
+  grow(files, "logs/node1.log", download("09:40", "c.zip"));
+  ASSERT_EQ(update(files, logformat::mystic, {"logs"}).status, 0);
+  EXPECT_EQ(files.contents(transferlog),
+            joeline + line("Joe", "09:30", "b.zip") + line("Joe", "09:40", "c.zip"));
+}
+
 }  // namespace

@@ -193,6 +193,7 @@ long memfiles::readinput(int handle, char* buffer, std::size_t size, std::string
   if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
   if (!in.open) badhandle();  // a read after close
+  if (onread) onread(in.path);
   const std::string& bytes = nodes.at(in.path).bytes;
   std::size_t limit = bytes.size();
   if (in.path == failreadpath && failreadat <= bytes.size()) {

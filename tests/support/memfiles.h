@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,6 +65,9 @@ struct memfiles : filesystem {
   std::string refusepath;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
+  /// Called before each read of an input with its path: a test's writer
+  /// that changes the file while a run reads it (the BBS writing its log).
+  std::function<void(const std::string& path)> onread;
   /// Writes of the bulletin that goes to failwritepath fail once failwriteat
   /// bytes have been written to it; with failcommit its commit fails
   /// instead. Either way the error is failerror and the target is unchanged.
