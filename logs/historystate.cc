@@ -58,15 +58,6 @@ void putquoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string_view formatword(logformat format) {
-  switch (format) {
-    case logformat::synchronet: return "synchronet";
-    case logformat::mystic: return "mystic";
-    case logformat::wwiv: return "wwiv";
-  }
-  return {};
-}
-
 constexpr std::array<std::string_view, 4> ownerwords = {"caller", "nobody", "ended", "uncertain"};
 
 void putsession(std::string& out, const historylog& log) {
@@ -339,7 +330,7 @@ std::string writehistorystate(const historystate& state) {
   }
   for (const historylog& log : state.logs) {
     out += "log ";
-    out += formatword(log.format);
+    out += nameofformat(log.format);
     putquoted(out, log.path);
     out += "\nidentity";
     if (log.identity.known) {

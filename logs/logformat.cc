@@ -33,11 +33,27 @@ logname dailyname(std::string_view name, bool yearfirst) {
 
 }  // namespace
 
+namespace {
+
+struct formatname {
+  std::string_view name;
+  logformat format;
+};
+constexpr formatname formatnames[] = {
+    {"synchronet", logformat::synchronet}, {"mystic", logformat::mystic}, {"wwiv", logformat::wwiv}};
+
+}  // namespace
+
 std::optional<logformat> formatnamed(std::string_view name) {
-  if (name == "synchronet") return logformat::synchronet;
-  if (name == "mystic") return logformat::mystic;
-  if (name == "wwiv") return logformat::wwiv;
+  for (const formatname& each : formatnames)
+    if (each.name == name) return each.format;
   return std::nullopt;
+}
+
+std::string_view nameofformat(logformat format) {
+  for (const formatname& each : formatnames)
+    if (each.format == format) return each.name;
+  return {};
 }
 
 logname namedlog(logformat format, std::string_view name) {

@@ -10,6 +10,8 @@ enum class logformat { synchronet, mystic, wwiv };
 
 /// The format named on the command line ("synchronet", "mystic", "wwiv").
 std::optional<logformat> formatnamed(std::string_view name);
+/// The name of format on the command line.
+std::string_view nameofformat(logformat format);
 
 /// What a file's name says of it.
 struct logname {
