@@ -12,6 +12,7 @@
 #include "logs/historystate.h"
 #include "support/fakeconsole.h"
 #include "support/memfiles.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -260,8 +261,8 @@ TEST(updatehistory, aDailyLogThatNoLongerGrowsCountsItsUnendedLastLine) {
   EXPECT_EQ(run.rows, "Written 1 download and 0 uploads from 1 log; 0 lines not understood\n");
   run = update(files, logformat::synchronet, {"logs"}, {2025, 1, 8});
   EXPECT_EQ(run.rows,
-            "Written 0 downloads and 0 uploads from 1 log; 1 line not understood\n"
-            "  \"logs/010625.log\" line 4: a last line without its line end\n");
+            "Written 0 downloads and 0 uploads from 1 log; 1 line not understood\n" +
+                hostform("  \"logs\\010625.log\" line 4: a last line without its line end\n"));
   run = update(files, logformat::synchronet, {"logs"}, {2025, 1, 9});
   EXPECT_EQ(run.rows, "Written 0 downloads and 0 uploads from 1 log; 0 lines not understood\n");
   EXPECT_EQ(files.contents(transferlog), once);
@@ -421,7 +422,7 @@ TEST(updatehistory, aRunThatCannotGoOnChangesNothing) {
        "Error reading state file\n  \"download.txt.state\": line 8: not understood\n"},
       {"a log that cannot be opened",
        [](memfiles& f) { f.refusepath = f.absolute("logs/node1.log"); },
-       "Error opening log\n  \"logs/node1.log\": Permission denied\n"},
+       hostform("Error opening log\n  \"logs\\node1.log\": Permission denied\n")},
       {"a transfer log that cannot be written",
        [](memfiles& f) {
          f.failwritepath = transferlog;
@@ -498,9 +499,12 @@ TEST(updatehistory, aLogGoneForLongIsForgotten) {
     for (const historylog& log : state.logs) paths.push_back(log.path);
     return paths;
   };
-  EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log", "logs/node2.log"}));
+  // Found in the directory, each is named by its path there; given by its
+  // own path, by that.
+  const std::string node2 = hostform("logs\\node2.log");
+  EXPECT_EQ(logsknown(), (std::vector<std::string>{hostform("logs\\node1.log"), node2}));
   ASSERT_EQ(update(files, logformat::mystic, {"logs/node1.log"}, {2025, 4, 7}).status, 0);
-  EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log", "logs/node2.log"}));
+  EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log", node2}));
   ASSERT_EQ(update(files, logformat::mystic, {"logs/node1.log"}, {2025, 4, 8}).status, 0);
   EXPECT_EQ(logsknown(), (std::vector<std::string>{"logs/node1.log"}));
 }
