@@ -6,7 +6,6 @@
 #include "logs/fingerprint.h"
 #include "logs/historystate.h"
 #include "logs/takeover.h"
-#include "logs/transferline.h"
 #include "text/directoryof.h"
 #include "text/ownershipwarning.h"
 #include "text/quotepath.h"
@@ -17,7 +16,6 @@ namespace {
 struct runlog {
   std::uint64_t length = 0;  // the file's length when found
   std::string head;          // its first bytes, up to the fingerprint's window
-  std::uint64_t headhash = 0;  // the hash of head
   std::optional<std::size_t> entry;  // the state's log its reading goes on from
   bool copy = false;         // another file goes on from that log: this one is its copy
   bool goeson = true;
@@ -75,14 +73,15 @@ struct historyrun {
 
   bool openfile() {
     std::string error;
+    // The state's name is checked as a bulletin's is before anything is
+    // read or made: a state reached through a link the run may not follow
+    // is never read.
+    next = beginheldreplace(files, statepath, error);
+    if (!next.held()) return fail(rows, "Error opening state file", statepath, error);
     file = openheldappending(files, settings.path, error);
     if (!file.held()) return fail(rows, "Error opening transfer log", settings.path, error);
     if (!files.appendinglength(file.get(), found, error))
       return fail(rows, "Error reading transfer log", settings.path, error);
-    // The state's name is checked as a bulletin's is before it is read: a
-    // state reached through a link the run may not follow is never read.
-    next = beginheldreplace(files, statepath, error);
-    if (!next.held()) return fail(rows, "Error opening state file", statepath, error);
     return true;
   }
 
@@ -296,7 +295,6 @@ struct historyrun {
       }
       done += static_cast<std::size_t>(got);
     }
-    log.headhash = hashbytes(log.head);
     std::vector<std::size_t> matches;
     if (!candidates(i, input.get(), matches)) return false;
     for (std::size_t e : matches) {
