@@ -182,6 +182,12 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   if (scanned == scanstatus::measureerror) {
     return stop(screen, "Error measuring file", measuring.path, measuring.error, 255);
   }
+  // A sum past 2^64 - 1 (16 EiB: no real board) would print a wrapped
+  // figure: no bulletin is written rather than a wrong one.
+  if (results.users.toolarge) {
+    screen.write("Figures too large\r\n");
+    return 255;
+  }
   screen.write("Sorting users.\r\n");
 
   rankusers(results.users);

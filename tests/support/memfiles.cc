@@ -127,6 +127,11 @@ void memfiles::addfile(const std::string& path, std::string bytes) {
   nodes[key] = memnode{memnode::kind::regular, std::move(bytes), ++serials};
 }
 
+void memfiles::addsparsefile(const std::string& path, std::uint64_t length) {
+  addfile(path, "");
+  nodes[absolute(path)].length = length;
+}
+
 void memfiles::addother(const std::string& path) {
   std::string key = absolute(path);
   adddirectory(parentof(key));
@@ -263,7 +268,7 @@ measured memfiles::measureat(int dirhandle, const char* name, std::uint64_t& len
   }
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::regular) return measured::absent;
-  length = node->bytes.size();
+  length = node->length != 0 ? node->length : node->bytes.size();
   return measured::found;
 }
 

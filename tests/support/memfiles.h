@@ -16,6 +16,7 @@ struct memnode {
   enum class kind { regular, directory, other } type = kind::regular;
   std::string bytes;
   std::uint64_t serial = 0;  // its inode: given when it is made, never again
+  std::uint64_t length = 0;  // when not 0, the length it measures (a sparse file's)
 };
 
 struct meminput {
@@ -87,6 +88,9 @@ struct memfiles : filesystem {
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
+  /// Adds a regular file that measures length bytes but holds none, as a
+  /// sparse file far larger than memory would.
+  void addsparsefile(const std::string& path, std::uint64_t length);
   /// Adds a directory (and its parents).
   void adddirectory(const std::string& path);
   /// Adds a node that is neither a file nor a directory (a FIFO, a device).
