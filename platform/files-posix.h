@@ -47,6 +47,7 @@ struct posixfiles : filesystem {
   bool writereplace(int handle, std::string_view data, std::string& error) override;
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
+  outputplace placeofoutput(const std::string& path) override;
 
   /// A replacement in progress. The new bulletin is written to a temporary
   /// file beside the target and renamed over it; a target with other hard

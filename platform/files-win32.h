@@ -41,6 +41,7 @@ struct win32files : filesystem {
   /// ReplaceFileW; nothing of its ownership is ever lost.
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
+  outputplace placeofoutput(const std::string& path) override;
 
   /// A replacement in progress: the temporary file beside the target.
   struct replacement {

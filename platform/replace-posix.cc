@@ -268,16 +268,8 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   // Room for the record first, so that recording it cannot fail.
   pending.reserve(pending.size() + 1);
 
-  std::string relative = fromworkingdir(path);
-  std::size_t slash = relative.rfind('/');
-  std::string directory = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : relative.substr(0, slash);
-  r.target = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  if (r.target.empty()) return fail(EISDIR);
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  if (int code = openbulletindirectory(base, directory, r.dir)) return fail(code);
-  if (int code = followbulletinlinks(r.dir, r.target)) return fail(code);
+  if (int code = openoutputplace(base, fromworkingdir(path), r.dir, r.target)) return fail(code);
 
   // What stands at the name must be a regular file, or nothing: a FIFO, a
   // socket or a device is refused before it is opened, so nothing can make
