@@ -19,9 +19,9 @@ fileidentity identityof(HANDLE handle, DWORD& code) {
           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-// The identity of the file or directory at path, links followed; not
-// known where nothing is there.
-fileidentity identityat(const std::wstring& path) {
+}  // namespace
+
+fileidentity identityatpath(const std::wstring& path) {
   HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -31,8 +31,6 @@ fileidentity identityat(const std::wstring& path) {
   (void)CloseHandle(handle);  // only looked at
   return identity;
 }
-
-}  // namespace
 
 fileidentity win32files::inputidentity(int handle, std::string& error) {
   if (handle < 0 || static_cast<size_t>(handle) >= inputs.size() || !inputs[handle]) {
@@ -61,9 +59,9 @@ outputplace win32files::placeofoutput(const std::string& path) {
   full.resize(length);
   std::size_t slash = full.find_last_of(L"\\/");
   if (slash == std::wstring::npos || slash + 1 == full.size()) return place;
-  place.directory = identityat(full.substr(0, slash + 1));
+  place.directory = identityatpath(full.substr(0, slash + 1));
   if (!place.directory.known) return place;
-  place.file = identityat(full);
+  place.file = identityatpath(full);
   std::wstring name = full.substr(slash + 1);
   CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
   place.name.assign(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(wchar_t));

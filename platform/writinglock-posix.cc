@@ -3,7 +3,6 @@
 #include "platform/files-posix.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 
 #include "platform/handles-posix.h"
 #include "platform/links-posix.h"
+#include "platform/staletemps-posix.h"
 
 namespace {
 
@@ -93,30 +93,13 @@ int posixfiles::lockwriting(const std::string& directory, bool wait) {
 
 void posixfiles::removestaletemps(int lock) {
   if (lock < 0) return;
-  // With the lock held no other run writes here, so a temporary file of the
-  // bulletins' form is left over from a run that was killed (SIGKILL, a
-  // power cut); one still locked by its writer belongs to a run that writes
-  // here through a link from another BBS, and stays. Whatever cannot be
-  // listed or removed stays too: it costs room, never a bulletin (a lock
-  // held through a lock file, in a directory the run may not read, lists
-  // nothing).
-  const int fd = lock;
-  int listhandle = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* list = listhandle >= 0 ? fdopendir(listhandle) : nullptr;
-  if (!list && listhandle >= 0) (void)close(listhandle);
-  while (list) {
-    dirent* entry = readdir(list);
-    if (!entry) break;
-    if (!istempname(entry->d_name)) continue;
-    int stale = openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (stale < 0) continue;
-    struct stat st {};
-    if (fstat(stale, &st) == 0 && S_ISREG(st.st_mode) && flock(stale, LOCK_EX | LOCK_NB) == 0) {
-      (void)unlinkat(fd, entry->d_name, 0);
-    }
-    (void)close(stale);  // only read from: nothing of it is lost
-  }
-  if (list) (void)closedir(list);
+  // With the lock held no other run writes bulletins here, so a staged file
+  // is one a killed run left (SIGKILL, a power cut); one still locked by its
+  // writer belongs to a run that writes here through a link from another
+  // BBS, or writes another output here, and stays. A lock held through a
+  // lock file, in a directory the run may not read, lists nothing.
+  sweepstaletemps(lock);
+  noteswept(lock);
 }
 
 // Closing the directory lets go of its lock; the bulletins were written

@@ -25,6 +25,7 @@
 #include "bulletin/writebulletins.h"
 #include "platform/files-posix.h"
 #include "platform/signals.h"
+#include "platform/staletemps-posix.h"
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
@@ -1133,6 +1134,101 @@ TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
             (names{".bulletin.AbCd12345", ".bulletin.Direct00", ".bulletin.Linked00",
                    ".bulletin.Live0000", ".bulletin.short", "bulletin.AbCd1234", "dndat1"}));
   EXPECT_EQ(dir.read("graph/dndat1"), "a bulletin\r\n");
+}
+
+// A killed run's staged file beside any output (boardlog's --out, the
+// JSON ranking, a picture) was never removed: only the bulletins' directory
+// was swept. The next replacement in a directory removes every staged file
+// no writer holds locked, once a run; a live one and any other name stay.
+TEST(replace, theNextReplacementInADirectoryRemovesWhatKilledRunsStaged) {
+  scratchdir dir;
+  dir.write("web/top.json", "yesterday's\n");
+  dir.write("web/.bulletin.AbCd1234", "the whole ranking a killed run staged");
+  dir.write("web/.bulletin.Live0000", "being written by a run still going");
+  dir.write("web/.bulletin.short", "not of the form");
+  dir.write("web/bulletin.zzzzzzzz", "not of the form");
+  int live = open(dir.path("web/.bulletin.Live0000").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  posixfiles files;
+  std::string error;
+  replacementhandle first = beginheldreplace(files, dir.path("web/top.json"), error);
+  ASSERT_TRUE(first.held()) << error;
+  names during = listing(dir.path("web"));
+  const names kept{".bulletin.Live0000", ".bulletin.short", "bulletin.zzzzzzzz", "top.json"};
+  std::erase_if(during, [&kept](const std::string& name) {
+    return std::find(kept.begin(), kept.end(), name) != kept.end();
+  });
+  ASSERT_EQ(during.size(), 1u);  // its own staged file, live too
+  EXPECT_TRUE(istempname(during[0])) << during[0];
+  EXPECT_EQ(listing(dir.path("web")).size(), 5u);
+  ASSERT_TRUE(files.writereplace(first.get(), "today's\n", error)) << error;
+  ownershiplost lost;
+  ASSERT_TRUE(commitheldreplace(first, error, lost)) << error;
+  // One sweep a run: a bulletin directory of thousands is listed once.
+  dir.write("web/.bulletin.Dead0000", "left meanwhile");
+  beginheldreplace(files, dir.path("web/top.json"), error).reset();
+  EXPECT_TRUE(dir.exists("web/.bulletin.Dead0000"));
+  posixfiles nextrun;
+  beginheldreplace(nextrun, dir.path("web/top.json"), error).reset();
+  close(live);
+  EXPECT_EQ(listing(dir.path("web")),
+            (names{".bulletin.Live0000", ".bulletin.short", "bulletin.zzzzzzzz", "top.json"}));
+  EXPECT_EQ(dir.read("web/top.json"), "today's\n");
+}
+
+// The directory a test's seams sweep, as another run does.
+std::string sweptdirectory;
+
+void sweepasanotherrun() {
+  int dir = open(sweptdirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  sweepstaletemps(dir);
+  close(dir);
+}
+
+// Another run sweeps the directory at the two moments a staged file holds
+// no lock of its own: after it is made and before it is locked, and after
+// its checked close and before its rename. Neither costs the replacement
+// anything: the first staged file is given up for another, and the lock
+// lasts until the rename.
+TEST(replace, aSweepWhereAStagedFileIsNotYetOrNoLongerLockedCostsNothing) {
+  struct sweepcase {
+    const char* what;
+    void (*seam)(posixfiles& files);
+  } const cases[] = {
+      {"between making and locking",
+       [](posixfiles& files) {
+         files.locker = [](int fd, int operation) {
+           static bool swept = false;
+           if (!swept) sweepasanotherrun();
+           swept = true;
+           return ::flock(fd, operation);
+         };
+       }},
+      {"between closing and renaming",
+       [](posixfiles& files) {
+         files.closer = [](int fd) {
+           int closed = ::close(fd);
+           sweepasanotherrun();
+           return closed;
+         };
+       }},
+  };
+  for (const sweepcase& c : cases) {
+    scratchdir dir;
+    dir.write("web/top.json", "yesterday's\n");
+    sweptdirectory = dir.path("web");
+    posixfiles files;
+    c.seam(files);
+    std::string error;
+    replacementhandle replacement = beginheldreplace(files, dir.path("web/top.json"), error);
+    ASSERT_TRUE(replacement.held()) << c.what << ": " << error;
+    ASSERT_TRUE(files.writereplace(replacement.get(), "today's\n", error)) << c.what;
+    ownershiplost lost;
+    EXPECT_TRUE(commitheldreplace(replacement, error, lost)) << c.what << ": " << error;
+    EXPECT_EQ(dir.read("web/top.json"), "today's\n") << c.what;
+    EXPECT_EQ(listing(dir.path("web")), names{"top.json"}) << c.what;
+  }
 }
 
 TEST(replace, theTemporaryFileHasTheFormThatCleaningRemoves) {
