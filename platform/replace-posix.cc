@@ -213,9 +213,10 @@ int reservespace(int fd, off_t length) {
 // The new bytes of a hard-linked target, copied over its old ones from the
 // temporary file, the rest cut off. The room for them is reserved first, so
 // a full disk stops the run before an old byte is touched, and the signals
-// that end a run wait until the copy is whole and on the disk. Only a power
-// cut (or a disk that fails) during the copy can leave it torn. Returns 0,
-// or an errno.
+// that end a run wait until the copy is whole and on the disk. What no
+// program can hold back during the copy (SIGKILL, a power cut, a disk that
+// fails) can leave it torn, the new bytes before the old tail, until the
+// next run copies it again. Returns 0, or an errno.
 int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
   struct stat staged {};
   if (fstat(r.handle, &staged) != 0) return errno;
