@@ -12,9 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "platform/hostfiles.h"
 #include "support/childrun.h"
@@ -24,35 +21,14 @@
 namespace {
 
 #ifndef _WIN32
-// strace from PATH, where it can trace here (a container may refuse
-// ptrace); empty where not.
-std::string tracer() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/strace";
-    start = end + 1;
-    if (access(candidate.c_str(), X_OK) != 0) continue;
-    childresult probe = runchild(candidate, {"-f", "-qq", "-o", "/dev/null", "/bin/true"}, "/",
-                                 nullptr, 60);
-    return probe.status == 0 ? candidate : std::string();
-  }
-  return {};
-}
-
 // program run with args in dir, killed by SIGKILL as it makes its when-th
 // call of the system calls whose names begin with call.
 childresult killedat(const std::string& strace, const std::string& call, int when,
                      const std::string& program, const std::vector<std::string>& args,
                      const std::string& dir) {
-  std::vector<std::string> traced{"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^" + call, "-e",
-                                  "inject=/^" + call + ":signal=SIGKILL:when=" +
-                                      std::to_string(when),
-                                  program};
-  traced.insert(traced.end(), args.begin(), args.end());
-  return runchild(strace, traced, dir, nullptr, 120);
+  return runchild(strace,
+                  injectedrun(call, "signal=SIGKILL:when=" + std::to_string(when), program, args),
+                  dir, nullptr, 120);
 }
 
 std::vector<std::string> stagedfiles(const std::string& directory) {
@@ -93,7 +69,7 @@ TEST(killedruns, aStagedFileLeftBesideAnyOutputGoesWithTheNextRunThatWritesThere
 #elif defined(DLBOARD_EMULATED)
   GTEST_SKIP() << "strace would trace the emulator, not the program";
 #else
-  const std::string strace = tracer();
+  const std::string strace = findstrace();
   if (strace.empty()) GTEST_SKIP() << "needs strace, and ptrace allowed, to kill a run";
   const killedcase cases[] = {
       {"boardlog --out", BOARDLOG_BIN, {"synchronet", "--out", "out/download.txt", "logs"}, 1,
@@ -136,7 +112,7 @@ TEST(killedruns, aHardLinkedBulletinTornByAKillIsWholeAfterTheNextRun) {
 #elif defined(DLBOARD_EMULATED)
   GTEST_SKIP() << "strace would trace the emulator, not the program";
 #else
-  const std::string strace = tracer();
+  const std::string strace = findstrace();
   if (strace.empty()) GTEST_SKIP() << "needs strace, and ptrace allowed, to kill a run";
   scratchdir dir;
   laybbs(dir);

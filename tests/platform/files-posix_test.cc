@@ -19,6 +19,7 @@
 #include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -1102,6 +1103,65 @@ TEST(lockwriting, aHeldLockIsBusyUntilReleased) {
   EXPECT_GE(handle, 0);
   another.unlockwriting(handle);
   EXPECT_EQ(files.lockwriting(dir.path("nowhere"), true), lockunavailable);
+}
+
+// Sets a POSIX access list on path giving the user uid write and search
+// only, beside a mode of 0775. Returns false where the file system has
+// none.
+bool givewriteandsearch(const std::string& path, uid_t uid) {
+  struct entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  struct {
+    std::uint32_t version = 2;
+    entry entries[5];
+  } list{2,
+         {{0x01, 7, ~0u}, {0x02, 3, static_cast<std::uint32_t>(uid)}, {0x04, 7, ~0u},
+          {0x10, 7, ~0u}, {0x20, 5, ~0u}}};
+  return setxattr(path.c_str(), "system.posix_acl_access", &list, sizeof list, 0) == 0;
+}
+
+// A run that locks the directory itself makes the lock file too, wherever a
+// run of another user may write and search the directory without reading
+// it: that run can lock only the file, and would make it at any moment. On
+// a directory every writer may read, no file is made. Made, it may be read
+// by every user whatever the umask, so every run can open it.
+TEST(lockwriting, theLockFileIsMadeWhereSomeWriterMayNotReadTheDirectory) {
+  struct modecase {
+    const char* what;
+    mode_t mode;
+    bool acl;       // a user with write and search only, by an access list
+    bool lockfile;  // made
+  } const cases[] = {
+      {"0755", 0755, false, false},
+      {"0775", 0775, false, false},
+      {"1777", 01777, false, false},
+      {"0333", 0333, false, true},
+      {"0733", 0733, false, true},
+      {"1773", 01773, false, true},
+      {"0775, an access list giving a user write and search only", 0775, true, true},
+  };
+  mode_t mask = umask(077);
+  for (const modecase& c : cases) {
+    scratchdir dir;
+    dir.mkdir("graph");
+    ASSERT_EQ(chmod(dir.path("graph").c_str(), c.mode), 0) << c.what;
+    if (c.acl && !givewriteandsearch(dir.path("graph"), 65534)) {
+      std::printf("skipped \"%s\": no access lists here\n", c.what);
+      continue;
+    }
+    posixfiles files;
+    lockhandle lock = holdwritinglock(files, dir.path("graph"), false);
+    EXPECT_TRUE(lock.held()) << c.what;
+    lock.reset();
+    chmod(dir.path("graph").c_str(), 0755);
+    EXPECT_EQ(dir.exists("graph/.bulletins.lock"), c.lockfile) << c.what;
+    if (c.lockfile) {
+      EXPECT_EQ(modeof(dir.path("graph/.bulletins.lock")), 0444u) << c.what;
+    }
+  }
+  umask(mask);
 }
 
 // Under the lock, temporary files that killed runs left are removed; one

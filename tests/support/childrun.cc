@@ -93,3 +93,28 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
   startedchild child = startchild(program, args, workdir, term);
   return waitchild(child, timeoutseconds);
 }
+
+std::string findstrace() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/strace";
+    start = end + 1;
+    if (access(candidate.c_str(), X_OK) != 0) continue;
+    childresult probe = runchild(candidate, {"-f", "-qq", "-o", "/dev/null", "/bin/true"}, "/",
+                                 nullptr, 60);
+    return probe.status == 0 ? candidate : std::string();
+  }
+  return {};
+}
+
+std::vector<std::string> injectedrun(const std::string& call, const std::string& inject,
+                                     const std::string& program,
+                                     const std::vector<std::string>& args) {
+  std::vector<std::string> traced{"-f",        "-qq", "-o", "/dev/null", "-e", "trace=/^" + call,
+                                  "-e", "inject=/^" + call + ":" + inject, program};
+  traced.insert(traced.end(), args.begin(), args.end());
+  return traced;
+}
