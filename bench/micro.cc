@@ -400,7 +400,7 @@ void BM_scanlog(benchmark::State& state) {
     usertable table;
     linecount count(lines);
     lookupfailure failure;
-    scanlog(&file, window, "(D)", excluded, list, files, table, count, failure);
+    scanlog(&file, {window, "(D)", excluded}, {list, files}, table, count, failure);
     benchmark::DoNotOptimize(table.grandtotal);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -154,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lookupsettings lookups;
   lookups.threads = 1;
   lookupfailure failure;
-  fuzzcheck(scanlog(&file, window, build.transfertag, excluded, list, files, table, progress,
-                    failure, lookups) == scanstatus::complete,
+  fuzzcheck(scanlog(&file, {window, build.transfertag, excluded}, {list, files, lookups}, table,
+                    progress, failure) == scanstatus::complete,
             "the scan reaches the end");
   fuzzcheck(progress.calls == lines.size(), "one progress report per line");
   fuzzcheck(table.grandtotal == grandtotal, "grandtotal");

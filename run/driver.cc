@@ -183,10 +183,12 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   screen.setcolour(consolewhite);
   counterprogress progress(screen);
   lookupfailure measuring;
-  const reportwindow window = makereportwindow(settings.today, host.options.window);
-  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, window,
-                               build.transfertag, inputs.excluded, inputs.directories, files,
-                               results.users, progress, measuring, host.lookups);
+  const countrule rule{.window = makereportwindow(settings.today, host.options.window),
+                       .transfertag = build.transfertag,
+                       .excluded = inputs.excluded};
+  const lengthsource source{.list = inputs.directories, .files = files, .lookups = host.lookups};
+  scanstatus scanned = scanlog(inputs.haslog ? &inputs.log : nullptr, rule, source, results.users,
+                               progress, measuring);
   results.linecounter = progress.linecounter;
   closetextfile(inputs.log);
   closedirlist(inputs.directories);
@@ -234,7 +236,7 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   // so it is always of the same run as the bulletins; when it cannot be
   // written, the bulletins stand.
   const std::string& jsonpath = host.options.jsonpath;
-  rankingheader header{build.programname, DLBOARD_VERSION, settings.today, window.dates};
+  rankingheader header{build.programname, DLBOARD_VERSION, settings.today, rule.window.dates};
   return reportjsonfault(writerankingjson(jsonpath, header, results.users, files), jsonpath, screen);
 }
 

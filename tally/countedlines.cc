@@ -96,11 +96,11 @@ void clearcounted(countedlines& lines) {
   lines.ends.clear();
 }
 
-linecredit::linecredit(usertable& table, const dirlist& list, filesystem& files,
-                       const lookupsettings& lookups)
+linecredit::linecredit(usertable& table, const lengthsource& source)
     : table(table),
-      lookups(lookups),
-      pool(list, files, lookups.threads != 0 ? lookups.threads : defaultlookupthreads()) {}
+      lookups(source.lookups),
+      pool(source.list, source.files,
+           source.lookups.threads != 0 ? source.lookups.threads : defaultlookupthreads()) {}
 
 void creditcounted(linecredit& credit, const countedlines& lines) {
   std::string_view bytes = lines.bytes;

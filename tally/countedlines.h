@@ -26,6 +26,13 @@ struct lookupsettings {
   std::size_t mostwaitingcredits = std::size_t{1} << 20;
 };
 
+/// Where and how the files of counted lines are measured.
+struct lengthsource {
+  const dirlist& list;  // the download directories, in the order they are tried
+  filesystem& files;
+  lookupsettings lookups = {};
+};
+
 /// Counted lines in log order, each its user name and its file name, held
 /// end to end so a batch of them costs few allocations.
 struct countedlines {
@@ -55,9 +62,8 @@ struct waitingcredit {
 
 /// The crediting of counted lines, from the first line to the last.
 struct linecredit {
-  /// Credits into table, looking files up in list through files.
-  linecredit(usertable& table, const dirlist& list, filesystem& files,
-             const lookupsettings& lookups);
+  /// Credits into table, measuring the files as source says.
+  linecredit(usertable& table, const lengthsource& source);
 
   usertable& table;
   lookupsettings lookups;

@@ -1,12 +1,13 @@
 #pragma once
 // The hash of a name for the tables that find names by their bytes (users,
-// file names): fast on the short names a log holds, every byte counted; and
-// the open-addressing index both tables keep over their hashes.
+// file names): fast on the short names a log holds, every byte counted.
+// Each table keeps its own index over it: the name table a plain one
+// (nametable.cc), the user table one with a tag of the hash in each slot
+// beside the user's record (usertable.h).
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 /// A 64-bit hash of the bytes of name; equal names hash equal.
 inline std::uint64_t hashname(std::string_view name) {
@@ -25,19 +26,4 @@ inline std::uint64_t hashname(std::string_view name) {
   hash ^= hash >> 29;
   hash *= 0x94D049BB133111EBull;
   return hash ^ (hash >> 32);
-}
-
-/// Makes slots an index of twice its size (1024 at first) over the entries
-/// whose hashes are given, in order: each slot holds an entry's number + 1,
-/// 0 when empty. Kept at most half full, probes stay short.
-template <typename hashtype>
-void growhashindex(std::vector<std::uint32_t>& slots, const std::vector<hashtype>& hashes) {
-  std::size_t size = slots.empty() ? 1024 : slots.size() * 2;
-  slots.assign(size, 0);
-  std::size_t mask = size - 1;
-  for (std::size_t entry = 0; entry < hashes.size(); ++entry) {
-    std::size_t slot = static_cast<std::size_t>(hashes[entry]) & mask;
-    while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = static_cast<std::uint32_t>(entry + 1);
-  }
 }

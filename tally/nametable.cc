@@ -4,6 +4,19 @@
 
 namespace {
 
+// Makes the index twice its size (1024 slots at first) over the names
+// held, in number order. Kept at most half full, probes stay short.
+void growindex(nametable& table) {
+  std::size_t size = table.slots.empty() ? 1024 : table.slots.size() * 2;
+  table.slots.assign(size, 0);
+  std::size_t mask = size - 1;
+  for (std::size_t number = 0; number < table.hashes.size(); ++number) {
+    std::size_t slot = table.hashes[number] & mask;
+    while (table.slots[slot] != 0) slot = (slot + 1) & mask;
+    table.slots[slot] = static_cast<std::uint32_t>(number + 1);
+  }
+}
+
 // The slot that holds name, or the empty slot where it would go.
 std::size_t findslot(const nametable& table, std::string_view name, std::uint32_t hash) {
   std::size_t mask = table.slots.size() - 1;
@@ -18,7 +31,7 @@ std::size_t findslot(const nametable& table, std::string_view name, std::uint32_
 }  // namespace
 
 std::uint32_t addname(nametable& table, std::string_view name, bool& added) {
-  if ((table.hashes.size() + 1) * 2 > table.slots.size()) growhashindex(table.slots, table.hashes);
+  if ((table.hashes.size() + 1) * 2 > table.slots.size()) growindex(table);
   std::uint32_t hash = static_cast<std::uint32_t>(hashname(name));
   std::size_t slot = findslot(table, name, hash);
   added = table.slots[slot] == 0;

@@ -66,16 +66,14 @@ constexpr std::size_t batchlines = 4096;
 
 }  // namespace
 
-scanstatus scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-                   const exclusions& excluded, const dirlist& list, filesystem& files,
-                   usertable& table, scanprogress& progress, lookupfailure& failure,
-                   const lookupsettings& lookups) {
+scanstatus scanlog(textfile* log, const countrule& rule, const lengthsource& source,
+                   usertable& table, scanprogress& progress, lookupfailure& failure) {
   if (!log) return scanstatus::complete;
   // The users are credited on a thread of their own; where no thread can
   // be had, here. The thread starts with the first full batch: a log of
   // fewer counted lines is credited here, at its end, at no cost of a
   // thread.
-  linecredit credit(table, list, files, lookups);
+  linecredit credit(table, source);
   tallythread tally;
   bool started = false;
   bool threaded = false;
@@ -97,8 +95,9 @@ scanstatus scanlog(textfile* log, const reportwindow& window, std::string_view t
   while (going && (status = readtextline(*log)) == linestatus::line) {
     std::string_view name, filename;
     // A listed user's line costs no look-up and leaves no entry.
-    if (countedline(withoutlineend(textline(*log)), transfertag, window, name, filename) &&
-        !isexcluded(excluded, name)) {
+    if (countedline(withoutlineend(textline(*log)), rule.transfertag, rule.window, name,
+                    filename) &&
+        !isexcluded(rule.excluded, name)) {
       addcounted(batch, name, filename);
       if (countedsize(batch) >= batchlines) going = deliver(batch, false);
     }

@@ -20,6 +20,14 @@ struct scanprogress {
   virtual void linescanned() = 0;
 };
 
+/// What the scan counts: the lines of transfertag (the variant's tag) dated
+/// in the reporting window, except an excluded user's.
+struct countrule {
+  reportwindow window;
+  std::string_view transfertag;
+  const exclusions& excluded;
+};
+
 /// How a scan ended.
 enum class scanstatus {
   complete,      // every line read, every figure complete
@@ -27,15 +35,14 @@ enum class scanstatus {
   measureerror,  // a look-up failed for a reason of the run: no figure is sure
 };
 
-/// Scans log (nullptr: no log) to its end and waits for every look-up it
-/// asked for, so each user's figures are complete when it returns; each
-/// distinct file name is looked up once, on worker threads, while the scan
-/// goes on. The lines of an excluded user are not counted. Returns
-/// readerror when a read fails part way (the lines counted until then stay
-/// credited, lengths included), measureerror when a look-up failed for a
-/// reason of the run (out of handles or memory, an I/O error), with
-/// failure saying which file and why; the scan stops there.
-scanstatus scanlog(textfile* log, const reportwindow& window, std::string_view transfertag,
-                   const exclusions& excluded, const dirlist& list, filesystem& files,
-                   usertable& table, scanprogress& progress, lookupfailure& failure,
-                   const lookupsettings& lookups = {});
+/// Scans log (nullptr: no log) to its end, crediting into table the lines
+/// rule counts, and waits for every look-up it asked for, so each user's
+/// figures are complete when it returns; each distinct file name is
+/// measured once as source says, on worker threads, while the scan goes
+/// on. Returns readerror when a read fails part way (the lines counted
+/// until then stay credited, lengths included), measureerror when a
+/// look-up failed for a reason of the run (out of handles or memory, an
+/// I/O error), with failure saying which file and why; the scan stops
+/// there.
+scanstatus scanlog(textfile* log, const countrule& rule, const lengthsource& source,
+                   usertable& table, scanprogress& progress, lookupfailure& failure);

@@ -41,8 +41,8 @@ struct scan {
       return false;
     }
     lookupfailure failure;
-    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), tag, excluded, list, files, table,
-                      progress, failure) == scanstatus::complete;
+    bool ok = scanlog(&file, {makereportwindow({1994, 3, 15}), tag, excluded}, {list, files},
+                      table, progress, failure) == scanstatus::complete;
     closetextfile(file);
     return ok;
   }
@@ -134,8 +134,8 @@ TEST(scanlog, theTagIsTheVariants) {
 TEST(scanlog, noLogReadsNothing) {
   scan s;
   lookupfailure failure;
-  EXPECT_EQ(scanlog(nullptr, makereportwindow({1994, 3, 15}), "(D)", s.excluded, s.list,
-                    s.files, s.table, s.progress, failure),
+  EXPECT_EQ(scanlog(nullptr, {makereportwindow({1994, 3, 15}), "(D)", s.excluded},
+                    {s.list, s.files}, s.table, s.progress, failure),
             scanstatus::complete);
   EXPECT_EQ(s.progress.lines, 0u);
   EXPECT_TRUE(s.table.entries.empty());
@@ -196,8 +196,8 @@ struct sharedscan {
       return false;
     }
     lookupfailure failure;
-    bool ok = scanlog(&file, makereportwindow({1994, 3, 15}), "(D)", excluded, list, slow,
-                      table, progress, failure, lookups) == scanstatus::complete;
+    bool ok = scanlog(&file, {makereportwindow({1994, 3, 15}), "(D)", excluded},
+                      {list, slow, lookups}, table, progress, failure) == scanstatus::complete;
     closetextfile(file);
     return ok;
   }
