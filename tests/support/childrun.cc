@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sanitized.h"
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -113,8 +115,16 @@ std::string findstrace() {
 std::vector<std::string> injectedrun(const std::string& call, const std::string& inject,
                                      const std::string& program,
                                      const std::vector<std::string>& args) {
-  std::vector<std::string> traced{"-f",        "-qq", "-o", "/dev/null", "-e", "trace=/^" + call,
-                                  "-e", "inject=/^" + call + ":" + inject, program};
+  std::vector<std::string> traced{"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^" + call,
+                                  "-e", "inject=/^" + call + ":" + inject};
+  if (sanitizedbuild) {
+    // LeakSanitizer cannot work under ptrace: the traced program looks for
+    // no leaks (every other check stays).
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string value = options && *options ? std::string(options) + ":" : std::string();
+    traced.insert(traced.end(), {"-E", "ASAN_OPTIONS=" + value + "detect_leaks=0"});
+  }
+  traced.push_back(program);
   traced.insert(traced.end(), args.begin(), args.end());
   return traced;
 }
