@@ -63,7 +63,10 @@ outputplace win32files::placeofoutput(const std::string& path) {
   if (!place.directory.known) return place;
   place.file = identityatpath(full);
   std::wstring name = full.substr(slash + 1);
-  CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-  place.name.assign(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(wchar_t));
+  std::wstring upper(name.size(), L'\0');
+  int mapped = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()),
+                            upper.data(), static_cast<int>(upper.size()));
+  if (mapped != static_cast<int>(name.size())) upper = name;  // compared as it stands then
+  place.name.assign(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(wchar_t));
   return place;
 }

@@ -13,14 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/hostfiles.h"
+#include "platform/files-posix.h"
 #include "support/childrun.h"
 #include "support/expectedrow.h"
 #include "support/scratch.h"
 
 namespace {
 
-#ifndef _WIN32
+#ifdef DLBOARD_EMULATED
+constexpr bool emulated = true;
+#else
+constexpr bool emulated = false;
+#endif
+
 // program run with args in dir, killed by SIGKILL as it makes its when-th
 // call of the system calls whose names begin with call.
 childresult killedat(const std::string& strace, const std::string& call, int when,
@@ -37,7 +42,6 @@ std::vector<std::string> stagedfiles(const std::string& directory) {
     if (istempname(name)) found.push_back(name);
   return found;
 }
-#endif
 
 void laybbs(const scratchdir& dir) {
   dir.mkdir("graph");
@@ -64,11 +68,7 @@ struct killedcase {
 };
 
 TEST(killedruns, aStagedFileLeftBesideAnyOutputGoesWithTheNextRunThatWritesThere) {
-#ifdef _WIN32
-  GTEST_SKIP() << "kills a run with strace; the Windows sweep is in files-win32_test.cc";
-#elif defined(DLBOARD_EMULATED)
-  GTEST_SKIP() << "strace would trace the emulator, not the program";
-#else
+  if (emulated) GTEST_SKIP() << "strace would trace the emulator, not the program";
   const std::string strace = findstrace();
   if (strace.empty()) GTEST_SKIP() << "needs strace, and ptrace allowed, to kill a run";
   const killedcase cases[] = {
@@ -99,7 +99,6 @@ TEST(killedruns, aStagedFileLeftBesideAnyOutputGoesWithTheNextRunThatWritesThere
     // its rename.
     EXPECT_TRUE(left == dir.read(std::string("out/") + c.same)) << c.what;
   }
-#endif
 }
 
 // The kill comes after the new bytes are copied into the bulletin with two
@@ -107,11 +106,7 @@ TEST(killedruns, aStagedFileLeftBesideAnyOutputGoesWithTheNextRunThatWritesThere
 // the old bulletin's tail, until the next run, which leaves both names the
 // whole new bulletin and no staged file.
 TEST(killedruns, aHardLinkedBulletinTornByAKillIsWholeAfterTheNextRun) {
-#ifdef _WIN32
-  GTEST_SKIP() << "kills a run with strace, and copies into hard-linked bulletins, on POSIX";
-#elif defined(DLBOARD_EMULATED)
-  GTEST_SKIP() << "strace would trace the emulator, not the program";
-#else
+  if (emulated) GTEST_SKIP() << "strace would trace the emulator, not the program";
   const std::string strace = findstrace();
   if (strace.empty()) GTEST_SKIP() << "needs strace, and ptrace allowed, to kill a run";
   scratchdir dir;
@@ -132,7 +127,6 @@ TEST(killedruns, aHardLinkedBulletinTornByAKillIsWholeAfterTheNextRun) {
   EXPECT_TRUE(dir.read("graph/dndat1") == bulletin);
   EXPECT_TRUE(dir.read("out/dndat1") == bulletin);
   EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
-#endif
 }
 
 }  // namespace
