@@ -1,10 +1,8 @@
 // Mystic's logs: the reader line for line against its plain reference form,
 // and the whole conversion against the reference's transfers in time order.
 #include "logfuzz.h"
-#include "logs/mystic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  checklogreader<mysticsession, decltype(&readmysticline), referencemystic>(
-      data, size, logformat::mystic, "/bbs/logs/node1.log", readmysticline);
+  checklogreader<referencemystic>(data, size, logformat::mystic, "/bbs/logs/node1.log");
   return 0;
 }

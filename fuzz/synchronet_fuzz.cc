@@ -1,10 +1,8 @@
 // Synchronet's logs: the reader line for line against its plain reference form,
 // and the whole conversion against the reference's transfers in time order.
 #include "logfuzz.h"
-#include "logs/synchronet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  checklogreader<synchronetsession, decltype(&readsynchronetline), referencesynchronet>(
-      data, size, logformat::synchronet, "/bbs/logs/010625.log", readsynchronetline);
+  checklogreader<referencesynchronet>(data, size, logformat::synchronet, "/bbs/logs/010625.log");
   return 0;
 }

@@ -4,7 +4,8 @@
 
 #include "logs/dailylogs.h"
 #include "logs/logfile.h"
-#include "logs/mystic.h"
+#include "logs/logreader.h"
+#include "logs/nodelogs.h"
 #include "logs/timeorder.h"
 #include "logs/transferline.h"
 #include "platform/pathstyle.h"
@@ -18,6 +19,7 @@ constexpr std::size_t outputpiece = 64 * 1024;
 struct foundlog {
   std::string path;
   logname name;
+  fileidentity identity;
 };
 
 std::string_view lastname(std::string_view path) {
@@ -57,7 +59,7 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
     std::string error;
     switch (files.listdirectory(path, names, error)) {
       case listresult::notdirectory:
-        found.push_back({path, namedlog(settings.format, lastname(path))});
+        found.push_back({path, namedlog(settings.format, lastname(path)), {}});
         break;
       case listresult::failed:
         rows.errorrow("Error reading log directory");
@@ -67,7 +69,7 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
         std::vector<foundlog> here;
         for (const std::string& name : names) {
           logname kind = namedlog(settings.format, name);
-          if (kind.ours) here.push_back({joined(path, name), kind});
+          if (kind.ours) here.push_back({joined(path, name), kind, {}});
         }
         if (here.empty()) {
           rows.errorrow("Error finding logs");
@@ -75,20 +77,16 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
                                             " in the directory"));
           return false;
         }
+        // A directory lists its names in no order of its own.
         if (settings.format == logformat::mystic)
           std::sort(here.begin(), here.end(), mysticbefore);
+        else
+          std::sort(here.begin(), here.end(),
+                    [](const foundlog& a, const foundlog& b) { return a.path < b.path; });
         found.insert(found.end(), here.begin(), here.end());
         break;
       }
     }
-  }
-  if (settings.format != logformat::mystic) {
-    // Daily logs by their days, the others first as given: a shell's
-    // MMDDYY.log order puts January before the December before it.
-    std::stable_sort(found.begin(), found.end(), [](const foundlog& a, const foundlog& b) {
-      if (!a.name.daily || !b.name.daily) return !a.name.daily && b.name.daily;
-      return before(a.name.day, b.name.day);
-    });
   }
   if (settings.since) {
     // A daily log is written when a session ends: one named for a day
@@ -111,15 +109,7 @@ struct converter {
   std::string writeerror;
   bool writefailed = false;
   timeorder order;
-  datecache dates;
   stamp since = 0;
-
-  void notunderstood(const std::string& path, std::uint64_t lineno, std::string_view reason) {
-    ++counts.notunderstood;
-    if (counts.shown.size() < shownlines)
-      counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(lineno) + ": " +
-                      std::string(reason));
-  }
 
   void flushout() {
     if (out.empty() || writefailed) return;
@@ -132,22 +122,12 @@ struct converter {
     if (out.size() >= outputpiece) flushout();
   }
 
-  // A line read: a transfer is checked and taken in, a line not understood
-  // noted. Returns true with the transfer when it is to be written.
-  bool take(const std::string& path, std::uint64_t lineno, lineresult& result) {
-    if (result.what == lineresult::kind::unreadable) {
-      notunderstood(path, lineno, result.reason);
-      return false;
-    }
-    if (result.what != lineresult::kind::transfer) return false;
-    if (settings.since && result.item.when < since) return false;
-    std::string_view why = unwritable(result.item);
-    if (!why.empty()) {
-      notunderstood(path, lineno, why);
-      return false;
-    }
-    ++(result.item.tag == 'D' ? counts.downloads : counts.uploads);
-    return true;
+  // A log of lines none of which is of the package's shapes.
+  bool unknownlog(const std::string& path) {
+    rows.errorrow("Error reading log");
+    rows.errorrow(detailrow(path, "not a " + std::string(packagename(settings.format)) +
+                                      " log, or of a version boardlog does not know"));
+    return false;
   }
 
   void showprogress(std::size_t done, std::size_t total) {
@@ -167,7 +147,7 @@ struct converter {
     auto give = [this](std::string_view line) { emit(line); };
     std::vector<std::string> paths;
     for (const foundlog& log : logs) paths.push_back(log.path);
-    dailysettings daily{settings.format, std::nullopt, settings.threads};
+    dailysettings daily{settings.format, std::nullopt, settings.threads, {}};
     if (settings.since) daily.since = since;
     bool whole = true;
     readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
@@ -180,18 +160,18 @@ struct converter {
       // The lines before a failed read are not used: nothing of a log that
       // cannot be read whole is written.
       if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
-      counts.downloads += log.downloads;
-      counts.uploads += log.uploads;
-      counts.notunderstood += log.notunderstood;
-      for (const readlog::problem& each : log.problems)
-        if (counts.shown.size() < shownlines)
-          counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(each.lineno) +
-                                 ": " + std::string(each.reason));
-      std::size_t start = 0;
-      for (const readlog::run& run : log.runs) {
-        orderline(order, run.when, std::string_view(log.bytes).substr(start, run.end - start), give);
-        start = run.end;
-      }
+      if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
+      count(path, log);
+      // The log's runs in the order of their stamps, as its reader put them.
+      auto giverun = [&](std::size_t at) {
+        std::size_t start = at == 0 ? 0 : log.runs[at - 1].end;
+        orderline(order, log.runs[at].when,
+                  std::string_view(log.bytes).substr(start, log.runs[at].end - start), give);
+      };
+      if (log.inorder.empty())
+        for (std::size_t at = 0; at < log.runs.size(); ++at) giverun(at);
+      else
+        for (std::uint32_t at : log.inorder) giverun(at);
       ++counts.logsread;
       showprogress(i + 1, logs.size());
       return true;
@@ -200,65 +180,134 @@ struct converter {
     return whole;
   }
 
+  // A log's counts and first lines not understood.
+  void count(const std::string& path, const readlog& log) {
+    counts.downloads += log.downloads;
+    counts.uploads += log.uploads;
+    counts.notunderstood += log.notunderstood;
+    for (const readlog::problem& each : log.problems)
+      if (counts.shown.size() < shownlines)
+        counts.shown.push_back("  " + quotepath(path) + " line " + std::to_string(each.lineno) +
+                               ": " + std::string(each.reason));
+  }
+
   // Mystic's nodes, each in time order already: all read at once, the
   // oldest next transfer of any node given out first (the first node's on
   // equal stamps).
-  struct node {
-    const foundlog* log = nullptr;
-    logfile file;
-    mysticsession session;
-    heldtransfer next;
-    bool has = false;
-    bool done = false;
-  };
-
-  // Reads node on to its next transfer to write, or its end.
-  bool advance(node& each, std::size_t& finished, std::size_t total) {
-    each.has = false;
-    std::string_view line;
-    while (!each.done) {
-      logstatus status = readlogline(each.file, line);
-      if (status == logstatus::end) {
-        each.done = true;
-        closelogfile(each.file);
-        ++counts.logsread;
-        showprogress(++finished, total);
-        break;
-      }
-      if (status == logstatus::error) return readerror(each.log->path, each.file.error);
-      if (status == logstatus::toolong) {
-        notunderstood(each.log->path, each.file.lineno,
-                      "a line longer than any the package writes");
-        continue;
-      }
-      lineresult result = readmysticline(each.session, line);
-      if (take(each.log->path, each.file.lineno, result)) {
-        each.next.hold(result.item);
-        each.has = true;
-        break;
-      }
-    }
-    return true;
-  }
-
-  bool merge(std::vector<node>& nodes) {
+  bool readnodes(const std::vector<foundlog>& logs, std::vector<logfile>& nodes) {
+    nodesettings reading{{settings.format, std::nullopt, true}, settings.threads, {}};
+    if (settings.since) reading.piece.since = since;
     std::size_t finished = 0;
-    std::string line;
-    for (node& each : nodes)
-      if (!advance(each, finished, nodes.size())) return false;
-    for (;;) {
-      node* oldest = nullptr;
-      for (node& each : nodes)
-        if (each.has && (!oldest || each.next.when < oldest->next.when)) oldest = &each;
-      if (!oldest) return true;
-      line.clear();
-      appendtransferline(line, oldest->next.view(), dates);
-      emit(line);
-      if (!advance(*oldest, finished, nodes.size())) return false;
+    return readnodelogs(
+        nodes, reading, files,
+        [&](std::size_t i, const readlog& piece) {
+          const std::string& path = logs[i].path;
+          if (piece.result == readlog::outcome::readfailed) return readerror(path, piece.error);
+          if (piece.result == readlog::outcome::unknown) return unknownlog(path);
+          count(path, piece);
+          if (piece.ended) {
+            ++counts.logsread;
+            showprogress(++finished, logs.size());
+          }
+          return true;
+        },
+        [this](std::string_view lines) { emit(lines); });
+  }
+};
+
+// The logs found once each: a file given again (by another path, a link,
+// a directory given twice) is left out with a warning row.
+void keeponce(std::vector<foundlog>& logs, console& rows, std::vector<std::size_t>* left = nullptr) {
+  std::vector<foundlog> kept;
+  std::size_t twice = 0;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    bool seen = std::any_of(kept.begin(), kept.end(), [&](const foundlog& other) {
+      return samefile(other.identity, logs[i].identity);
+    });
+    if (!seen) {
+      kept.push_back(std::move(logs[i]));
+      continue;
+    }
+    if (left) left->push_back(i);
+    if (++twice <= shownlines)
+      rows.errorrow("Warning: log given twice, read once: " + quotepath(logs[i].path));
+  }
+  if (twice > shownlines)
+    rows.errorrow("  and " + std::to_string(twice - shownlines) + " more given twice");
+  logs = std::move(kept);
+}
+
+// The day of the first session of a daily log whose name gives none.
+// Returns false, with the error rows shown, when it cannot be read.
+bool firstday(const foundlog& log, logformat format, filesystem& files, console& rows,
+              std::optional<logday>& day) {
+  logfile file;
+  inputfailure failure;
+  if (!openlogfile(file, files, log.path, failure)) {
+    rows.errorrow("Error opening log");
+    rows.errorrow(detailrow(log.path, failure.error));
+    return false;
+  }
+  logstate state;
+  std::string_view line;
+  for (;;) {
+    logstatus status = readlogline(file, line);
+    if (status == logstatus::end) return true;
+    if (status == logstatus::error) {
+      rows.errorrow("Error reading log");
+      rows.errorrow(detailrow(log.path, file.error));
+      return false;
+    }
+    if (status == logstatus::toolong) continue;
+    state.lineno = file.lineno;
+    (void)readformatline(format, state, line);
+    state.wwiv.settled.clear();
+    if (format == logformat::synchronet && state.synchronet.dated) {
+      day = dayof(state.synchronet.when);
+      return true;
+    }
+    for (const wwivcaller& caller : state.wwiv.open) {
+      if (caller.user.empty()) continue;
+      day = dayof(caller.when);
+      return true;
     }
   }
+}
 
-};
+// Every daily log is opened before a line is written, so a log that is not
+// there or may not be read leaves the output untouched; each is read once,
+// and all in the order of their days: a daily log's name gives its day (a
+// shell's MMDDYY.log order puts January before the December before it),
+// the first session that of another.
+bool orderdaily(std::vector<foundlog>& logs, logformat format, filesystem& files, console& rows) {
+  for (foundlog& log : logs) {
+    inputfailure failure;
+    inputhandle input = openheldinput(files, log.path, failure);
+    if (!input.held()) {
+      rows.errorrow("Error opening log");
+      rows.errorrow(detailrow(log.path, failure.error));
+      return false;
+    }
+    std::string error;
+    log.identity = files.inputidentity(input.get(), error);
+  }
+  keeponce(logs, rows);
+  std::vector<std::pair<std::optional<logday>, foundlog>> dated;
+  for (foundlog& log : logs) {
+    std::optional<logday> day;
+    if (log.name.daily) day = log.name.day;
+    else if (!firstday(log, format, files, rows, day)) return false;
+    dated.push_back({day, std::move(log)});
+  }
+  // Logs of no day at all (they hold no session) first, as given.
+  std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+    if (!a.first || !b.first) return !a.first && b.first;
+    return before(*a.first, *b.first);
+  });
+  logs.clear();
+  for (auto& [day, log] : dated) logs.push_back(std::move(log));
+  return true;
+}
 
 }  // namespace
 
@@ -267,35 +316,31 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   counts = {};
   std::vector<foundlog> logs;
   if (!findlogs(settings, files, rows, logs)) return 255;
-  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, {}, 0};
+  converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, 0};
   if (settings.since) run.since = makestamp(*settings.since, 0, 0);
 
   bool read = true;
   if (settings.format == logformat::mystic) {
-    std::vector<converter::node> nodes(logs.size());
+    // Every node is read at once: each is opened, and known, before a line
+    // is written.
+    std::vector<logfile> nodes(logs.size());
     for (std::size_t i = 0; i < logs.size(); ++i) {
-      nodes[i].log = &logs[i];
       inputfailure failure;
-      if (!openlogfile(nodes[i].file, files, logs[i].path, failure)) {
+      if (!openlogfile(nodes[i], files, logs[i].path, failure)) {
         rows.errorrow("Error opening log");
         rows.errorrow(detailrow(logs[i].path, failure.error));
         return 255;
       }
+      std::string error;
+      logs[i].identity = files.inputidentity(nodes[i].handle, error);
     }
-    read = run.merge(nodes);
+    std::vector<std::size_t> twice;
+    keeponce(logs, rows, &twice);
+    for (std::size_t i = twice.size(); i-- > 0;)
+      nodes.erase(nodes.begin() + static_cast<long>(twice[i]));
+    read = run.readnodes(logs, nodes);
   } else {
-    // Every log is tried before a line is written, so a log that is not
-    // there or may not be read leaves the output untouched.
-    for (const foundlog& log : logs) {
-      inputfailure failure;
-      int handle = files.openinput(log.path, failure);
-      if (handle < 0) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(log.path, failure.error));
-        return 255;
-      }
-      files.closeinput(handle);
-    }
+    if (!orderdaily(logs, settings.format, files, rows)) return 255;
     read = run.readdaily(logs);
   }
   if (progress && !logs.empty()) progress->write("\n");

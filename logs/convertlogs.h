@@ -19,7 +19,7 @@ struct convertsettings {
   logformat format = logformat::synchronet;
   std::vector<std::string> logs;  // files and directories, as given
   std::optional<logday> since;    // transfers before this day are left out
-  unsigned threads = 0;           // threads reading daily logs; 0: as many as pay
+  unsigned threads = 0;           // threads reading daily logs; 0: as many as pay (up to six)
 };
 
 /// Where the transfer-log lines go: write takes the next bytes and returns

@@ -6,137 +6,44 @@
 #include <mutex>
 
 #include "logs/logfile.h"
-#include "logs/synchronet.h"
-#include "logs/wwiv.h"
+#include "logs/sharedinputs.h"
 #include "platform/cpus.h"
 #include "platform/smallthread.h"
 
 namespace {
 
-// Up to four threads: the reads take turns, and with four at once they are
-// the larger part of a year's conversion (bench/README.md).
-constexpr unsigned mostthreads = 4;
-
-// The inputs of a file system shared by the reading threads: the file
-// system is asked for one input at a time, as its contract wants.
-struct sharedinputs : filesystem {
-  explicit sharedinputs(filesystem& inner) : inner(inner) {}
-  filesystem& inner;
-  std::mutex lock;
-
-  std::string workingdirectory() override { return inner.workingdirectory(); }
-  int openinput(const std::string& path, inputfailure& failure) override {
-    std::lock_guard<std::mutex> held(lock);
-    return inner.openinput(path, failure);
-  }
-  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override {
-    std::lock_guard<std::mutex> held(lock);
-    return inner.readinput(handle, buffer, size, error);
-  }
-  void closeinput(int handle) override {
-    std::lock_guard<std::mutex> held(lock);
-    inner.closeinput(handle);
-  }
-  fileidentity inputidentity(int handle, std::string& error) override {
-    std::lock_guard<std::mutex> held(lock);
-    return inner.inputidentity(handle, error);
-  }
-  int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
-  void closedirectory(int handle) override { inner.closedirectory(handle); }
-  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
-                           std::string& error) override {
-    return inner.listdirectory(path, names, error);
-  }
-  std::size_t handlelimit() override { return inner.handlelimit(); }
-  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
-                     std::string& error) override {
-    return inner.measureat(dirhandle, name, length, error);
-  }
-  int lockwriting(const std::string& directory, bool wait) override {
-    return inner.lockwriting(directory, wait);
-  }
-  void removestaletemps(int lock) override { inner.removestaletemps(lock); }
-  void unlockwriting(int handle) override { inner.unlockwriting(handle); }
-  int beginreplace(const std::string& path, std::string& error) override {
-    return inner.beginreplace(path, error);
-  }
-  bool writereplace(int handle, std::string_view data, std::string& error) override {
-    return inner.writereplace(handle, data, error);
-  }
-  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
-    return inner.commitreplace(handle, error, lost);
-  }
-  void abandonreplace(int handle) override { inner.abandonreplace(handle); }
-};
+// Up to six threads: each reads its own log at once, and with six a year's
+// conversion takes little more than reading it (bench/README.md); more pay
+// little, and each holds a buffer and a log read ahead.
+constexpr unsigned mostthreads = 6;
 
 // What one thread keeps from log to log.
 struct reader {
   logfile file;
   datecache dates;
-  synchronetsession synchronet;
-  wwivsession wwiv;
 };
 
-void problem(readlog& log, std::uint64_t lineno, std::string_view reason) {
-  ++log.notunderstood;
-  if (log.problems.size() < keptproblems) log.problems.push_back({lineno, reason});
-}
-
-// Reads the log at path whole into log.
-void readone(const std::string& path, const dailysettings& settings, filesystem& files,
-             reader& state, readlog& log) {
-  log.result = readlog::outcome::read;
-  log.error.clear();
-  log.runs.clear();
-  log.bytes.clear();
-  log.problems.clear();
-  log.notunderstood = log.downloads = log.uploads = 0;
+// Reads the log at path into log, from start on.
+void readone(const std::string& path, const logstate& start, const dailysettings& settings,
+             filesystem& files, reader& state, readlog& log) {
+  clearlog(log);
   inputfailure failure;
-  if (!openlogfile(state.file, files, path, failure)) {
+  if (!openlogfile(state.file, files, path, failure, start.offset, start.lineno)) {
     log.result = readlog::outcome::notopened;
     log.error = failure.error;
     return;
   }
-  state.synchronet = {};
-  state.wwiv = {};
-  std::string_view text;
-  for (;;) {
-    logstatus status = readlogline(state.file, text);
-    if (status == logstatus::end) break;
-    if (status == logstatus::error) {
-      log.result = readlog::outcome::readfailed;
-      log.error = state.file.error;
-      break;
-    }
-    if (status == logstatus::toolong) {
-      problem(log, state.file.lineno, "a line longer than any the package writes");
-      continue;
-    }
-    lineresult result;
-    if (settings.format == logformat::synchronet) {
-      if (!synchronetmayread(text)) continue;
-      result = readsynchronetline(state.synchronet, text);
-    } else {
-      result = readwwivline(state.wwiv, text);
-    }
-    if (result.what == lineresult::kind::unreadable) {
-      problem(log, state.file.lineno, result.reason);
-      continue;
-    }
-    if (result.what != lineresult::kind::transfer) continue;
-    if (settings.since && result.item.when < *settings.since) continue;
-    std::string_view why = unwritable(result.item);
-    if (!why.empty()) {
-      problem(log, state.file.lineno, why);
-      continue;
-    }
-    ++(result.item.tag == 'D' ? log.downloads : log.uploads);
-    appendtransferline(log.bytes, result.item, state.dates);
-    if (log.runs.empty() || log.runs.back().when != result.item.when)
-      log.runs.push_back({result.item.when, 0});
-    log.runs.back().end = log.bytes.size();
-  }
+  logstate reading = start;
+  readpiece(state.file, reading, {settings.format, settings.since, true}, state.dates, log);
   closelogfile(state.file);
+  // In order here, on the reading thread: the log's lines are then given
+  // out in a few pieces, not a piece a session.
+  putinorder(log);
+}
+
+const logstate& startof(const dailysettings& settings, std::size_t i) {
+  static const logstate fromthestart;
+  return i < settings.from.size() ? settings.from[i] : fromthestart;
 }
 
 // The reading pool: a fixed number of threads read logs ahead into a ring
@@ -207,7 +114,7 @@ struct readerpool {
         if (stop || failure || next >= paths.size()) return;
         std::size_t i = next++;
         held.unlock();
-        readone(paths[i], settings, shared, state, slots[i % slots.size()]);
+        readone(paths[i], startof(settings, i), settings, shared, state, slots[i % slots.size()]);
         held.lock();
         ready[i % slots.size()] = true;
         changed.notify_all();
@@ -239,20 +146,26 @@ void readinturn(const std::vector<std::string>& paths, const dailysettings& sett
   reader state;
   readlog log;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    readone(paths[i], settings, files, state, log);
+    readone(paths[i], startof(settings, i), settings, files, state, log);
     if (!take(i, log)) return;
   }
 }
 
 }  // namespace
 
+unsigned readingthreads(unsigned asked, std::size_t logs) {
+  unsigned threads = asked;
+  if (threads == 0) threads = std::min(usablecpus(), mostthreads);
+  return static_cast<unsigned>(std::min<std::size_t>(threads, logs));
+}
+
 void readdailylogs(const std::vector<std::string>& paths, const dailysettings& settings,
                    filesystem& files, const std::function<bool(std::size_t, readlog&)>& take) {
-  unsigned threads = settings.threads;
-  if (threads == 0) threads = std::min(usablecpus(), mostthreads);
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, paths.size()));
+  unsigned threads = readingthreads(settings.threads, paths.size());
   if (threads <= 1) return readinturn(paths, settings, files, take);
-  readerpool pool(paths, settings, files, 2 * threads);
+  // One log read ahead for each thread and two more, so no thread waits
+  // while the oldest is put in order.
+  readerpool pool(paths, settings, files, threads + 2);
   // Fewer threads than asked for read the logs all the same; with none, the
   // caller reads them.
   if (pool.start(threads) == 0) return readinturn(paths, settings, files, take);

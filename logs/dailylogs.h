@@ -2,8 +2,7 @@
 // Reading the daily logs of Synchronet or WWIV: each log read whole into
 // its transfer-log lines, a few logs at once on a small pool of threads
 // while the logs before them are put in time order, so a year of logs is
-// converted in about the time it takes to read them. The reads themselves
-// take turns; the reading of the lines does not.
+// converted in about the time it takes to read them.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,44 +13,23 @@
 #include <vector>
 
 #include "logs/logformat.h"
+#include "logs/logpiece.h"
 #include "logs/stamp.h"
-#include "logs/transferline.h"
 #include "platform/files.h"
-
-/// One log read whole.
-struct readlog {
-  /// The lines of a run of transfers of one stamp, one after another in
-  /// bytes, up to end.
-  struct run {
-    stamp when = 0;
-    std::size_t end = 0;
-  };
-  /// A line not understood: where, and why (a fixed text).
-  struct problem {
-    std::uint64_t lineno = 0;
-    std::string_view reason;
-  };
-  enum class outcome { read, notopened, readfailed };
-
-  outcome result = outcome::read;
-  std::string error;  // the system's reason when not read
-  std::vector<run> runs;
-  std::string bytes;
-  std::vector<problem> problems;  // the first few
-  std::uint64_t notunderstood = 0;
-  std::uint64_t downloads = 0;
-  std::uint64_t uploads = 0;
-};
-
-/// The most problems a readlog keeps: as many as the rows at the end show.
-inline constexpr std::size_t keptproblems = 10;
 
 /// How logs are read.
 struct dailysettings {
   logformat format = logformat::synchronet;
   std::optional<stamp> since;  // transfers before it are left out
   unsigned threads = 0;        // 0: as many as pay (see dailylogs.cc)
+  /// Where the reading of each log begins (its offset, line count and open
+  /// session); empty: every log from its start, with nothing open.
+  std::vector<logstate> from;
 };
+
+/// How many threads read logs: asked, or with 0 as many as pay (one per
+/// processor, up to six), never more than there are logs.
+unsigned readingthreads(unsigned asked, std::size_t logs);
 
 /// Reads every log of paths, giving each to take in the order of paths
 /// (its readlog may be changed; it is reused afterwards); a take that

@@ -1,5 +1,6 @@
 #include "logs/logfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -8,8 +9,9 @@
 namespace {
 
 // Large reads into one buffer: a year of daily logs is read about as fast
-// as the disk gives it.
-constexpr std::size_t buffersize = 256 * 1024;
+// as the disk gives it, the buffers of six reading threads in little
+// memory.
+constexpr std::size_t buffersize = 128 * 1024;
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 std::string_view withoutcr(std::string_view line) {
@@ -21,6 +23,7 @@ std::string_view withoutcr(std::string_view line) {
 bool refill(logfile& file) {
   long got = file.files->readinput(file.handle, file.buffer.data(), buffersize, file.error);
   if (got < 0) return false;
+  file.bufferstart += file.filled;
   file.position = 0;
   file.filled = static_cast<std::size_t>(got);
   if (got == 0) file.ended = true;
@@ -46,6 +49,7 @@ logfile& logfile::operator=(logfile&& other) noexcept {
     lineends = std::move(other.lineends);
     position = other.position;
     filled = other.filled;
+    bufferstart = other.bufferstart;
     ended = other.ended;
     atstart = other.atstart;
     joined = std::move(other.joined);
@@ -58,20 +62,32 @@ logfile& logfile::operator=(logfile&& other) noexcept {
 logfile::~logfile() { closelogfile(*this); }
 
 bool openlogfile(logfile& file, filesystem& files, const std::string& path,
-                 inputfailure& failure) {
+                 inputfailure& failure, std::uint64_t from, std::uint64_t lineno) {
   closelogfile(file);
   file.files = &files;
   file.handle = files.openinput(path, failure);
   file.position = file.filled = 0;
+  file.bufferstart = 0;
   file.ended = false;
-  file.atstart = true;
+  file.atstart = from == 0;
   file.joined.clear();
-  file.lineno = 0;
+  file.lineno = lineno;
   file.error.clear();
   if (file.handle < 0) return false;
   // Kept from a log read before: a run reads one log after another.
   file.buffer.resize(buffersize + scanslack);
   file.lineends.resize(buffersize / 64 + 1);
+  // The bytes before from are read and passed over: inputs are read in
+  // sequence.
+  while (logoffset(file) < from && !file.ended) {
+    if (!refill(file)) {
+      failure = {file.error, false};
+      closelogfile(file);
+      return false;
+    }
+    file.position = static_cast<std::size_t>(std::min<std::uint64_t>(from - file.bufferstart, file.filled));
+    marklineends(file);
+  }
   return true;
 }
 

@@ -32,6 +32,7 @@ struct logfile {
   std::vector<std::uint64_t> lineends;  // a bit for every LF in buffer
   std::size_t position = 0;
   std::size_t filled = 0;
+  std::uint64_t bufferstart = 0;  // where in the file buffer[0] stands
   bool ended = false;
   bool atstart = true;
   std::string joined;        // a line that crossed the end of the buffer
@@ -41,10 +42,14 @@ struct logfile {
 
 enum class logstatus { line, toolong, end, error };
 
-/// Opens path for reading. Returns false, with failure saying why, when it
-/// cannot be opened (missing, refused, not a regular file).
+/// Opens path for reading from byte from on (a line begins there), its
+/// lines counted on from lineno. Returns false, with failure saying why,
+/// when it cannot be opened (missing, refused, not a regular file) or the
+/// bytes before from cannot be read.
 bool openlogfile(logfile& file, filesystem& files, const std::string& path,
-                 inputfailure& failure);
+                 inputfailure& failure, std::uint64_t from = 0, std::uint64_t lineno = 0);
+/// Where the reading stands: the bytes up to the end of the last line read.
+inline std::uint64_t logoffset(const logfile& file) { return file.bufferstart + file.position; }
 /// Reads the next line into line (without its line end; valid until the
 /// next read). Returns line, toolong for a line of more than longestlogline
 /// bytes (passed over), end at the end of the file, or error when a read

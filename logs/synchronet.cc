@@ -1,20 +1,22 @@
 #include "logs/synchronet.h"
 
-#include <vector>
+#include <array>
 
 namespace {
 
-// The words of text between blanks.
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> found;
+// The first words of text between blanks, as many as found fit; returns
+// how many there are.
+template <std::size_t most>
+std::size_t words(std::string_view text, std::array<std::string_view, most>& found) {
+  std::size_t count = 0;
   std::size_t at = 0;
-  while (at < text.size()) {
+  while (at < text.size() && count < most) {
     while (at < text.size() && text[at] == ' ') ++at;
     std::size_t start = at;
     while (at < text.size() && text[at] != ' ') ++at;
-    if (at > start) found.push_back(text.substr(start, at - start));
+    if (at > start) found[count++] = text.substr(start, at - start);
   }
-  return found;
+  return count;
 }
 
 // "09:14a": hh:mm and a or p, as 24-hour hour and minute.
@@ -31,14 +33,15 @@ bool readclock(std::string_view text, int& hour, int& minute) {
 lineresult readheader(synchronetsession& session, std::string_view text) {
   session.dated = false;
   session.user.clear();
-  std::vector<std::string_view> parts = words(text);
+  std::array<std::string_view, 5> parts;
   int hour = 0, minute = 0;
-  if (parts.size() < 5 || !readclock(parts[0], hour, minute))
+  if (words(text, parts) < 5 || !readclock(parts[0], hour, minute))
     return unreadable("a session header without its time");
   logday day{digitsvalue(parts[4], 4), monthnamed(parts[2]), digitsvalue(parts[3], 2)};
   if (parts[4].size() != 4 || !realday(day.year, day.month, day.day))
     return unreadable("a session header whose date is no date");
   session.dated = true;
+  session.known = true;
   session.when = makestamp(day, hour, minute);
   return {};
 }
@@ -46,6 +49,9 @@ lineresult readheader(synchronetsession& session, std::string_view text) {
 // The logon: "++ (0012)  Joe Caller                 Logon 4711 - 1", the
 // alias padded to 25, "Fast-Logon" for a quick one. An alias may hold
 // blanks, even the word "Logon": the last " Logon " or " Fast-Logon " ends it.
+// A network node's account writes another text in place of "Logon N - N"
+// ("QWK Network Connection"): the alias is then the field of 25 after the
+// user number and its two blanks.
 lineresult readlogon(synchronetsession& session, std::string_view text) {
   session.user.clear();
   std::size_t close = text.find(')');
@@ -57,9 +63,15 @@ lineresult readlogon(synchronetsession& session, std::string_view text) {
   std::size_t fast = rest.rfind(" Fast-Logon ");
   std::size_t end = logon;
   if (fast != std::string_view::npos && (end == std::string_view::npos || fast > end)) end = fast;
-  if (end == std::string_view::npos) return unreadable("a logon line without \"Logon\"");
+  constexpr std::size_t aliasfield = 2 + 25;
+  if (end == std::string_view::npos) {
+    if (rest.size() <= aliasfield + 1 || !rest.starts_with("  ") || rest[aliasfield] != ' ')
+      return unreadable("a logon line without \"Logon\"");
+    end = aliasfield;
+  }
   std::string_view alias = trimmed(rest.substr(0, end));
   if (alias.empty()) return unreadable("a logon line without its alias");
+  session.known = true;
   session.user.assign(alias);
   return {};
 }
@@ -111,8 +123,14 @@ lineresult readfilepart(synchronetsession& session, char tag, std::string_view t
   return transferred({tag, session.when, session.user, name});
 }
 
-// "downloaded ...", or "ALIAS downloaded ..." (3.16 and before).
+// "downloaded ...", or "ALIAS downloaded ..." (3.16 and before); a QWK
+// message packet ("downloaded QWK packet", older "ALIAS downloaded QWK
+// packet"; "Uploaded REP packet") is no file.
 lineresult readtransfer(synchronetsession& session, char tag, std::string_view text) {
+  // Their last letter first: most lines end otherwise.
+  if (!text.empty() && text.back() == 't' &&
+      (tag == 'D' ? text.ends_with("downloaded QWK packet") : text == "Uploaded REP packet"))
+    return {};
   std::string_view spaced = tag == 'D' ? " downloaded " : " uploaded ";
   std::string_view verb = spaced.substr(1);
   if (text.starts_with(verb)) return readfilepart(session, tag, text.substr(verb.size()));
@@ -129,12 +147,20 @@ lineresult readtransfer(synchronetsession& session, char tag, std::string_view t
 }  // namespace
 
 lineresult readsynchronetline(synchronetsession& session, std::string_view line) {
-  if (line.size() < 3 || line[2] != ' ') return {};
-  std::string_view code = line.substr(0, 2);
-  std::string_view text = line.substr(3);
-  if (code == "@ ") return readheader(session, text);
-  if (code == "++") return readlogon(session, text);
-  if (code == "D-") return readtransfer(session, 'D', text);
-  if (code == "U+") return readtransfer(session, 'U', text);
-  return {};
+  if (line.size() >= 3 && line[2] == ' ') {
+    std::string_view code = line.substr(0, 2);
+    std::string_view text = line.substr(3);
+    if (code == "@ ") return readheader(session, text);
+    if (code == "++") return readlogon(session, text);
+    if (code == "D-" || code == "U+") {
+      session.known = true;
+      return readtransfer(session, code[0], text);
+    }
+    // A protocol's echo, a connection, a logoff, a failed try, a file
+    // removed: no transfer.
+    if (code == "  " || code == "@+" || code == "@-" || code == "D!" || code == "U!" ||
+        code == "U-")
+      return {};
+  }
+  return speaksoftransfer(line) ? unreadable(unknowntransfer) : lineresult{};
 }

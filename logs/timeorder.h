@@ -5,7 +5,9 @@
 // so a line two days older than the newest one read can no longer be
 // overtaken and is given out. Lines of one stamp keep the order in which
 // they were read. The lines of a session share its stamp and come one after
-// another: they are held and ordered as one run.
+// another: they are held and ordered as one run, and runs read one after
+// another in time order (a log whose reader put it in order) as one
+// segment, given out together.
 
 #include <cstdint>
 #include <deque>
@@ -20,21 +22,34 @@
 inline constexpr stamp orderwindow = 2 * minutesperday;
 
 struct timeorder {
-  /// A run of lines of one stamp, read one after another: what orders it.
+  /// A run of lines of one stamp, read one after another; where it starts
+  /// and ends counts every byte ever taken in.
+  struct run {
+    stamp when = 0;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+  };
+  /// Runs read one after another, each no older than the one before.
+  struct segment {
+    std::uint64_t first = 0;  // the sequence of its first run not given out
+    std::uint64_t last = 0;   // one past the sequence of its last run
+  };
+  /// A segment with runs not given out, ordered by the first of them.
   struct pending {
     stamp when = 0;
     std::uint64_t sequence = 0;
+    std::uint64_t segment = 0;
   };
-  std::vector<pending> heap;  // the runs ordered so far, the oldest on top
+  std::vector<pending> heap;  // the oldest on top
   // The lines held, in the order read, one after another: they leave in
   // nearly that order, so giving them out reads this in sequence.
   std::string bytes;
-  std::deque<std::size_t> starts;  // where each run since firstheld begins in bytes
-  std::deque<bool> given;          // whether it has been given out
-  std::uint64_t firstheld = 0;     // the sequence of starts.front()
-  std::uint64_t sequence = 0;      // of the next run
-  bool open = false;               // whether the last run may still grow
-  stamp openwhen = 0;              // its stamp
+  std::uint64_t base = 0;         // the count of bytes[0]
+  std::deque<run> runs;           // since firstrun, in the order read
+  std::deque<bool> given;         // whether each run has been given out
+  std::uint64_t firstrun = 0;     // the sequence of runs.front()
+  std::deque<segment> segments;   // since firstsegment
+  std::uint64_t firstsegment = 0; // the number of segments.front()
   stamp newest = 0;
 };
 

@@ -30,16 +30,20 @@ std::size_t findonce(std::string_view text, std::string_view needle, bool& twice
   return at;
 }
 
-lineresult unreadable(std::string_view reason) {
-  lineresult result;
-  result.what = lineresult::kind::unreadable;
-  result.reason = reason;
-  return result;
+bool speaksoftransfer(std::string_view text) {
+  // Both words end in "load": look for its 'l' ('l' and 'L' alike once
+  // 0x20 is set), then read round it. Most lines hold few.
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  auto lower = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i] | 0x20); };
+  for (std::size_t at = 2; at + 4 <= text.size(); ++at) {
+    if (lower(at) != 'l' || lower(at + 1) != 'o' || lower(at + 2) != 'a' || lower(at + 3) != 'd')
+      continue;
+    if (lower(at - 2) == 'u' && lower(at - 1) == 'p') return true;
+    if (at >= 4 && lower(at - 4) == 'd' && lower(at - 3) == 'o' && lower(at - 2) == 'w' &&
+        lower(at - 1) == 'n')
+      return true;
+  }
+  return false;
 }
 
-lineresult transferred(const transfer& item) {
-  lineresult result;
-  result.what = lineresult::kind::transfer;
-  result.item = item;
-  return result;
-}
+

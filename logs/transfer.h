@@ -37,9 +37,10 @@ struct heldtransfer {
   transfer view() const { return {tag, when, user, file}; }
 };
 
-/// The result of reading one line.
+/// The result of reading one line: held is a transfer kept by the reader
+/// until a later line tells whose it is (the reader settles it then).
 struct lineresult {
-  enum class kind { nothing, transfer, unreadable };
+  enum class kind { nothing, transfer, unreadable, held };
   kind what = kind::nothing;
   transfer item;            // when what is transfer
   std::string_view reason;  // when what is unreadable: why, a fixed text
@@ -47,9 +48,20 @@ struct lineresult {
 
 /// The result of a line that looked like a transfer but could not be read,
 /// for reason (a fixed text).
-lineresult unreadable(std::string_view reason);
-/// The result of a line that is the transfer item.
-lineresult transferred(const transfer& item);
+inline lineresult unreadable(std::string_view reason) {
+  lineresult result;
+  result.what = lineresult::kind::unreadable;
+  result.reason = reason;
+  return result;
+}
+/// The result of a line that is the transfer item. Inline: it runs for
+/// every transfer, and its item is put straight in place.
+inline lineresult transferred(const transfer& item) {
+  lineresult result;
+  result.what = lineresult::kind::transfer;
+  result.item = item;
+  return result;
+}
 
 /// A name as it stands in a log, blanks at either end dropped.
 std::string_view trimmed(std::string_view text);
@@ -58,6 +70,11 @@ std::string_view trimmed(std::string_view text);
 /// before the dot belong to no name, and neither do those after the
 /// extension. Any other name is returned as it is.
 std::string_view unpadded(std::string_view name, std::string& room);
+/// Whether text speaks of a download or an upload ("download", "upload" in
+/// any case, as a word or part of one).
+bool speaksoftransfer(std::string_view text);
+/// The reason for a line of no known shape that does.
+inline constexpr std::string_view unknowntransfer = "a line of no known shape that speaks of a transfer";
 /// Why a line is not understood when the name it holds could end in more
 /// than one place.
 inline constexpr std::string_view indoubt = "a file name that the line leaves in doubt";

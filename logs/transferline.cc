@@ -1,5 +1,6 @@
 #include "logs/transferline.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -7,23 +8,32 @@ namespace {
 // "(D)," ",MM-DD-YYYY," "HH:MM,"
 constexpr std::size_t fixedpart = 4 + 12 + 6;
 
-// What in a name the programs would read back otherwise: 1 a comma, 2 a
-// CR, LF or Ctrl-Z; 0 for every other byte.
-struct badbytes {
-  unsigned char kind[256] = {};
-  constexpr badbytes() {
-    kind[static_cast<unsigned char>(',')] = 1;
-    kind[static_cast<unsigned char>('\r')] = 2;
-    kind[static_cast<unsigned char>('\n')] = 2;
-    kind[26] = 2;  // Ctrl-Z
-  }
-};
-constexpr badbytes bad;
+constexpr std::uint64_t ones = 0x0101010101010101ull;
 
-// The kinds of byte name holds, one bit each.
+// Whether a byte of word is zero: exact, never a false one.
+bool anyzero(std::uint64_t word) { return ((word - ones) & ~word & (ones << 7)) != 0; }
+
+// What in a name the programs would read back otherwise, one bit each: 1
+// a comma, 2 a CR, LF or Ctrl-Z. It runs for every transfer: eight bytes
+// at a time, the last eight overlapping those before.
 int kinds(std::string_view name) {
   int found = 0;
-  for (char c : name) found |= bad.kind[static_cast<unsigned char>(c)];
+  if (name.size() < 8) {
+    for (char c : name) {
+      if (c == ',') found |= 1;
+      if (c == '\r' || c == '\n' || c == 26) found |= 2;
+    }
+    return found;
+  }
+  auto test = [&](std::size_t at) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    if (anyzero(word ^ (ones * ','))) found |= 1;
+    if (anyzero(word ^ (ones * '\r')) || anyzero(word ^ (ones * '\n')) || anyzero(word ^ (ones * 26)))
+      found |= 2;
+  };
+  for (std::size_t at = 0; at + 8 <= name.size(); at += 8) test(at);
+  if (name.size() % 8 != 0) test(name.size() - 8);
   return found;
 }
 
@@ -61,10 +71,18 @@ void appendtransferline(std::string& out, const transfer& item, datecache& dates
     dates.day = day;
   }
   int minutes = static_cast<int>(item.when % minutesperday);
-  // One resize and plain copies: this runs once for every transfer.
-  std::size_t start = out.size();
-  out.resize(start + fixedpart + item.user.size() + item.file.size() + 2);
-  char* at = out.data() + start;
+  // Put together in place and appended at once: this runs once for every
+  // transfer. A line longer than the room is one the programs cannot read,
+  // never written; it is put together in a string of its own.
+  std::size_t length = fixedpart + item.user.size() + item.file.size() + 2;
+  char room[128];
+  std::string longer;
+  char* line = room;
+  if (length > sizeof room) {
+    longer.resize(length);
+    line = longer.data();
+  }
+  char* at = line;
   at[0] = '(';
   at[1] = item.tag;
   at[2] = ')';
@@ -85,6 +103,7 @@ void appendtransferline(std::string& out, const transfer& item, datecache& dates
   at += item.file.size();
   at[0] = '\r';
   at[1] = '\n';
+  out.append(line, length);
 }
 
 void appendtransferline(std::string& out, const transfer& item) {

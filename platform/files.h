@@ -99,7 +99,9 @@ struct filesystem {
   /// directory, "Not a regular file" for a FIFO, socket or device).
   virtual int openinput(const std::string& path, inputfailure& failure) = 0;
   /// Reads up to size bytes. Returns the count read, 0 at the end of the file,
-  /// -1 with error set to the system's text when the read fails.
+  /// -1 with error set to the system's text when the read fails. Several
+  /// threads may read their own inputs at once while no input is opened or
+  /// closed.
   virtual long readinput(int handle, char* buffer, std::size_t size, std::string& error) = 0;
   /// Closes an input handle.
   virtual void closeinput(int handle) = 0;

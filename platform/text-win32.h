@@ -1,7 +1,7 @@
 #pragma once
 // Paths and error texts on Windows. File names are the bytes of the inputs
-// taken in the OEM code page (437 on a default install), as a DOS program's
-// names were; Windows itself names files in UTF-16.
+// taken in the OEM code page (437 on a default install), as DOS takes
+// names; Windows itself names files in UTF-16.
 
 #include <string>
 #include <string_view>

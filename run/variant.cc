@@ -2,8 +2,8 @@
 
 #include "platform/pathstyle.h"
 
-// The names as the DOS programs composed them, on a host that writes paths
-// as DOS did; with '/' elsewhere.
+// The names the programs compose: with '\' on a host that writes paths as
+// DOS does, with '/' elsewhere.
 const variant downloadvariant{
     .configname = hostdospaths ? "\\dlboard.cfg" : "/dlboard.cfg",
     .bulletinname = hostdospaths ? "\\graph\\dndat" : "/graph/dndat",

@@ -7,7 +7,9 @@
 #include <string_view>
 
 /// The next field of text from position on, which moves past it; an empty
-/// view when there is none left. Inline: the log scan cuts every line.
+/// view when there is none left. The configuration's style lines are cut
+/// with it; the log scan cuts its fields the same way with a search of its
+/// own (tally/scanlog.cc).
 inline std::string_view nextfield(std::string_view text, std::size_t& position, char separator) {
   std::size_t start = position;
   while (start < text.size() && text[start] == separator) ++start;

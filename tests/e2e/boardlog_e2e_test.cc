@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ const package packages[] = {
        "@  11:50p  Mon <MON> <DD> <YYYY>            Node   2\r\n"
        "++ (0013)  Mary Reader                Logon 4712 - 2\r\n"
        "D- downloaded DOC.TXT (1000 bytes) from Main Text\r\n"
+       "D- downloaded QWK packet\r\n"
+       "U+ Uploaded REP packet\r\n"
        "@- 12:20a  T: 30\r\n\r\n"},
       {"010625.log",
        "@  09:14a  Mon <MON> <DD> <YYYY>            Node   1\r\n"
@@ -76,6 +79,8 @@ const package packages[] = {
      "(D),Joe Caller,<DATE>,09:14,GAME PACK.ZIP\r\n"
      "(U),Joe Caller,<DATE>,09:14,UP.ZIP\r\n"
      "(D),Mary Reader,<DATE>,23:50,DOC.TXT\r\n",
+     "Warning: log given twice, read once: \"again\\010625.log\"\n"
+     "Warning: log given twice, read once: \"again\\010725.log\"\n"
      "Written 2 downloads and 1 upload from 2 logs; 1 line not understood\n"
      "  \"logs\\010625.log\" line 6: a comma in the file name\n"},
     {"mystic",
@@ -85,30 +90,43 @@ const package packages[] = {
        "<MON> <DD> <YYYY> 09:20 Downloaded: GAME PACK.ZIP\n"
        "<MON> <DD> <YYYY> 09:25 Download of DOC.TXT FAILED\n"
        "<MON> <DD> <YYYY> 09:40 Uploaded: UP.ZIP to Main Uploads\n"},
+      // 1.12, moved from Windows: CR LF first, then LF.
       {"node2.log",
-       "----------------------------------------\n"
-       "<MON> <DD> <YYYY> 09:10 Mary Reader logged in\n"
-       "<MON> <DD> <YYYY> 09:30 Download: DOC.TXT\n"
-       "<MON> <DD> <YYYY> 09:31 Download: bad,name.zip\n"}},
+       "\r\n------------------- Node 2 (Mystic v1.12 A48 2023/01/15)\r\n"
+       "<YYYY>.<MM>.<DD> 09:10:02 Created Account: Mary Reader #2\r\n"
+       "<YYYY>.<MM>.<DD> 09:30:59 Download: DOC.TXT\n"
+       "<YYYY>.<MM>.<DD> 09:31:00 Download: bad,name.zip\n"}},
      "(D),Joe Caller,<DATE>,09:20,GAME PACK.ZIP\r\n"
      "(D),Mary Reader,<DATE>,09:30,DOC.TXT\r\n"
      "(U),Joe Caller,<DATE>,09:40,UP.ZIP\r\n",
+     "Warning: log given twice, read once: \"again\\node1.log\"\n"
+     "Warning: log given twice, read once: \"again\\node2.log\"\n"
      "Written 2 downloads and 1 upload from 2 logs; 1 line not understood\n"
-     "  \"logs\\node2.log\" line 4: a comma in the file name\n"},
+     "  \"logs\\node2.log\" line 5: a comma in the file name\n"},
     {"wwiv",
+     // Two instances: Mary's block inside Joe's session, whose tail says
+     // it is his.
      {{"250106.log",
-       "4711: Joe Caller #12 09:14:02 <MM>/<DD>/<YYYY>   TELNET - 1 (1)\r\n"
+       "\r\n4711: Joe Caller #12 09:14:02 <MM>/<DD>/<YYYY>   TELNET - 1 (1)\r\n\r\n"
+       "   Remote IP: 192.0.2.10\r\n"
        "   Downloaded 'GAME    .ZIP' (74898 cps).\r\n"
+       "   Downloaded E-mail\r\n"
        "   Tried D/L \"DOC.TXT\" 37.50%\r\n"
-       "   + 'up.zip' uploaded on General Files (3400 cps)\r\n"
-       "   Joe Caller #12 hung up.\r\n"
        "\r\n"
-       "4712: Mary Reader #7 10:00:00 <MM>/<DD>/<YYYY>   TELNET - 1 (1)\r\n"
+       "\r\n4712: Mary Reader #7 10:00:00 <MM>/<DD>/<YYYY>   TELNET - 1 (2)\r\n\r\n"
        "   Downloaded \"DOC     .TXT\" (1000 cps)\r\n"
-       "\r\n"}},
+       "   + 'hi' posted on General\r\n"
+       "   Mary Reader #7 hung up.\r\n\r\n"
+       "  Logged Off At 10:20:00\r\n"
+       "Read: 4   Time on: 20 minutes.\r\n\r\n"
+       "   + 'up.zip' uploaded on General Files (3400 cps)\r\n"
+       "   Joe Caller #12 hung up.\r\n\r\n"
+       "  Logged Off At 10:31:40\r\n"
+       "Read: 4   Time on: 77 minutes.\r\n"}},
      "(D),Joe Caller,<DATE>,09:14,GAME.ZIP\r\n"
      "(U),Joe Caller,<DATE>,09:14,up.zip\r\n"
      "(D),Mary Reader,<DATE>,10:00,DOC.TXT\r\n",
+     "Warning: log given twice, read once: \"again\\250106.log\"\n"
      "Written 2 downloads and 1 upload from 1 log; 0 lines not understood\n"},
 };
 
@@ -127,7 +145,12 @@ TEST(boardlogprogram, feedsDlboardAndUlboardFromEachPackagesLogs) {
   for (const package& p : packages) {
     scratchdir dir;
     laypackage(dir, p);
-    childresult convert = runchild(BOARDLOG_BIN, {p.format, "--out", "log.txt", "logs"}, dir.root);
+    // The logs given again, as hard links: read once.
+    dir.mkdir("again");
+    for (const auto& [name, bytes] : p.logs)
+      std::filesystem::create_hard_link(dir.path("logs/" + name), dir.path("again/" + name));
+    childresult convert =
+        runchild(BOARDLOG_BIN, {p.format, "--out", "log.txt", "logs", "again"}, dir.root);
     EXPECT_EQ(convert.status, 0) << p.format << convert.err;
     EXPECT_EQ(convert.out, "") << p.format;
     EXPECT_EQ(convert.err, hostform(p.summary)) << p.format;
@@ -169,10 +192,13 @@ TEST(boardlogprogram, readsHostileLogsWithoutHarm) {
   dir.write("junk/010625.log", junk);
   // A hundred megabytes without a line end.
   dir.write("long/010625.log", std::string(100u << 20, 'x'));
+  // No line of it is of a Synchronet log's shapes: an error, not an empty
+  // transfer log.
   childresult read = runchild(BOARDLOG_BIN, {"synchronet", "junk"}, dir.root, nullptr, 120);
-  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.status, 255);
   EXPECT_EQ(read.out, "");
-  EXPECT_EQ(read.err.substr(0, 48), "Written 0 downloads and 0 uploads from 1 log; 0 ");
+  EXPECT_EQ(read.err, hostform("Error reading log\n  \"junk\\010625.log\": not a Synchronet log, "
+                               "or of a version boardlog does not know\n"));
   childresult longline = runchild(BOARDLOG_BIN, {"synchronet", "long"}, dir.root, nullptr, 120);
   EXPECT_EQ(longline.status, 0);
   EXPECT_EQ(longline.out, "");

@@ -55,6 +55,50 @@ TEST(readmysticline, readsEveryShapeOfBothStamps) {
        "(U),New Caller,02-29-2016,13:05,first.zip\r\n"
        "(D),Sysop,02-29-2016,13:07,second.zip\r\n"
        "line 6: a transfer without a logon before it\n"},
+      {"1.12: its stamp with seconds, its separator after an empty line, a new user's \" #N\"",
+       "\n------------------- Node 1 (Mystic v1.12 A48 2023/01/15)\n"
+       "2025.05.10 20:14:37 Connect from ::0001 (HP-Laptop)\n"
+       "2025.05.10 20:14:42 joe logged in\n"
+       "2025.05.10 20:15:59 Downloaded: GAME.ZIP\n"
+       "2025.05.10 20:16:00 User logged off\n"
+       "\n------------------- Node 1 (Mystic v1.12 A48 2023/01/15)\n"
+       "2025.05.10 16:04:15 Created Account: dumi #1\n"
+       "2025.05.10 16:04:20 Uploaded: hello.zip to New Uploads\n"
+       "2025.05.10 16:04:23 User logged off\n"
+       "2025.05.10 16:04:23 Shutting down\n"
+       "\n------------------- Node 1 (Mystic v1.12 A48 2023/01/15)\n"
+       "2025.05.10 16:05:00 Download: nobody.zip\n",
+       "(D),joe,05-10-2025,20:15,GAME.ZIP\r\n"
+       "(U),dumi,05-10-2025,16:04,hello.zip\r\n"
+       "line 15: a transfer without a logon before it\n"},
+      {"a board moved from Windows to Linux: CR LF, then LF, in one log",
+       "Jan 06 2013 09:14 Joe logged in\r\nJan 06 2013 09:20 Downloaded: ONE.ZIP\r\n"
+       "2025.05.10 20:14:42 Mary logged in\n2025.05.10 20:15:00 Downloaded: TWO.ZIP\n",
+       "(D),Joe,01-06-2013,09:20,ONE.ZIP\r\n"
+       "(D),Mary,05-10-2025,20:15,TWO.ZIP\r\n"},
+      {"transfer shapes first: a file named to end in \" logged in\" is a file, never a user",
+       "Jan 06 2013 09:14 Joe logged in\n"
+       "Jan 06 2013 09:20 Downloaded: README logged in\n"
+       "Jan 06 2013 09:21 Uploaded: x logged in to Main\n"
+       "Jan 06 2013 09:22 Downloaded: AFTER.ZIP\n"
+       "Jan 06 2013 09:23 Downloaded: logged in\n"
+       "Jan 06 2013 09:24 Downloaded:  logged in\n",
+       "(D),Joe,01-06-2013,09:20,README logged in\r\n"
+       "(U),Joe,01-06-2013,09:21,x logged in\r\n"
+       "(D),Joe,01-06-2013,09:22,AFTER.ZIP\r\n"
+       "(D),Joe,01-06-2013,09:23,logged in\r\n"
+       "(D),Joe,01-06-2013,09:24,logged in\r\n"},
+      {"a name whose own \" #N\" is no user number stays whole, and so does any name "
+       "before 1.12",
+       "2025.05.10 09:14:00 Created Account: Agent #7X\n"
+       "2025.05.10 09:15:00 Downloaded: ONE.ZIP\n"
+       "2025.05.10 09:16:00 Created Account: No. #\n"
+       "2025.05.10 09:17:00 Downloaded: TWO.ZIP\n"
+       "Jan 06 2013 09:18 Created Account: Fan #1\n"
+       "Jan 06 2013 09:19 Downloaded: THREE.ZIP\n",
+       "(D),Agent #7X,05-10-2025,09:15,ONE.ZIP\r\n"
+       "(D),No. #,05-10-2025,09:17,TWO.ZIP\r\n"
+       "(D),Fan #1,01-06-2013,09:19,THREE.ZIP\r\n"},
       {"names of 70 characters with blanks; a comma in one is read (and left out later)",
        "Jan 06 2013 09:14 Joe Caller logged in\n"
        "Jan 06 2013 09:20 Downloaded: A VERY LONG NAME OF A FILE WITH BLANKS IN IT THAT GOES ON.ZIP\n"
@@ -90,9 +134,33 @@ TEST(readmysticline, saysWhichLinesItCannotRead) {
        "line 3: an archive download without its member\n"
        "line 4: an upload line without its area\n"
        "line 5: a file name that the line leaves in doubt\n"},
-      {"lines without a stamp, or with a short one, are no transfer",
-       "Joe Caller logged in\nDownloaded: GAME.ZIP\nJan 06 2013 Downloaded: GAME.ZIP\n"
-       "-----\n\x01\x02\xff\n",
+      {"1.12 stamps that are no date or time",
+       "2025.05.10 20:14:42 Joe logged in\n"
+       "2025.02.29 20:15:00 Downloaded: A.ZIP\n"
+       "2025.05.10 20:15:60 Downloaded: B.ZIP\n"
+       "2025.13.10 20:15:00 Downloaded: C.ZIP\n",
+       "line 2: a transfer whose date is no date\n"
+       "line 3: a transfer whose date is no date\n"
+       "line 4: a transfer whose date is no date\n"},
+      {"a line of a known stamp, or of none, that speaks of a transfer in no known shape",
+       "Jan 06 2013 09:14 Joe logged in\n"
+       "Jan 06 2013 09:15 Upload rejected: x.zip\n"
+       "Jan 06 2013 09:16 QWK download of 12 messages\n"
+       "2025-05-10 20:15:00 Downloaded: A.ZIP\n"
+       "Downloaded: GAME.ZIP\n"
+       "Jan 06 2013 Downloaded: GAME.ZIP\n",
+       "line 2: a line of no known shape that speaks of a transfer\n"
+       "line 3: a line of no known shape that speaks of a transfer\n"
+       "line 4: a line of no known shape that speaks of a transfer\n"
+       "line 5: a line of no known shape that speaks of a transfer\n"
+       "line 6: a line of no known shape that speaks of a transfer\n"},
+      {"the known lines that speak of transfers and are none, and lines that speak of none",
+       "Jan 06 2013 09:14 Upload King logged in\n"
+       "Jan 06 2013 09:14 Connect from 192.0.2.10 (uploads.example.net)\n"
+       "Jan 06 2013 09:25 Download of BIGFILE.ZIP FAILED\n"
+       "Jan 06 2013 09:26 Failed Upload: broken.zip to Main Uploads\n"
+       "Jan 06 2013 09:27 broken.zip has failed upload test\n"
+       "Joe Caller logged in\n-----\n\x01\x02\xff\n",
        ""},
   };
   for (const excerpt& c : cases) EXPECT_EQ(readmystic(c.log), c.expected) << c.what;

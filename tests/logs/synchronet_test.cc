@@ -83,6 +83,22 @@ TEST(readsynchronetline, readsEveryVersionsTransfers) {
        joe + "++ (0015)  Sysop                      Logon 4715 - 1\r\n"
              "D- downloaded one.zip (10 bytes) from Main Uploads\r\n",
        "(D),Sysop,01-06-2025,09:14,one.zip\r\n"},
+      {"QWK message packets are no file transfers, in either version's shape",
+       joe + "D- downloaded QWK packet\r\n"
+             "D- Joe Caller downloaded QWK packet\r\n"
+             "U+ Uploaded REP packet\r\n"
+             "D- downloaded one.zip (10 bytes) from Main Uploads\r\n",
+       "(D),Joe Caller,01-06-2025,09:14,one.zip\r\n"},
+      {"a network node's logon names its account as any other",
+       "@  03:00a  Mon Jan 06 2025            Node   4\r\n"
+       "++ (0099)  VERT                       QWK Network Connection\r\n"
+       "U+ Uploaded REP packet\r\n"
+       "U+ uploaded net.zip (10 bytes) to Network Files\r\n"
+       "@  03:10a  Mon Jan 06 2025            Node   4\r\n"
+       "++ (0100)  A Node Of Exactly 25 Char  Some other text\r\n"
+       "D- downloaded two.zip (10 bytes) from Main\r\n",
+       "(U),VERT,01-06-2025,03:00,net.zip\r\n"
+       "(D),A Node Of Exactly 25 Char,01-06-2025,03:10,two.zip\r\n"},
       {"a block finished after a crash reads as any other",
        joe + "D- downloaded one.zip (10 bytes) from Main Uploads\r\n"
              "L! End of preexisting log entry (possible crash on node 1)\r\n",
@@ -136,8 +152,18 @@ TEST(readsynchronetline, saysWhichLinesItCannotRead) {
        "line 7: a file name that the line leaves in doubt\n"
        "line 8: a file name that the line leaves in doubt\n"
        "line 9: a transfer line without its file name\n"},
-      {"other codes and short lines are no transfer",
+      {"other codes and short lines that speak of a transfer are not understood",
        joe + "D\r\nD-\r\nDD downloaded x from y\r\nd- downloaded x from y\r\n"
+             "!! Error uploading x.zip\r\ndownloaded x from y\r\n",
+       "line 6: a line of no known shape that speaks of a transfer\n"
+       "line 7: a line of no known shape that speaks of a transfer\n"
+       "line 8: a line of no known shape that speaks of a transfer\n"
+       "line 9: a line of no known shape that speaks of a transfer\n"},
+      {"the known lines that speak of transfers and are none, and lines that speak of none",
+       joe + "   z 1 115200 bps 1 cps 0 errors 0 1024 /sbbs/data/dirs/uploads/x.zip -1\r\n"
+             "D! attempted to download x.zip (1) from Main\r\n"
+             "U! attempted to upload y.zip to Main Uploads (Not received)\r\n"
+             "U- removed z.zip from Main Uploads\r\n"
              "S  searched for x\r\n\x01\x02\xff junk\r\n",
        ""},
   };

@@ -79,10 +79,15 @@ TEST(logrun, leavesTheOldOutFileWholeWhenTheRunFails) {
        "Error writing transfer log\n  \"DOWNLOAD.TXT\": No space left on device\n"},
       {"a log that is not there", nofault, false, "sbbs/logs/010725.log",
        "Error opening log\n  \"sbbs/logs/010725.log\": No such file or directory\n"},
+      {"a log of a version boardlog does not know", nofault, false, "sbbs/new/010625.log",
+       "Error reading log\n  \"sbbs/new/010625.log\": not a Synchronet log, or of a version "
+       "boardlog does not know\n"},
   };
   for (const failure& c : cases) {
     memfiles files;
     laybbs(files);
+    files.addfile("/bbs/sbbs/new/010625.log",
+                  "#  2025-01-06T09:14:00 Node 1\r\n#> Joe Caller downloaded game.zip\r\n");
     files.failwritepath = "/bbs/DOWNLOAD.TXT";
     files.failwriteat = c.failwriteat;
     files.failcommit = c.failcommit;

@@ -1,3 +1,3 @@
-# The floors of a run include only the floors below them.
+# Each floor includes only the floors below it on its own pipeline.
 add_test(NAME layers
   COMMAND bash ${PROJECT_SOURCE_DIR}/tools/checklayers ${PROJECT_SOURCE_DIR})

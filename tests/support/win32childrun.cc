@@ -92,13 +92,25 @@ startedchild startchild(const std::string& program, const std::vector<std::strin
   start.hStdOutput = out;
   start.hStdError = err;
   PROCESS_INFORMATION process{};
-  bool started = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
-                 err != INVALID_HANDLE_VALUE &&
-                 CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
-                                wide(workdir).c_str(), &start, &process);
+  bool opened = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
+                err != INVALID_HANDLE_VALUE;
+  bool started = false;
+  DWORD why = 0;
+  // Under wine a start now and then fails before the program runs at all:
+  // nothing of the test has happened then, so it is made once more.
+  for (int attempt = 0; opened && !started && attempt < 2; ++attempt) {
+    started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, environment.data(),
+                             wide(workdir).c_str(), &start, &process);
+    if (!started) why = GetLastError();
+  }
   for (HANDLE h : {in, out, err}) {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  if (opened && !started) {
+    // The test then sees why in the child's error output.
+    std::ofstream(child.errpath, std::ios::binary | std::ios::app)
+        << "startchild: CreateProcessW failed twice, error " << why << "\n";
   }
   if (started) {
     CloseHandle(process.hThread);

@@ -1,0 +1,61 @@
+#pragma once
+// A file system shared by reading threads.
+
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+// The inputs of a file system shared by the reading threads: inputs are
+// opened and closed one at a time, and read at once (each thread its own)
+// while none is, as look-ups are made.
+struct sharedinputs : filesystem {
+  explicit sharedinputs(filesystem& inner) : inner(inner) {}
+  filesystem& inner;
+  std::shared_mutex lock;
+
+  std::string workingdirectory() override { return inner.workingdirectory(); }
+  int openinput(const std::string& path, inputfailure& failure) override {
+    std::unique_lock<std::shared_mutex> held(lock);
+    return inner.openinput(path, failure);
+  }
+  long readinput(int handle, char* buffer, std::size_t size, std::string& error) override {
+    std::shared_lock<std::shared_mutex> held(lock);
+    return inner.readinput(handle, buffer, size, error);
+  }
+  void closeinput(int handle) override {
+    std::unique_lock<std::shared_mutex> held(lock);
+    inner.closeinput(handle);
+  }
+  fileidentity inputidentity(int handle, std::string& error) override {
+    std::unique_lock<std::shared_mutex> held(lock);
+    return inner.inputidentity(handle, error);
+  }
+  int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
+  void closedirectory(int handle) override { inner.closedirectory(handle); }
+  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
+                           std::string& error) override {
+    return inner.listdirectory(path, names, error);
+  }
+  std::size_t handlelimit() override { return inner.handlelimit(); }
+  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
+                     std::string& error) override {
+    return inner.measureat(dirhandle, name, length, error);
+  }
+  int lockwriting(const std::string& directory, bool wait) override {
+    return inner.lockwriting(directory, wait);
+  }
+  void removestaletemps(int lock) override { inner.removestaletemps(lock); }
+  void unlockwriting(int handle) override { inner.unlockwriting(handle); }
+  int beginreplace(const std::string& path, std::string& error) override {
+    return inner.beginreplace(path, error);
+  }
+  bool writereplace(int handle, std::string_view data, std::string& error) override {
+    return inner.writereplace(handle, data, error);
+  }
+  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
+    return inner.commitreplace(handle, error, lost);
+  }
+  void abandonreplace(int handle) override { inner.abandonreplace(handle); }
+};
