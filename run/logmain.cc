@@ -7,7 +7,9 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
+#include "logs/userbase.h"
 #include "platform/headlessconsole.h"
 #include "platform/hostfiles.h"
 #include "platform/openconsole.h"
@@ -16,7 +18,9 @@
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
 #include "run/sysopsoptions.h"
+#include "text/directoryof.h"
 #include "text/options.h"
+#include "text/outputclash.h"
 #include "text/ownershipwarning.h"
 #include "text/quotepath.h"
 
@@ -110,6 +114,42 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
   return 0;
 }
 
+// An --out FILE that leads to a file the run reads would lose it: refused
+// before anything is written. Returns 0, or 255 once it has said so.
+int refuseoutoverinputs(const givenoption* out, const std::vector<runfile>& read,
+                        filesystem& files, console& rows) {
+  if (!out) return 0;
+  const runfile outputs[] = {{"the --out file", out->value, true}};
+  return refuseoutputsoverinputs(files, outputs, read, rows);
+}
+
+// The logs a run reads: each file given, and the package's own logs in each
+// directory given.
+std::vector<runfile> logsread(const convertsettings& settings, filesystem& files) {
+  std::vector<runfile> read;
+  for (const std::string& path : settings.logs) {
+    std::vector<std::string> names;
+    std::string error;
+    if (files.listdirectory(path, names, error) != listresult::listed) {
+      read.push_back({"the log", path});
+      continue;
+    }
+    for (const std::string& name : names)
+      if (namedlog(settings.format, name).ours) read.push_back({"the log", joinpath(path, name)});
+  }
+  return read;
+}
+
+// The user base a run reads, whichever of its files it is, and the sysop's
+// own list.
+std::vector<runfile> sysopsread(const sysopsettings& settings) {
+  std::vector<runfile> read;
+  for (std::string& path : userbasefiles(settings.format, settings.userbase))
+    read.push_back({"the user base", std::move(path)});
+  if (settings.also) read.push_back({"the --also file", *settings.also});
+  return read;
+}
+
 }  // namespace
 
 std::string logusagetext() {
@@ -161,6 +201,7 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
   if (wantssysops(given)) {
     sysopsettings sysops;
     if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
+    if (int status = refuseoutoverinputs(out, sysopsread(sysops), files, rows)) return status;
     sysopcounts found;
     auto produce = [&](const transferwriter& write) {
       return writesysoplist(sysops, files, rows, write, found);
@@ -177,6 +218,7 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
     settings.since = readday(since->value);
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
+  if (int status = refuseoutoverinputs(out, logsread(settings, files), files, rows)) return status;
   int status =
       writeoutput(out, transferlog, files, rows, toout, rowopen, [&](const transferwriter& write) {
         return convertlogs(settings, files, rows, progress, write, counts);
