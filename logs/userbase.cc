@@ -196,3 +196,9 @@ userbasestatus readuserbase(logformat format, const std::string& path, filesyste
     base.cutshort = static_cast<std::size_t>(size % base.layout->recordsize);
   return userbasestatus::read;
 }
+
+std::vector<std::string> userbasefiles(logformat format, const std::string& path) {
+  std::vector<std::string> paths{path};
+  for (const placedfile& file : packageof(format).files) paths.push_back(placedpath(path, file));
+  return paths;
+}

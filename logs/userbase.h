@@ -41,3 +41,6 @@ enum class userbasestatus { read, notfound, cannotopen, readerror, nofit };
 /// which record fits no layout.
 userbasestatus readuserbase(logformat format, const std::string& path, filesystem& files,
                             userbase& base);
+/// The files readuserbase may read at path: path itself, then each that
+/// the board's data directory would hold there.
+std::vector<std::string> userbasefiles(logformat format, const std::string& path);

@@ -6,10 +6,12 @@
 #include "platform/filecalls-posix.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <initializer_list>
 #include <sys/random.h>
 #include <sys/statfs.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -43,4 +45,11 @@ int reservekeepingsize(int fd, off_t length) {
   (void)length;
   return ENOSYS;  // a C library without the call: the room left is asked
 #endif
+}
+
+bool hasaccesslist(int fd) {
+  for (const char* name : {"system.posix_acl_access", "system.nfs4_acl"}) {
+    if (fgetxattr(fd, name, nullptr, 0) >= 0) return true;
+  }
+  return false;
 }

@@ -42,3 +42,9 @@ bool randombytes(unsigned char* out, std::size_t count);
 /// the file system or the system cannot reserve (the caller then asks how
 /// much room is left instead).
 int reservekeepingsize(int fd, off_t length);
+
+/// Whether the file at handle fd (opened for reading) has an access list
+/// beyond its mode bits (Linux: a POSIX ACL, or an NFSv4 one), which may
+/// give some user rights its mode does not show. False where the system
+/// has none, or cannot tell.
+bool hasaccesslist(int fd);

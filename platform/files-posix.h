@@ -8,6 +8,7 @@
 // messages.
 
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -61,6 +62,7 @@ struct posixfiles : filesystem {
   /// An exclusive flock(2) on the file, against the readers' shared ones.
   bool lockappending(int handle) override;
   void closeappending(int handle) override;
+  outputplace placeofoutput(const std::string& path) override;
 
   /// A replacement in progress. The new bulletin is written to a temporary
   /// file beside the target and renamed over it; a target with other hard
@@ -84,17 +86,24 @@ struct posixfiles : filesystem {
   std::vector<replacement> pending;
   mode_t newfilemode = 0644;  // what an ordinary create gives under the umask
   /// The write that every bulletin byte goes through, the sync that makes
-  /// them reach the disk, the close that ends a commit's handles, and the
-  /// calls that give a new bulletin the old one's mode and owner; tests make
-  /// them misbehave.
+  /// them reach the disk, the close that ends a commit's handles, the
+  /// calls that give a new bulletin the old one's mode and owner, and the
+  /// lock that marks a new temporary file as a live one; tests make them
+  /// misbehave.
   writecall writer = systemwrite;
   int (*syncer)(int fd) = ::fsync;
   int (*closer)(int fd) = ::close;
   int (*changemode)(int fd, mode_t mode) = ::fchmod;
   int (*changeowner)(int fd, uid_t owner, gid_t group) = ::fchown;
+  int (*locker)(int fd, int operation) = ::flock;
 
  private:
   const char* fromworkingdir(const std::string& path) const;
+  /// Notes that the directory handle dir is swept of killed runs' staged
+  /// files (see staletemps-posix.h). Returns true when it is a directory
+  /// not swept before: one sweep a run is enough.
+  bool noteswept(int dir);
+  std::vector<std::pair<dev_t, ino_t>> swept;
   // A writing lock held on a directory and on its lock file as well: the
   // directory's handle (the lock's), and the lock file's.
   std::vector<std::pair<int, int>> heldlockfiles;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/signals.h"
+#include "platform/staletemps-win32.h"
 #include "platform/text-win32.h"
 #include "platform/writeall-win32.h"
 #include "platform/writeall.h"
@@ -239,9 +240,7 @@ int win32files::lockwriting(const std::string& directory, bool wait) {
   }
   std::wstring name = L"Global\\dlboard-";
   for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 15];
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  // Where the global name is refused, the session's own.
-  if (!mutex) mutex = CreateMutexW(nullptr, FALSE, name.c_str() + 7);
+  HANDLE mutex = openglobalmutex(name);
   if (!mutex) return lockunavailable;
   DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
   if (waited == WAIT_TIMEOUT) {
@@ -261,22 +260,21 @@ int win32files::lockwriting(const std::string& directory, bool wait) {
 
 void win32files::removestaletemps(int lock) {
   if (lock < 0 || static_cast<size_t>(lock) >= locks.size() || !locks[lock]) return;
-  const std::wstring& path = lockdirectories[static_cast<size_t>(lock)];
-  // With the lock held no other run writes here, so a temporary file of the
-  // bulletins' form is left over from a run that was killed; one another
-  // writer still has open cannot be deleted, and stays, as does one that
-  // cannot be listed or deleted for any other reason: it costs room, never
-  // a bulletin.
-  WIN32_FIND_DATAW found{};
-  HANDLE list = FindFirstFileW((path + L"\\.bulletin.*").c_str(), &found);
-  if (list != INVALID_HANDLE_VALUE) {
-    do {
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && istempbulletin(found.cFileName)) {
-        (void)DeleteFileW((path + L"\\" + found.cFileName).c_str());
-      }
-    } while (FindNextFileW(list, &found));
-    (void)FindClose(list);
+  // With the lock held no other run writes bulletins here, so a staged file
+  // nobody holds open is one a killed run left; one another writer still
+  // has open stays, as does one that cannot be listed or deleted for any
+  // other reason: it costs room, never a bulletin.
+  sweeponce(lockdirectories[static_cast<size_t>(lock)] + L"\\");
+}
+
+void win32files::sweeponce(const std::wstring& directory) {
+  fileidentity identity = identityatpath(directory);
+  if (!identity.known) return;
+  for (const fileidentity& done : swept) {
+    if (samefile(done, identity)) return;
   }
+  swept.push_back(identity);
+  sweepstaletemps(directory);
 }
 
 void win32files::unlockwriting(int handle) {
@@ -341,6 +339,9 @@ int win32files::beginreplace(const std::string& path, std::string& error) {
   int signalslot = oempath(temp, tempbytes) ? registersignaltemp(wholepath, tempbytes.c_str()) : -1;
   int slot = slotof(pending, [](const replacement& r) { return r.handle == nullptr; });
   pending[static_cast<size_t>(slot)] = {file, temp, target, exists, signalslot};
+  // What killed runs staged here goes, once a run; the new file, open and
+  // shared with nobody, is safe from the sweep.
+  sweeponce(stem.substr(0, stem.size() - std::wstring_view(L".bulletin.").size()));
   return slot;
 }
 
@@ -368,6 +369,9 @@ bool win32files::commitreplace(int handle, std::string& error, ownershiplost& lo
   // place, so a power cut leaves the old or the new one.
   bool ok = FlushFileBuffers(done.handle) != 0;
   DWORD code = ok ? 0 : GetLastError();
+  // Closed, the staged file is open to a sweep until it is in place: the
+  // two take turns under the directory's sweep lock.
+  void* sweeplock = holdsweeplock(identityatpath(directoryof(done.temp)));
   if (!CloseHandle(done.handle) && ok) {
     ok = false;
     code = GetLastError();
@@ -388,6 +392,7 @@ bool win32files::commitreplace(int handle, std::string& error, ownershiplost& lo
     error = win32errortext(code);
     (void)DeleteFileW(done.temp.c_str());
   }
+  letgosweeplock(sweeplock);
   forgetsignaltemp(done.signalslot);
   return ok;
 }

@@ -56,6 +56,7 @@ struct win32files : filesystem {
   /// The same byte's lock, exclusive.
   bool lockappending(int handle) override;
   void closeappending(int handle) override;
+  outputplace placeofoutput(const std::string& path) override;
 
   /// A replacement in progress: the temporary file beside the target.
   struct replacement {
@@ -73,13 +74,21 @@ struct win32files : filesystem {
   std::vector<replacement> pending;
   std::vector<void*> locks;                 // nullptr: the slot is free
   std::vector<std::wstring> lockdirectories; // the full path each lock is for
+  std::vector<fileidentity> swept;           // directories swept of staged files
   unsigned long tempserial = 0;
 
  private:
   void unlockinput(int handle);
+  /// Sweeps directory (its path, ending in a separator) of killed runs'
+  /// staged files, unless this run has already.
+  void sweeponce(const std::wstring& directory);
   std::string dirname;  // the working directory's name, when given
 };
 
 /// True when name has the form of a temporary bulletin file
 /// (".bulletin." and eight letters or digits), as on every platform.
 bool istempbulletin(const std::wstring& name);
+
+/// The identity of the file or directory at path, links followed; not
+/// known where nothing is there.
+fileidentity identityatpath(const std::wstring& path);

@@ -61,6 +61,22 @@ inline bool samefile(const fileidentity& a, const fileidentity& b) {
   return a.known && b.known && a.volume == b.volume && a.file == b.file;
 }
 
+/// Where an output's path leads, as beginreplace follows it: the file there
+/// (not known where there is none yet, or where the system tells nothing),
+/// the directory it is, or would be, put in, and its name there (on Windows
+/// in upper case, as the system compares names). Nothing is known of a path
+/// that beginreplace would refuse: a link it may not follow, a directory
+/// that is not there.
+struct outputplace {
+  fileidentity file;
+  fileidentity directory;
+  std::string name;
+};
+
+/// Whether two outputs surely land on one file: both on the same file, or
+/// both on no file yet under the same name of the same directory.
+bool sameplace(const outputplace& a, const outputplace& b);
+
 /// What opendirectory gives when the run is out of handles or memory: a
 /// value of its own, none of the lock's, so no handle value means two things.
 inline constexpr int nohandleleft = -5;
@@ -199,6 +215,10 @@ struct filesystem {
   virtual bool lockappending(int handle) = 0;
   /// Closes the file, letting go of its lock.
   virtual void closeappending(int handle) = 0;
+  /// Where beginreplace(path) would write (see outputplace), found without
+  /// opening anything for writing or making anything. A file system that
+  /// tells nothing (this default) knows nothing of any path.
+  virtual outputplace placeofoutput(const std::string& path);
 };
 
 /// A handle from a file system that gives itself back (through giveback)

@@ -123,3 +123,14 @@ int openbulletindirectory(int base, std::string directory, int& dir) {
   if (int code = followbulletinlinks(dir, last)) return code;
   return enter(dir, last.c_str());
 }
+
+int openoutputplace(int base, const std::string& path, int& dir, std::string& name) {
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return EISDIR;
+  if (int code = openbulletindirectory(base, directory, dir)) return code;
+  return followbulletinlinks(dir, name);
+}

@@ -20,3 +20,10 @@ int followbulletinlinks(int& dir, std::string& name);
 /// a bulletin's own link is. Returns 0, or an errno; dir may hold a handle
 /// either way, for the caller to let go.
 int openbulletindirectory(int base, std::string directory, int& dir);
+
+/// Opens the directory that a file written at path (from base) goes in,
+/// into dir, as openbulletindirectory does, and follows the links at its
+/// last name as followbulletinlinks does: name is then the name it takes
+/// there. Returns 0, or an errno (EISDIR for a path that ends in '/'); dir
+/// may hold a handle either way, for the caller to let go.
+int openoutputplace(int base, const std::string& path, int& dir, std::string& name);

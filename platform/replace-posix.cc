@@ -17,6 +17,7 @@
 #include "platform/handles-posix.h"
 #include "platform/links-posix.h"
 #include "platform/signals.h"
+#include "platform/staletemps-posix.h"
 
 namespace {
 
@@ -44,11 +45,27 @@ void randomletters(char* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out[i] = letters[bytes[i] % (sizeof letters - 1)];
 }
 
+// Whether the new temporary file fd, name in dir, was taken by a run that
+// sweeps this directory of killed runs' files before its lock was taken:
+// that run holds its lock now, or has removed it already.
+bool sweptaway(int dir, const char* name, int fd, const posixfiles& calls) {
+  if (calls.locker(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A file system without locks refuses every lock, a sweep's as well,
+    // so nothing of it is ever swept.
+    return errno == EWOULDBLOCK;
+  }
+  struct stat st {};
+  struct stat named {};
+  return fstat(fd, &st) != 0 || fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+         named.st_dev != st.st_dev || named.st_ino != st.st_ino;
+}
+
 // Makes a temporary file in dir and registers it for removal on a signal,
 // with signals held in between so none can leave it behind. The file is
-// locked while it lives, so a run that cleans up stale temporary files
-// leaves it alone. Returns 0, or an errno.
-int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
+// locked while it lives, so a run that sweeps stale temporary files leaves
+// it alone; one swept between being made and being locked is given up for
+// another. Returns 0, or an errno.
+int maketemp(int dir, mode_t mode, posixfiles::replacement& into, const posixfiles& calls) {
   std::string name = tempprefix;
   name.append(templetters, 'x');
   for (int attempt = 0; attempt < tempattempts; ++attempt) {
@@ -59,11 +76,11 @@ int maketemp(int dir, mode_t mode, posixfiles::replacement& into) {
       if (errno == EEXIST) continue;
       return errno;
     }
+    if (sweptaway(dir, name.c_str(), fd, calls)) {
+      (void)close(fd);  // nothing written yet; the sweep removes the name
+      continue;
+    }
     into.signalslot = registersignaltemp(dir, name.c_str());
-    // Nobody else has the new file open, so only a file system without
-    // locks refuses; its temporary files are then only safe from a
-    // cleaning run that writes here through a link from another BBS.
-    (void)flock(fd, LOCK_EX | LOCK_NB);
     into.handle = fd;
     into.temp = std::move(name);  // takes the bytes over: nothing to allocate now
     return 0;
@@ -196,9 +213,10 @@ int reservespace(int fd, off_t length) {
 // The new bytes of a hard-linked target, copied over its old ones from the
 // temporary file, the rest cut off. The room for them is reserved first, so
 // a full disk stops the run before an old byte is touched, and the signals
-// that end a run wait until the copy is whole and on the disk. Only a power
-// cut (or a disk that fails) during the copy can leave it torn. Returns 0,
-// or an errno.
+// that end a run wait until the copy is whole and on the disk. What no
+// program can hold back during the copy (SIGKILL, a power cut, a disk that
+// fails) can leave it torn, the new bytes before the old tail, until the
+// next run copies it again. Returns 0, or an errno.
 int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
   struct stat staged {};
   if (fstat(r.handle, &staged) != 0) return errno;
@@ -222,6 +240,16 @@ int copyintotarget(posixfiles::replacement& r, const posixfiles& calls) {
 }
 
 }  // namespace
+
+bool posixfiles::noteswept(int dir) {
+  struct stat st {};
+  if (fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  for (const auto& [device, inode] : swept) {
+    if (device == st.st_dev && inode == st.st_ino) return false;
+  }
+  swept.emplace_back(st.st_dev, st.st_ino);
+  return true;
+}
 
 posixfiles::replacement::replacement(replacement&& other) noexcept { *this = std::move(other); }
 
@@ -268,16 +296,8 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   // Room for the record first, so that recording it cannot fail.
   pending.reserve(pending.size() + 1);
 
-  std::string relative = fromworkingdir(path);
-  std::size_t slash = relative.rfind('/');
-  std::string directory = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : relative.substr(0, slash);
-  r.target = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  if (r.target.empty()) return fail(EISDIR);
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  if (int code = openbulletindirectory(base, directory, r.dir)) return fail(code);
-  if (int code = followbulletinlinks(r.dir, r.target)) return fail(code);
+  if (int code = openoutputplace(base, fromworkingdir(path), r.dir, r.target)) return fail(code);
 
   // What stands at the name must be a regular file, or nothing: a FIFO, a
   // socket or a device is refused before it is opened, so nothing can make
@@ -297,7 +317,10 @@ int posixfiles::beginreplace(const std::string& path, std::string& error) {
   }
   // A new file gets the mode of an ordinary create, umask and all; one that
   // replaces another stays private until it takes the old file's mode.
-  if (int code = maketemp(r.dir, r.existed ? 0600 : 0666, r)) return fail(code);
+  if (int code = maketemp(r.dir, r.existed ? 0600 : 0666, r, *this)) return fail(code);
+  // What killed runs staged here goes, once a run, the new file safe from
+  // it under its lock.
+  if (noteswept(r.dir)) sweepstaletemps(r.dir);
   return record();
 }
 
@@ -339,6 +362,10 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
     if (r.existed) code = keepownerandmode(r, *this, lost);
     if (!code) code = syncdata(r.handle, syncer);
   }
+  // The close is checked (a network file system reports a failed write
+  // there), but the file's lock, which keeps a sweep away, goes only with
+  // its last handle: a second one keeps it until the rename is done.
+  int locked = r.linked < 0 && !code ? fcntl(r.handle, F_DUPFD_CLOEXEC, 0) : -1;
   closechecked(r.handle, code, closer);
   if (!code && r.linked < 0 && !r.temp.empty()) {
     heldsignals held;
@@ -350,6 +377,7 @@ bool posixfiles::commitreplace(int handle, std::string& error, ownershiplost& lo
       r.temp.clear();
     }
   }
+  releasehandle(locked);
   closechecked(r.linked, code, closer);
   if (code) {
     lost = {};

@@ -1,7 +1,9 @@
 #include "run/driver.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "bulletin/rankingjson.h"
 #include "bulletin/writebulletins.h"
@@ -12,6 +14,7 @@
 #include "tally/scanlog.h"
 #include "text/config.h"
 #include "text/directoryof.h"
+#include "text/outputclash.h"
 #include "text/quotepath.h"
 #include "text/textfile.h"
 
@@ -127,6 +130,23 @@ int readexclusions(const runsettings& settings, runinputs& inputs, filesystem& f
   return 0;
 }
 
+// An output of the command line (--json) that leads to an input of the run
+// or to one of its bulletins would lose it: refused before anything is
+// written, the row after the message naming it and what it would replace.
+int refusejsonoverinputs(const runsettings& settings, const runoptions& options,
+                            filesystem& files, console& screen) {
+  if (options.jsonpath.empty()) return 0;
+  std::vector<runfile> run{{"the configuration", settings.configpath},
+                           {"the transfer log", settings.logpath},
+                           {"the dlpath file", settings.dlpathpath},
+                           {"the exclusion file", settings.exclusionpath}};
+  const std::uint32_t bulletins = std::min(settings.bulletincount, mostbulletins);
+  for (std::uint32_t number = 1; number <= bulletins; ++number)
+    run.push_back({"the bulletin", settings.bulletinbase + std::to_string(number), true});
+  const runfile outputs[] = {{"the JSON ranking", options.jsonpath, true}};
+  return refuseoutputsoverinputs(files, outputs, run, screen);
+}
+
 // The run itself; rowopen says while the progress row stands unfinished.
 int runphases(const variant& build, runhost& host, runstate& state, bool& rowopen) {
   console& screen = host.screen;
@@ -148,6 +168,7 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   }
   if (int status = readheader(settings, inputs, files, screen)) return status;
   if (int status = readexclusions(settings, inputs, files, screen)) return status;
+  if (int status = refusejsonoverinputs(settings, host.options, files, screen)) return status;
 
   results.users = usertable();
   inputs.haslog = opentextfile(inputs.log, files, settings.logpath);
@@ -188,6 +209,12 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   // bulletins without it would be wrong, so none is written.
   if (scanned == scanstatus::measureerror) {
     return stop(screen, "Error measuring file", measuring.path, measuring.error, 255);
+  }
+  // A sum past 2^64 - 1 (16 EiB: no real board) would print a wrapped
+  // figure: no bulletin is written rather than a wrong one.
+  if (results.users.toolarge) {
+    screen.write("Figures too large\r\n");
+    return 255;
   }
   screen.write("Sorting users.\r\n");
 

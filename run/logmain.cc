@@ -7,8 +7,10 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "logs/history.h"
+#include "logs/userbase.h"
 #include "platform/headlessconsole.h"
 #include "platform/hostfiles.h"
 #include "platform/openconsole.h"
@@ -18,7 +20,9 @@
 #include "platform/standardoutput.h"
 #include "run/sysopsoptions.h"
 #include "text/calendar.h"
+#include "text/directoryof.h"
 #include "text/options.h"
+#include "text/outputclash.h"
 #include "text/ownershipwarning.h"
 #include "text/quotepath.h"
 
@@ -111,6 +115,53 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
   return 0;
 }
 
+// An --out FILE, or an --update FILE or its state, that leads to a file the
+// run reads (or to each other) would lose it: refused before anything is
+// written. The --update file's own bytes, read to go on from, are no input
+// of this kind. Returns 0, or 255 once it has said so.
+int refuseoutoverinputs(const givenoption* out, const givenoption* update,
+                        const std::vector<runfile>& read, filesystem& files, console& rows) {
+  std::vector<runfile> outputs;
+  if (out) outputs.push_back({"the --out file", out->value, true});
+  if (update) {
+    outputs.push_back({"the --update file", update->value, true});
+    outputs.push_back({"the --update file's state", historystatepath(update->value), true});
+  }
+  if (outputs.empty()) return 0;
+  return refuseoutputsoverinputs(files, outputs, read, rows);
+}
+
+// The logs a run reads: each file given, and the package's own logs in each
+// directory given (with rotated, their rotated copies too).
+std::vector<runfile> logsread(const convertsettings& settings, filesystem& files, bool rotated) {
+  std::vector<runfile> read;
+  for (const std::string& path : settings.logs) {
+    std::vector<std::string> names;
+    std::string error;
+    if (files.listdirectory(path, names, error) != listresult::listed) {
+      read.push_back({"the log", path});
+      continue;
+    }
+    for (const std::string& name : names) {
+      int rotation = 0;
+      logname kind = rotated ? namedrotated(settings.format, name, rotation)
+                             : namedlog(settings.format, name);
+      if (kind.ours) read.push_back({"the log", joinpath(path, name)});
+    }
+  }
+  return read;
+}
+
+// The user base a run reads, whichever of its files it is, and the sysop's
+// own list.
+std::vector<runfile> sysopsread(const sysopsettings& settings) {
+  std::vector<runfile> read;
+  for (std::string& path : userbasefiles(settings.format, settings.userbase))
+    read.push_back({"the user base", std::move(path)});
+  if (settings.also) read.push_back({"the --also file", *settings.also});
+  return read;
+}
+
 }  // namespace
 
 std::string logusagetext() {
@@ -167,6 +218,7 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, clocks
   if (wantssysops(given)) {
     sysopsettings sysops;
     if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
+    if (int status = refuseoutoverinputs(out, nullptr, sysopsread(sysops), files, rows)) return status;
     sysopcounts found;
     auto produce = [&](const transferwriter& write) {
       return writesysoplist(sysops, files, rows, write, found);
@@ -183,6 +235,9 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, clocks
     settings.since = readday(since->value);
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
+  if (int status = refuseoutoverinputs(out, update, logsread(settings, files, update != nullptr),
+                                       files, rows))
+    return status;
   int status = 0;
   if (update) {
     rowopen = true;

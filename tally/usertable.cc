@@ -82,6 +82,12 @@ std::size_t addrecord(usertable& table, std::string_view name) {
   return start;
 }
 
+// No user's bytes exceed the grand total, so its sum alone tells when a
+// figure would pass 2^64 - 1.
+void addtototal(usertable& table, std::uint64_t length) {
+  if (__builtin_add_overflow(table.grandtotal, length, &table.grandtotal)) table.toolarge = true;
+}
+
 }  // namespace
 
 std::uint64_t userhash(std::string_view name) { return hashname(name); }
@@ -142,13 +148,13 @@ std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t 
   }
   record[0] += length;
   record[1] += 1;
-  table.grandtotal += length;
+  addtototal(table, length);
   return static_cast<std::uint32_t>(record[2] >> 32);
 }
 
 void addlength(usertable& table, std::uint32_t place, std::uint64_t length) {
   table.records[table.starts[place]] += length;  // in any order
-  table.grandtotal += length;
+  addtototal(table, length);
 }
 
 std::size_t usercount(const usertable& table) { return table.starts.size(); }

@@ -21,6 +21,7 @@
 struct usertable {
   std::vector<userrec> entries;         // rank order, made by rankusers
   std::uint64_t grandtotal = 0;         // the sum of every user's bytes
+  bool toolarge = false;                // a sum would have passed 2^64 - 1: no figure is sure
   std::vector<std::uint64_t> records;   // each user: bytes, count, name size, the name
   std::vector<std::size_t> starts;      // where each user's record starts, first-seen order
   std::vector<std::uint64_t> slots;     // open-addressing index: tag, record start + 1; 0 empty
@@ -36,13 +37,16 @@ void fetchuserslot(const usertable& table, std::uint64_t hash);
 void fetchuserrecord(const usertable& table, std::uint64_t hash);
 /// Credits one counted entry of length bytes to the user called name
 /// (compared exactly, below 4 GiB), whose userhash is hash, adding the user
-/// after the others when new. Returns the user's place in first-seen order.
+/// after the others when new; toolarge is set once grandtotal (and so a
+/// user's bytes) would pass 2^64 - 1. Returns the user's place in
+/// first-seen order.
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t hash,
                          std::uint64_t length);
 /// The same, hashing name itself.
 std::uint32_t credituser(usertable& table, std::string_view name, std::uint64_t length);
 /// Adds length bytes to the user at place in first-seen order and to
-/// grandtotal, for an entry credited before its length was known.
+/// grandtotal, for an entry credited before its length was known; toolarge
+/// as for credituser.
 void addlength(usertable& table, std::uint32_t place, std::uint64_t length);
 /// How many users have been credited and not yet ranked.
 std::size_t usercount(const usertable& table);

@@ -1,8 +1,11 @@
 #include "view/viewmain.h"
 
+#include <vector>
+
 #include "platform/hostfiles.h"
 #include "platform/standardoutput.h"
 #include "platform/writeall.h"
+#include "text/outputclash.h"
 #include "text/ownershipwarning.h"
 #include "text/quotepath.h"
 #include "view/options.h"
@@ -48,10 +51,26 @@ bool writereplaced(filesystem& files, const std::string& path, const std::string
   return true;
 }
 
+// A page or a picture that leads to the file shown, or the two to one
+// file, would lose what it was made from: refused before anything is
+// written. Returns 0, or 255 once it has said so.
+int refuseoutputsoverinput(const viewoptions& options, filesystem& files) {
+  std::vector<runfile> outputs;
+  if (!options.page.empty()) outputs.push_back({"the page", options.page, true});
+  if (!options.picture.empty()) outputs.push_back({"the picture", options.picture, true});
+  const runfile shown[] = {{"the shown file", options.files.front()}};
+  outputclash clash = findoutputclash(files, outputs, shown);
+  if (!clash.output) return 0;
+  complain(outputclashmessage);
+  complain(outputclashdetail(clash, warningform::aftername));
+  return 255;
+}
+
 // The picture and the page of one file, whichever were asked for: the page
 // first, as every build can write it.
 int drawfile(const viewoptions& options, filesystem& files) {
   const std::string& name = options.files.front();
+  if (int status = refuseoutputsoverinput(options, files)) return status;
   display shown;
   shown.codes = options.codes;
   std::string error;

@@ -122,6 +122,50 @@ TEST(lockways, overlappingRunsOnADirectoryTheyMayNotReadLeaveWholeSets) {
   }
 }
 
+// The first time the lock is taken on a directory nobody, its BBS user,
+// may write and search but not read, and no lock file is there yet: root's
+// run locks the directory; nobody's run cannot, and makes the lock file and
+// locks it. Unless root's run makes and locks that file too, both write at
+// once, and a set of bulletins is half one run's and half the other's, both
+// runs exiting 0. Root's run is held (by strace) between its first and its
+// second bulletin while nobody's run comes; nobody's must wait its turn.
+TEST(lockways, aRootRunAndTheBbsUsersRunTakeTurnsWhenTheLockFileIsNew) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the BBS to another user";
+  if (!cannobody()) GTEST_SKIP() << "cannot run a child process as the user nobody";
+#ifdef DLBOARD_EMULATED
+  GTEST_SKIP() << "strace would trace the emulator, not the program";
+#endif
+  const std::string strace = findstrace();
+  if (strace.empty()) GTEST_SKIP() << "needs strace, and ptrace allowed, to hold a run";
+  scratchdir dir;
+  dir.mkdir("GRAPH");
+  makelockbbs(dir, shape, 0);
+  makelockbbs(dir, shape, 1);
+  // The bulletins are nobody's, as root's run keeps them.
+  for (int k = 1; k <= shape.bulletins; ++k)
+    dir.write(std::string("GRAPH/dndat").append(std::to_string(k)), "the old bulletin\r\n");
+  givetonobody(dir);
+  // Each bulletin is synced before it is renamed: the second sync waits
+  // five seconds, with the first bulletin in place and the lock held.
+  std::vector<startedchild> children;
+  children.push_back(startchild(
+      strace, injectedrun("fsync", "delay_enter=5000000:when=2", DLBOARD_BIN, {}),
+      dir.path("bbs0")));
+  const std::string first = lockbulletin(shape, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (dir.read("GRAPH/dndat1") != first && std::chrono::steady_clock::now() < deadline)
+    usleep(1000);
+  ASSERT_TRUE(dir.read("GRAPH/dndat1") == first) << "root's run never wrote its first bulletin";
+  children.push_back(startrun(dir, 1, true));
+  EXPECT_EQ(waitforerrors(children[1], "Waiting"),
+            "Processing download.txt [301  ]\nSorting users.\n"
+            "Waiting for another run to finish writing.\n");
+  // Four bulletins and the lock file, the set whole from nobody's run,
+  // which came last.
+  ASSERT_NO_FATAL_FAILURE(checkround(children, dir, shape, 0, 5));
+  EXPECT_TRUE(dir.read("GRAPH/dndat4") == lockbulletin(shape, 1));
+}
+
 struct nowaycase {
   const char* what;
   std::function<void(const scratchdir&)> lockfile;  // what stands at the lock file's name

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #endif
 
 #include <chrono>
@@ -254,6 +256,38 @@ TEST(tallyprograms, aFiveGigabyteMonthRanksAboveAOneGigabyteMonth) {
     EXPECT_EQ(run.err, "Processing download.txt [3    ]\nSorting users.\nWriting bulletin(s).\n");
     EXPECT_EQ(dir.read("graph/dndat1"), r.dndat1);
   }
+}
+
+// A 2^62-byte sparse file downloaded four times sums to 2^64: the figure
+// would wrap to 0 and its user rank last with status 0. The run stops
+// instead, before a bulletin is touched. ext4 stops at 16 TiB; tmpfs makes
+// a file of that length.
+TEST(tallyprograms, aSumPastTheLargestFigureStopsTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a tmpfs, where a sparse file of 2^62 bytes can be made";
+#else
+  struct statfs shm {};
+  if (statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC)
+    GTEST_SKIP() << "needs /dev/shm on a tmpfs";
+  scratchdir dir("/dev/shm");
+  dir.mkdir("graph");
+  dir.write("graph/dndat1", "the old bulletin\r\n");
+  dir.write("dlboard.cfg", "10\r\nlog.txt\r\ndlpath.txt\r\n0\r\n1\r\nR N B C P G F X\r\n");
+  dir.write("dlpath.txt", "files/\r\n");
+  dir.write("files/HUGE.IMG", "");
+  dir.write("files/SMALL.ZIP", std::string(100, 's'));
+  std::error_code error;
+  std::filesystem::resize_file(dir.path("files/HUGE.IMG"), std::uint64_t{1} << 62, error);
+  if (error) GTEST_SKIP() << "this tmpfs makes no file of 2^62 bytes: " << error.message();
+  std::string log = "(D),ANN," + todaylogdate() + ",1,SMALL.ZIP\r\n";
+  for (int i = 0; i < 4; ++i) log += "(D),BIG," + todaylogdate() + ",1,HUGE.IMG\r\n";
+  dir.write("log.txt", log);
+  childresult run = runchild(DLBOARD_BIN, {}, dir.root);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Processing download.txt [6    ]\nFigures too large\n");
+  EXPECT_EQ(dir.read("graph/dndat1"), "the old bulletin\r\n");
+  EXPECT_EQ(listing(dir.path("graph")), std::vector<std::string>{"dndat1"});
+#endif
 }
 
 TEST(tallyprograms, theOptionsChooseTheWindowAndTheSizes) {

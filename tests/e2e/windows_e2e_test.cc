@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <windows.h>
 
 #include "support/childrun.h"
@@ -168,6 +169,57 @@ TEST(windowsprograms, devicesAsInputsNeitherHangNorMislead) {
     EXPECT_FALSE(run.timedout) << c.log << " " << c.dlpath;
     EXPECT_EQ(run.status, c.status) << c.log << " " << c.dlpath;
     EXPECT_EQ(run.err, c.err) << c.log << " " << c.dlpath;
+  }
+}
+
+// No output replaces an input of its run: here names that differ only in
+// case, or in a dot at their end, name one file, and a hard link is one
+// file by two names.
+TEST(windowsprograms, anOutputThatIsAnInputByAnySpellingIsRefused) {
+  struct clashcase {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+    std::string detail;  // after the message; <dir> for the BBS's DOS path
+    const char* hardlink = "";  // made as web\TOP.JSON first
+  } const cases[] = {
+      {"the log in other letters", DLBOARD_BIN, {"--json", "download.txt"},
+       "  \"download.txt\": the same file as the transfer log \"<dir>\\DOWNLOAD.TXT\""},
+      {"the dlpath file with a dot at its end", DLBOARD_BIN, {"--json", "DLPATH.LST."},
+       "  \"DLPATH.LST.\": the same file as the dlpath file \"<dir>\\DLPATH.LST\""},
+      {"a hard link to the log", DLBOARD_BIN, {"--json", "web\\TOP.JSON"},
+       "  \"web\\TOP.JSON\": the same file as the transfer log \"<dir>\\DOWNLOAD.TXT\"",
+       "DOWNLOAD.TXT"},
+      {"the log as boardlog's --out", BOARDLOG_BIN,
+       {"synchronet", "--out", "logs\\010625.LOG", "logs"},
+       "  \"logs\\010625.LOG\": the same file as the log \"logs\\010625.log\""},
+      {"the file shown as boardview's page", BOARDVIEW_BIN,
+       {"--html", "GRAPH\\DNDAT1", "graph\\dndat1"},
+       "boardview: GRAPH\\DNDAT1: the same file as the shown file graph\\dndat1"},
+  };
+  for (const clashcase& c : cases) {
+    dosbbs b("(D),ANN," + todaylogdate() + ",1,GAME.ZIP\r\n");
+    b.dir.write("graph/dndat1", "the old bulletin\r\n");
+    b.dir.write("logs/010625.log", "@  09:14a  Mon Jan 06 2025            Node   1\r\n");
+    b.dir.mkdir("web");
+    if (*c.hardlink) {
+      ASSERT_TRUE(CreateHardLinkW(wide(dospath(b.dir, "web\\TOP.JSON")).c_str(),
+                                  wide(dospath(b.dir, c.hardlink)).c_str(), nullptr))
+          << c.what;
+    }
+    const std::string log = b.dir.read("DOWNLOAD.TXT");
+    childresult run = runchild(c.program, c.args, b.dir.root, nullptr, 60);
+    std::string detail = c.detail;
+    if (std::size_t at = detail.find("<dir>"); at != std::string::npos)
+      detail.replace(at, 5, dospath(b.dir));
+    const char* message = c.program == BOARDVIEW_BIN ? "boardview: Output file is an input of this run\n"
+                                                     : "Output file is an input of this run\n";
+    EXPECT_EQ(run.status, 255) << c.what;
+    EXPECT_EQ(run.err, message + detail + "\n") << c.what;
+    EXPECT_EQ(b.dir.read("DOWNLOAD.TXT"), log) << c.what;
+    EXPECT_EQ(b.dir.read("graph/dndat1"), "the old bulletin\r\n") << c.what;
+    EXPECT_EQ(listing(b.dir.path("graph")), (std::vector<std::string>{"dndat1"})) << c.what;
+    EXPECT_EQ(listing(b.dir.path("web")).size(), *c.hardlink ? 1u : 0u) << c.what;
   }
 }
 

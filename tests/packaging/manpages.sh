@@ -42,6 +42,14 @@ grep -q '^dlboard, ulboard \\- ' "$page" || fail "NAME does not name both progra
 grep -rhoE --exclude=logmain.cc '"Error [^"\\]*' "$source/run" "$source/tally" "$source/bulletin" "$source/platform" |
   sed 's/^"//' | LC_ALL=C sort -u >"$scratch/messages"
 [ "$(wc -l <"$scratch/messages")" -ge 8 ] || { cat "$scratch/messages" >&2; fail "found too few messages"; }
+# The rows the driver writes whole (those without "Error" too).
+grep -ohE 'screen\.write\("[A-Z][^"\\]*\\r\\n"\)' "$source/run/driver.cc" |
+  sed 's/^screen\.write("//; s/\\r\\n")$//' >>"$scratch/messages"
+grep -qx 'Figures too large' "$scratch/messages" || fail "the driver's whole rows are not found"
+# The messages every program shares (text/): each page names them.
+grep -ohE 'message\[\] = "[^"]+' "$source/text/"*.h | sed 's/^[^"]*"//' >"$scratch/shared"
+[ -s "$scratch/shared" ] || fail "found no shared message"
+cat "$scratch/shared" >>"$scratch/messages"
 for progress in 'Processing download.txt [' 'Sorting users.' 'Writing bulletin(s).' 'Writing bulletin(s)'; do
   grep -rqF "\"$progress" "$source/run" || fail "the programs no longer print \"$progress\""
   echo "$progress" >>"$scratch/messages"
@@ -72,7 +80,7 @@ grep -ohE '(complain\(|error = )"[^"]+' "$source/view/"*.cc | sed 's/^[^"]*"//; 
 [ "$(wc -l <"$scratch/viewmessages")" -ge 6 ] || { cat "$scratch/viewmessages" >&2; fail "found too few messages"; }
 while IFS= read -r text; do
   grep -qF -- "$text" "$scratch/view.txt" || fail "boardview.1 lacks \"$text\""
-done < <(cat "$scratch/viewoptions" "$scratch/viewmessages")
+done < <(cat "$scratch/viewoptions" "$scratch/viewmessages" "$scratch/shared")
 grep -qF "more than 2000 rows; only the first 2000 are shown" "$scratch/view.txt" ||
   fail "boardview.1 does not name the rows kept"
 grep -q 'screenrowlimit = 2000;' "$source/view/screen.h" || fail "the rows kept are no longer 2000"
@@ -97,5 +105,5 @@ grep -ohE -- '"  (-h, )?--[a-z-]+' "$source/run/logmain.cc" | sed 's/^" *//; s/^
 [ "$(wc -l <"$scratch/logmessages")" -ge 30 ] || { cat "$scratch/logmessages" >&2; fail "found too few boardlog messages"; }
 while IFS= read -r text; do
   grep -qF -- "$text" "$scratch/log.txt" || fail "boardlog.1 lacks \"$text\""
-done < <(cat "$scratch/logoptions" "$scratch/logmessages")
+done < <(cat "$scratch/logoptions" "$scratch/logmessages" "$scratch/shared")
 echo "manual pages: ok ($(wc -l <"$scratch/messages") messages; boardview $(cat "$scratch/viewoptions" "$scratch/viewmessages" | wc -l))"

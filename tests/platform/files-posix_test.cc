@@ -19,12 +19,14 @@
 #include <sys/statvfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
 #include "bulletin/writebulletins.h"
 #include "platform/files-posix.h"
 #include "platform/signals.h"
+#include "platform/staletemps-posix.h"
 #include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
@@ -1142,6 +1144,65 @@ TEST(lockwriting, aHeldLockIsBusyUntilReleased) {
   EXPECT_EQ(files.lockwriting(dir.path("nowhere"), true), lockunavailable);
 }
 
+// Sets a POSIX access list on path giving the user uid write and search
+// only, beside a mode of 0775. Returns false where the file system has
+// none.
+bool givewriteandsearch(const std::string& path, uid_t uid) {
+  struct entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  struct {
+    std::uint32_t version = 2;
+    entry entries[5];
+  } list{2,
+         {{0x01, 7, ~0u}, {0x02, 3, static_cast<std::uint32_t>(uid)}, {0x04, 7, ~0u},
+          {0x10, 7, ~0u}, {0x20, 5, ~0u}}};
+  return setxattr(path.c_str(), "system.posix_acl_access", &list, sizeof list, 0) == 0;
+}
+
+// A run that locks the directory itself makes the lock file too, wherever a
+// run of another user may write and search the directory without reading
+// it: that run can lock only the file, and would make it at any moment. On
+// a directory every writer may read, no file is made. Made, it may be read
+// by every user whatever the umask, so every run can open it.
+TEST(lockwriting, theLockFileIsMadeWhereSomeWriterMayNotReadTheDirectory) {
+  struct modecase {
+    const char* what;
+    mode_t mode;
+    bool acl;       // a user with write and search only, by an access list
+    bool lockfile;  // made
+  } const cases[] = {
+      {"0755", 0755, false, false},
+      {"0775", 0775, false, false},
+      {"1777", 01777, false, false},
+      {"0333", 0333, false, true},
+      {"0733", 0733, false, true},
+      {"1773", 01773, false, true},
+      {"0775, an access list giving a user write and search only", 0775, true, true},
+  };
+  mode_t mask = umask(077);
+  for (const modecase& c : cases) {
+    scratchdir dir;
+    dir.mkdir("graph");
+    ASSERT_EQ(chmod(dir.path("graph").c_str(), c.mode), 0) << c.what;
+    if (c.acl && !givewriteandsearch(dir.path("graph"), 65534)) {
+      std::printf("skipped \"%s\": no access lists here\n", c.what);
+      continue;
+    }
+    posixfiles files;
+    lockhandle lock = holdwritinglock(files, dir.path("graph"), false);
+    EXPECT_TRUE(lock.held()) << c.what;
+    lock.reset();
+    chmod(dir.path("graph").c_str(), 0755);
+    EXPECT_EQ(dir.exists("graph/.bulletins.lock"), c.lockfile) << c.what;
+    if (c.lockfile) {
+      EXPECT_EQ(modeof(dir.path("graph/.bulletins.lock")), 0444u) << c.what;
+    }
+  }
+  umask(mask);
+}
+
 // Under the lock, temporary files that killed runs left are removed; one
 // still locked by a live writer, and anything not of their form, stays.
 TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
@@ -1172,6 +1233,101 @@ TEST(lockwriting, removesTheTemporaryFilesOfKilledRuns) {
             (names{".bulletin.AbCd12345", ".bulletin.Direct00", ".bulletin.Linked00",
                    ".bulletin.Live0000", ".bulletin.short", "bulletin.AbCd1234", "dndat1"}));
   EXPECT_EQ(dir.read("graph/dndat1"), "a bulletin\r\n");
+}
+
+// A killed run's staged file beside any output (boardlog's --out, the
+// JSON ranking, a picture) was never removed: only the bulletins' directory
+// was swept. The next replacement in a directory removes every staged file
+// no writer holds locked, once a run; a live one and any other name stay.
+TEST(replace, theNextReplacementInADirectoryRemovesWhatKilledRunsStaged) {
+  scratchdir dir;
+  dir.write("web/top.json", "yesterday's\n");
+  dir.write("web/.bulletin.AbCd1234", "the whole ranking a killed run staged");
+  dir.write("web/.bulletin.Live0000", "being written by a run still going");
+  dir.write("web/.bulletin.short", "not of the form");
+  dir.write("web/bulletin.zzzzzzzz", "not of the form");
+  int live = open(dir.path("web/.bulletin.Live0000").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  posixfiles files;
+  std::string error;
+  replacementhandle first = beginheldreplace(files, dir.path("web/top.json"), error);
+  ASSERT_TRUE(first.held()) << error;
+  names during = listing(dir.path("web"));
+  const names kept{".bulletin.Live0000", ".bulletin.short", "bulletin.zzzzzzzz", "top.json"};
+  std::erase_if(during, [&kept](const std::string& name) {
+    return std::find(kept.begin(), kept.end(), name) != kept.end();
+  });
+  ASSERT_EQ(during.size(), 1u);  // its own staged file, live too
+  EXPECT_TRUE(istempname(during[0])) << during[0];
+  EXPECT_EQ(listing(dir.path("web")).size(), 5u);
+  ASSERT_TRUE(files.writereplace(first.get(), "today's\n", error)) << error;
+  ownershiplost lost;
+  ASSERT_TRUE(commitheldreplace(first, error, lost)) << error;
+  // One sweep a run: a bulletin directory of thousands is listed once.
+  dir.write("web/.bulletin.Dead0000", "left meanwhile");
+  beginheldreplace(files, dir.path("web/top.json"), error).reset();
+  EXPECT_TRUE(dir.exists("web/.bulletin.Dead0000"));
+  posixfiles nextrun;
+  beginheldreplace(nextrun, dir.path("web/top.json"), error).reset();
+  close(live);
+  EXPECT_EQ(listing(dir.path("web")),
+            (names{".bulletin.Live0000", ".bulletin.short", "bulletin.zzzzzzzz", "top.json"}));
+  EXPECT_EQ(dir.read("web/top.json"), "today's\n");
+}
+
+// The directory a test's seams sweep, as another run does.
+std::string sweptdirectory;
+
+void sweepasanotherrun() {
+  int dir = open(sweptdirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  sweepstaletemps(dir);
+  close(dir);
+}
+
+// Another run sweeps the directory at the two moments a staged file holds
+// no lock of its own: after it is made and before it is locked, and after
+// its checked close and before its rename. Neither costs the replacement
+// anything: the first staged file is given up for another, and the lock
+// lasts until the rename.
+TEST(replace, aSweepWhereAStagedFileIsNotYetOrNoLongerLockedCostsNothing) {
+  struct sweepcase {
+    const char* what;
+    void (*seam)(posixfiles& files);
+  } const cases[] = {
+      {"between making and locking",
+       [](posixfiles& files) {
+         files.locker = [](int fd, int operation) {
+           static bool swept = false;
+           if (!swept) sweepasanotherrun();
+           swept = true;
+           return ::flock(fd, operation);
+         };
+       }},
+      {"between closing and renaming",
+       [](posixfiles& files) {
+         files.closer = [](int fd) {
+           int closed = ::close(fd);
+           sweepasanotherrun();
+           return closed;
+         };
+       }},
+  };
+  for (const sweepcase& c : cases) {
+    scratchdir dir;
+    dir.write("web/top.json", "yesterday's\n");
+    sweptdirectory = dir.path("web");
+    posixfiles files;
+    c.seam(files);
+    std::string error;
+    replacementhandle replacement = beginheldreplace(files, dir.path("web/top.json"), error);
+    ASSERT_TRUE(replacement.held()) << c.what << ": " << error;
+    ASSERT_TRUE(files.writereplace(replacement.get(), "today's\n", error)) << c.what;
+    ownershiplost lost;
+    EXPECT_TRUE(commitheldreplace(replacement, error, lost)) << c.what << ": " << error;
+    EXPECT_EQ(dir.read("web/top.json"), "today's\n") << c.what;
+    EXPECT_EQ(listing(dir.path("web")), names{"top.json"}) << c.what;
+  }
 }
 
 TEST(replace, theTemporaryFileHasTheFormThatCleaningRemoves) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 #include <windows.h>
 
 #include "platform/text-win32.h"
@@ -208,6 +209,43 @@ TEST(win32files, theLockIsTheDirectorysAndSweepsOnlyWhenAsked) {
   lock.reset();
   EXPECT_EQ(otherrunasks(dir.root + "/graph"), 0);
   EXPECT_EQ(holdwritinglock(files, dir.root + "\\nowhere", false).get(), lockunavailable);
+}
+
+// A killed run's staged file beside any output goes with the next
+// replacement in that directory, once a run; one a live writer holds open,
+// and any other name, stay. An output's place is its directory's and its
+// name's whatever the case or a dot at the end.
+TEST(win32files, theNextReplacementInADirectoryRemovesWhatKilledRunsStaged) {
+  scratchdir dir;
+  dir.write("web/top.json", "yesterday's\n");
+  dir.write("web/.bulletin.AbCd1234", "the whole ranking a killed run staged");
+  dir.write("web/.bulletin.short", "not of the form");
+  win32files live;
+  std::string error;
+  replacementhandle writing = beginheldreplace(live, dir.path("web/page.html"), error);
+  ASSERT_TRUE(writing.held()) << error;
+  std::vector<std::string> before = listing(dir.path("web"));
+  ASSERT_EQ(before.size(), 3u);  // the killed run's file is gone with live's own sweep
+  dir.write("web/.bulletin.Dead0000", "left by another killed run");
+  win32files files;
+  replacementhandle replacement = beginheldreplace(files, dir.path("web/top.json"), error);
+  ASSERT_TRUE(replacement.held()) << error;
+  ASSERT_TRUE(files.writereplace(replacement.get(), "today's\n", error)) << error;
+  ownershiplost lost;
+  ASSERT_TRUE(commitheldreplace(replacement, error, lost)) << error;
+  EXPECT_EQ(dir.read("web/top.json"), "today's\n");
+  // live's staged file stays, the dead one went, and nothing else changed.
+  EXPECT_EQ(listing(dir.path("web")), before);
+  dir.write("web/.bulletin.Dead0001", "left meanwhile");
+  beginheldreplace(files, dir.path("web/top.json"), error).reset();
+  EXPECT_TRUE(dir.exists("web/.bulletin.Dead0001"));  // one sweep a run
+  writing.reset();
+  EXPECT_TRUE(samefile(files.placeofoutput(dir.path("web/TOP.JSON.")).file,
+                       files.placeofoutput(dir.path("web\\top.json")).file));
+  EXPECT_TRUE(sameplace(files.placeofoutput(dir.path("web/NEW.PNG")),
+                        files.placeofoutput(dir.root + "\\web\\new.png")));
+  EXPECT_FALSE(sameplace(files.placeofoutput(dir.path("web/new.png")),
+                         files.placeofoutput(dir.path("web/new.html"))));
 }
 
 TEST(win32files, whatABulletinCannotBe) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "platform/headlessconsole.h"
 #include "platform/pathstyle.h"
+#include "support/expectedrow.h"
 #include "support/fakeconsole.h"
 #include "support/fakefiles.h"
 #include "support/inprocess.h"
@@ -148,6 +151,54 @@ TEST(driver, failuresEndTheRunWithTheirMessageAndStatus) {
     EXPECT_EQ(b.run(), c.status) << c.what;
     EXPECT_EQ(b.rows, c.rows) << c.what;
     EXPECT_EQ(b.read("graph/dndat1"), "<missing>") << c.what;
+  }
+}
+
+// Figures are 64-bit; a sum that would pass 2^64 - 1 stops the run before
+// anything is written rather than rank a wrapped figure: the user who
+// downloaded a 2^62-byte sparse file four times came out last.
+TEST(driver, aSumPastTheLargestFigureStopsTheRunBeforeAnyBulletin) {
+  constexpr std::uint64_t quarter = std::uint64_t{1} << 62;
+  constexpr std::uint64_t largest = ~std::uint64_t{0};
+  struct figurecase {
+    const char* what;
+    std::vector<std::uint64_t> lengths;  // A.ZIP, B.ZIP, ...
+    std::string log;
+    int status;
+  } cases[] = {
+      {"one user four times a quarter", {quarter, 10},
+       "(D),ANN,03-15-1994,1,B.ZIP\r\n(D),BOB,03-15-1994,1,A.ZIP\r\n"
+       "(D),BOB,03-15-1994,1,A.ZIP\r\n(D),BOB,03-15-1994,1,A.ZIP\r\n"
+       "(D),BOB,03-15-1994,1,A.ZIP\r\n",
+       255},
+      {"two users whose sum passes", {largest / 2 + 1, largest / 2 + 1},
+       "(D),ANN,03-15-1994,1,A.ZIP\r\n(D),BOB,03-15-1994,1,B.ZIP\r\n", 255},
+      {"the largest figure itself", {largest - 1, 1},
+       "(D),ANN,03-15-1994,1,A.ZIP\r\n(D),BOB,03-15-1994,1,B.ZIP\r\n", 0},
+  };
+  for (const figurecase& c : cases) {
+    board b;
+    b.config("dlboard.cfg", "0\r\n1\r\nR N B C P G F X\r\n");
+    b.write("graph/dndat1", "the old bulletin\r\n");
+    for (std::size_t i = 0; i < c.lengths.size(); ++i)
+      b.files.addsparsefile("files/" + std::string(1, static_cast<char>('A' + i)) + ".ZIP",
+                            c.lengths[i]);
+    b.write("log.txt", c.log);
+    EXPECT_EQ(b.run(), c.status) << c.what;
+    std::size_t lines = std::count(c.log.begin(), c.log.end(), '\n');
+    std::string scanned = "Processing download.txt [" + std::to_string(lines + 1) + "    ]\n";
+    if (c.status != 0) {
+      EXPECT_EQ(b.rows, scanned + "Figures too large\n") << c.what;
+      EXPECT_EQ(b.read("graph/dndat1"), "the old bulletin\r\n") << c.what;
+      EXPECT_TRUE(b.files.written.empty()) << c.what;
+    } else {
+      EXPECT_EQ(b.rows, scanned + "Sorting users.\nWriting bulletin(s).\n") << c.what;
+      EXPECT_EQ(b.read("graph/dndat1"),
+                "R  1. NANN                 @POS:21@F[B18446744073709551614F] @POS:32@"
+                "F[C         1F] F[P100.00F]@POS:60@G" + blocks(20) + "G\xDB\r\n"
+                "R  2. NBOB                 @POS:21@F[B         1F] @POS:32@"
+                "F[C         1F] F[P 0.00F]@POS:60@G\xDB\r\n") << c.what;
+    }
   }
 }
 

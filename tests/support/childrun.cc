@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/sanitized.h"
+
 namespace {
 
 std::string slurp(const std::string& path) {
@@ -92,4 +94,37 @@ childresult runchild(const std::string& program, const std::vector<std::string>&
                      const std::string& workdir, const char* term, int timeoutseconds) {
   startedchild child = startchild(program, args, workdir, term);
   return waitchild(child, timeoutseconds);
+}
+
+std::string findstrace() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/strace";
+    start = end + 1;
+    if (access(candidate.c_str(), X_OK) != 0) continue;
+    childresult probe = runchild(candidate, {"-f", "-qq", "-o", "/dev/null", "/bin/true"}, "/",
+                                 nullptr, 60);
+    return probe.status == 0 ? candidate : std::string();
+  }
+  return {};
+}
+
+std::vector<std::string> injectedrun(const std::string& call, const std::string& inject,
+                                     const std::string& program,
+                                     const std::vector<std::string>& args) {
+  std::vector<std::string> traced{"-f", "-qq", "-o", "/dev/null", "-e", "trace=/^" + call,
+                                  "-e", "inject=/^" + call + ":" + inject};
+  if (sanitizedbuild) {
+    // LeakSanitizer cannot work under ptrace: the traced program looks for
+    // no leaks (every other check stays).
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string value = options && *options ? std::string(options) + ":" : std::string();
+    traced.insert(traced.end(), {"-E", "ASAN_OPTIONS=" + value + "detect_leaks=0"});
+  }
+  traced.push_back(program);
+  traced.insert(traced.end(), args.begin(), args.end());
+  return traced;
 }

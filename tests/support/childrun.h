@@ -45,3 +45,15 @@ startedchild startchild(const std::string& program, const std::vector<std::strin
 childresult waitchild(startedchild& child, int timeoutseconds = 0);
 /// What the child has written to stderr so far.
 std::string childerrors(const startedchild& child);
+
+#ifndef _WIN32
+/// strace from PATH, where it may trace here (a container may refuse
+/// ptrace); empty where not.
+std::string findstrace();
+/// The arguments of strace that run program with args, injecting inject
+/// ("signal=SIGKILL:when=2", "delay_enter=5000000:when=2") at the system
+/// calls whose names begin with call, the program's own output as it is.
+std::vector<std::string> injectedrun(const std::string& call, const std::string& inject,
+                                     const std::string& program,
+                                     const std::vector<std::string>& args);
+#endif

@@ -140,6 +140,20 @@ void memfiles::addfile(const std::string& path, std::string bytes) {
   nodes[key] = memnode{memnode::kind::regular, std::move(bytes), ++serials};
 }
 
+void memfiles::addsparsefile(const std::string& path, std::uint64_t length) {
+  addfile(path, "");
+  nodes[absolute(path)].length = length;
+}
+
+void memfiles::addhardlink(const std::string& path, const std::string& existing) {
+  const memnode* node = find(existing);
+  if (!node || node->type != memnode::kind::regular) std::abort();  // the test is wrong
+  memnode copy = *node;
+  std::string key = absolute(path);
+  adddirectory(parentof(key));
+  nodes[key] = std::move(copy);
+}
+
 void memfiles::addother(const std::string& path) {
   std::string key = absolute(path);
   adddirectory(parentof(key));
@@ -277,7 +291,7 @@ measured memfiles::measureat(int dirhandle, const char* name, std::uint64_t& len
   }
   const memnode* node = find(path);
   if (!node || node->type != memnode::kind::regular) return measured::absent;
-  length = node->bytes.size();
+  length = node->length != 0 ? node->length : node->bytes.size();
   return measured::found;
 }
 
@@ -496,4 +510,16 @@ void memfiles::closeappending(int handle) {
 std::size_t memfiles::openappendings() const {
   return static_cast<std::size_t>(std::count_if(
       appendings.begin(), appendings.end(), [](const memappending& file) { return file.open; }));
+}
+
+outputplace memfiles::placeofoutput(const std::string& path) {
+  outputplace place;
+  std::string key = resolved(path);
+  if (key.empty() || key.back() == '/') return place;
+  const memnode* parent = find(parentof(key));
+  if (!parent || parent->type != memnode::kind::directory) return place;
+  place.directory = {true, 1, parent->serial};
+  place.name = key.substr(key.rfind('/') + 1);
+  if (auto node = nodes.find(key); node != nodes.end()) place.file = {true, 1, node->second.serial};
+  return place;
 }

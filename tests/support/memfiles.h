@@ -17,6 +17,7 @@ struct memnode {
   enum class kind { regular, directory, other } type = kind::regular;
   std::string bytes;
   std::uint64_t serial = 0;  // its inode: given when it is made, never again
+  std::uint64_t length = 0;  // when not 0, the length it measures (a sparse file's)
 };
 
 struct meminput {
@@ -116,8 +117,15 @@ struct memfiles : filesystem {
 
   /// Adds a regular file (parents become directories).
   void addfile(const std::string& path, std::string bytes);
+  /// Adds a regular file that measures length bytes but holds none, as a
+  /// sparse file far larger than memory would.
+  void addsparsefile(const std::string& path, std::uint64_t length);
   /// Adds a directory (and its parents).
   void adddirectory(const std::string& path);
+  /// Adds a second name at path for the regular file at existing: the same
+  /// file (its serial) as a hard link is. What is committed to one name
+  /// later is not seen through the other.
+  void addhardlink(const std::string& path, const std::string& existing);
   /// Adds a node that is neither a file nor a directory (a FIFO, a device).
   void addother(const std::string& path);
   /// Adds a symbolic link at path that leads to target; reads, listings
@@ -164,6 +172,8 @@ struct memfiles : filesystem {
   bool writereplace(int handle, std::string_view data, std::string& error) override;
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
+  /// Every link followed, as the system follows them.
+  outputplace placeofoutput(const std::string& path) override;
   bool inputlength(int handle, std::uint64_t& length, std::string& error) override;
   bool seekinput(int handle, std::uint64_t offset, std::string& error) override;
   bool shareinput(int handle) override;

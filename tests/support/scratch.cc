@@ -27,9 +27,13 @@ scratchdir::scratchdir() {
   std::abort();
 }
 #else
-scratchdir::scratchdir() {
+scratchdir::scratchdir() : scratchdir([] {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/boardtest.XXXXXX";
+  return std::string(base && *base ? base : "/tmp");
+}()) {}
+
+scratchdir::scratchdir(const std::string& base) {
+  std::string pattern = base + "/boardtest.XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   root = pattern;
 }

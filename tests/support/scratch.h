@@ -9,6 +9,8 @@
 
 struct scratchdir {
   scratchdir();
+  /// One under the directory base instead (a tmpfs, say), on POSIX.
+  explicit scratchdir(const std::string& base);
   ~scratchdir();
   scratchdir(const scratchdir&) = delete;
   scratchdir& operator=(const scratchdir&) = delete;
