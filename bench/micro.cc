@@ -56,6 +56,15 @@ struct memoryfiles : filesystem {
   }
   void closeinput(int) override {}
   fileidentity inputidentity(int, std::string&) override { return {true, 1, 1}; }
+  bool inputlength(int, std::uint64_t& length, std::string&) override {
+    length = text.size();
+    return true;
+  }
+  bool seekinput(int, std::uint64_t to, std::string&) override {
+    offset = std::min<std::size_t>(static_cast<std::size_t>(to), text.size());
+    return true;
+  }
+  bool shareinput(int) override { return false; }
   int opendirectory(const std::string&) override { return -1; }
   void closedirectory(int) override {}
   listresult listdirectory(const std::string&, std::vector<std::string>&, std::string&) override {
@@ -72,6 +81,14 @@ struct memoryfiles : filesystem {
   void unlockwriting(int) override {}
   bool commitreplace(int, std::string&, ownershiplost&) override { return false; }
   void abandonreplace(int) override {}
+  int openappending(const std::string&, std::string&) override { return -1; }
+  bool appendinglength(int, std::uint64_t&, std::string&) override { return false; }
+  long readappending(int, std::uint64_t, char*, std::size_t, std::string&) override { return -1; }
+  bool appendbytes(int, std::string_view, std::string&) override { return false; }
+  bool cutappending(int, std::uint64_t, std::string&) override { return false; }
+  bool syncappending(int, std::string&) override { return false; }
+  bool lockappending(int) override { return false; }
+  void closeappending(int) override {}
 };
 
 std::uint64_t mix(std::uint64_t& state) {

@@ -1,24 +1,15 @@
 #include "bulletin/rankingjson.h"
 
 #include "bulletin/percent.h"
+#include "text/calendar.h"
 #include "text/cp437.h"
 #include "text/ownershipwarning.h"
 
 namespace {
 
-void appenddigits(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < static_cast<size_t>(width)) out.append(width - digits.size(), '0');
-  out += digits;
-}
-
 void appenddate(std::string& out, const calendardate& date) {
   out += '"';
-  appenddigits(out, date.year, 4);
-  out += '-';
-  appenddigits(out, date.month, 2);
-  out += '-';
-  appenddigits(out, date.day, 2);
+  appendisodate(out, date);
   out += '"';
 }
 
@@ -90,10 +81,16 @@ void appendhead(std::string& out, const rankingheader& header, const usertable& 
   out += ",\n  \"users\": [";
 }
 
-void appenduser(std::string& out, const usertable& table, std::size_t r) {
+void appenduser(std::string& out, const usertable& table, std::size_t r,
+                const previousranking& previous) {
   const userrec& user = table.entries[r];
   out += r == 0 ? "\n    {\n      \"rank\": " : ",\n    {\n      \"rank\": ";
   out += std::to_string(r + 1);
+  if (previous.found) {
+    out += ",\n      \"previous\": ";
+    auto was = previous.ranks.find(rankingname(user.name));
+    out += was == previous.ranks.end() ? "null" : std::to_string(was->second);
+  }
   out += ",\n      \"name\": ";
   appendname(out, user.name);
   out += ",\n      \"bytes\": ";
@@ -114,10 +111,11 @@ constexpr std::size_t flushsize = 64 * 1024;
 
 }  // namespace
 
-std::string rankingjson(const rankingheader& header, const usertable& table) {
+std::string rankingjson(const rankingheader& header, const usertable& table,
+                        const previousranking& previous) {
   std::string out;
   appendhead(out, header, table);
-  for (std::size_t r = 0; r < table.entries.size(); ++r) appenduser(out, table, r);
+  for (std::size_t r = 0; r < table.entries.size(); ++r) appenduser(out, table, r, previous);
   appendtail(out, table);
   return out;
 }
@@ -127,11 +125,15 @@ jsonoutcome writerankingjson(const std::string& path, const rankingheader& heade
   jsonoutcome outcome;
   replacementhandle replacement = beginheldreplace(files, path, outcome.error);
   if (!replacement.held()) return outcome;
+  // The old file is read only once the replacement is begun, so only a
+  // file the run may replace (its links those of the running user or
+  // root) is read.
+  const previousranking previous = readpreviousranking(files, path, header.program);
   std::string out;
   appendhead(out, header, table);
   for (std::size_t r = 0; r <= table.entries.size(); ++r) {
     if (r < table.entries.size()) {
-      appenduser(out, table, r);
+      appenduser(out, table, r, previous);
     } else {
       appendtail(out, table);
     }

@@ -20,6 +20,7 @@ struct foundlog {
   std::string path;
   logname name;
   fileidentity identity;
+  int rotation = 0;  // NAME.N's N; 0 for the log's own name
 };
 
 std::string_view lastname(std::string_view path) {
@@ -34,17 +35,29 @@ std::string joined(const std::string& directory, const std::string& name) {
   return directory + hostseparators[0] + name;
 }
 
+// A log's name without the ".N" of a rotated copy.
+std::string_view unrotated(const foundlog& log) {
+  std::string_view name = lastname(log.path);
+  return log.rotation > 0 ? name.substr(0, name.rfind('.')) : name;
+}
+
 // Mystic's logs in the order they were kept: sysop.<N> before node<N>.log,
-// by node number.
+// by node number, a node's rotated copies before it, the oldest (the
+// highest number) first.
 bool mysticbefore(const foundlog& a, const foundlog& b) {
   auto key = [](const foundlog& log) {
-    std::string_view name = lastname(log.path);
+    std::string_view name = unrotated(log);
     bool old = name.starts_with("sysop.");
     std::string_view digits = old ? name.substr(6) : name.substr(4, name.size() - 8);
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    return std::make_tuple(old ? 0 : 1, digits.size(), digits);
+    return std::make_tuple(old ? 0 : 1, digits.size(), digits, -log.rotation);
   };
   return key(a) < key(b);
+}
+
+// Daily logs by name, a log's rotated copies before it, the oldest first.
+bool dailybefore(const foundlog& a, const foundlog& b) {
+  return std::make_tuple(unrotated(a), -a.rotation) < std::make_tuple(unrotated(b), -b.rotation);
 }
 
 bool before(const logday& a, const logday& b) {
@@ -68,8 +81,10 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
       case listresult::listed: {
         std::vector<foundlog> here;
         for (const std::string& name : names) {
-          logname kind = namedlog(settings.format, name);
-          if (kind.ours) here.push_back({joined(path, name), kind, {}});
+          int rotation = 0;
+          logname kind = settings.resume ? namedrotated(settings.format, name, rotation)
+                                         : namedlog(settings.format, name);
+          if (kind.ours) here.push_back({joined(path, name), kind, {}, rotation});
         }
         if (here.empty()) {
           rows.errorrow("Error finding logs");
@@ -81,21 +96,28 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
         if (settings.format == logformat::mystic)
           std::sort(here.begin(), here.end(), mysticbefore);
         else
-          std::sort(here.begin(), here.end(),
-                    [](const foundlog& a, const foundlog& b) { return a.path < b.path; });
+          std::sort(here.begin(), here.end(), dailybefore);
         found.insert(found.end(), here.begin(), here.end());
         break;
       }
     }
   }
-  if (settings.since) {
+  if (settings.since && !settings.resume) {
     // A daily log is written when a session ends: one named for a day
-    // before since holds nothing from since on.
+    // before since holds nothing from since on. A run that goes on later
+    // reads it all the same, so that what it holds counts as taken.
     std::erase_if(found, [&](const foundlog& log) {
       return log.name.daily && before(log.name.day, *settings.since);
     });
   }
   return true;
+}
+
+// The logs as a run that goes on from earlier ones is asked of them.
+std::vector<resumedlog> resumedlogs(const std::vector<foundlog>& logs) {
+  std::vector<resumedlog> resumed;
+  for (const foundlog& log : logs) resumed.push_back({log.path, log.name, log.identity, {}, true});
+  return resumed;
 }
 
 struct converter {
@@ -147,8 +169,17 @@ struct converter {
     auto give = [this](std::string_view line) { emit(line); };
     std::vector<std::string> paths;
     for (const foundlog& log : logs) paths.push_back(log.path);
-    dailysettings daily{settings.format, std::nullopt, settings.threads, {}};
-    if (settings.since) daily.since = since;
+    dailysettings daily{settings.format, std::nullopt, settings.threads, {}, {}, false};
+    if (settings.since || settings.resume) daily.since = since;
+    if (settings.resume) {
+      std::vector<resumedlog> resumed = resumedlogs(logs);
+      if (!settings.resume->begin(resumed)) return false;
+      daily.wholelines = true;
+      for (resumedlog& log : resumed) {
+        daily.from.push_back(std::move(log.start));
+        daily.goeson.push_back(log.goeson);
+      }
+    }
     bool whole = true;
     readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
       const std::string& path = paths[i];
@@ -162,6 +193,7 @@ struct converter {
       if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
       if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
       count(path, log);
+      if (settings.resume) settings.resume->end(i, log.state);
       // The log's runs in the order of their stamps, as its reader put them.
       auto giverun = [&](std::size_t at) {
         std::size_t start = at == 0 ? 0 : log.runs[at - 1].end;
@@ -195,8 +227,27 @@ struct converter {
   // oldest next transfer of any node given out first (the first node's on
   // equal stamps).
   bool readnodes(const std::vector<foundlog>& logs, std::vector<logfile>& nodes) {
-    nodesettings reading{{settings.format, std::nullopt, true}, settings.threads, {}};
-    if (settings.since) reading.piece.since = since;
+    nodesettings reading{{settings.format, std::nullopt, true, false}, settings.threads, {}};
+    if (settings.since || settings.resume) reading.piece.since = since;
+    if (settings.resume) {
+      // Each node is read from where its last reading ended; a node's log
+      // goes on, so its end is never the log's.
+      std::vector<resumedlog> resumed = resumedlogs(logs);
+      if (!settings.resume->begin(resumed)) return false;
+      reading.piece.endsthere = false;
+      reading.piece.wholelines = true;
+      for (resumedlog& log : resumed) reading.from.push_back(std::move(log.start));
+      for (std::size_t i = 0; i < logs.size(); ++i) {
+        if (reading.from[i].offset == 0) continue;
+        inputfailure failure;
+        if (!openlogfile(nodes[i], files, logs[i].path, failure, reading.from[i].offset,
+                         reading.from[i].lineno)) {
+          rows.errorrow("Error opening log");
+          rows.errorrow(detailrow(logs[i].path, failure.error));
+          return false;
+        }
+      }
+    }
     std::size_t finished = 0;
     return readnodelogs(
         nodes, reading, files,
@@ -206,6 +257,7 @@ struct converter {
           if (piece.result == readlog::outcome::unknown) return unknownlog(path);
           count(path, piece);
           if (piece.ended) {
+            if (settings.resume) settings.resume->end(i, piece.state);
             ++counts.logsread;
             showprogress(++finished, logs.size());
           }
@@ -318,6 +370,8 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   if (!findlogs(settings, files, rows, logs)) return 255;
   converter run{settings, files, rows, progress, write, counts, {}, {}, false, {}, 0};
   if (settings.since) run.since = makestamp(*settings.since, 0, 0);
+  if (settings.resume && settings.resume->after)
+    run.since = std::max(run.since, *settings.resume->after + 1);
 
   bool read = true;
   if (settings.format == logformat::mystic) {

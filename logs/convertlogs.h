@@ -11,8 +11,35 @@
 #include <vector>
 
 #include "logs/logformat.h"
+#include "logs/logreader.h"
 #include "platform/console.h"
 #include "platform/files.h"
+
+/// A log as a run that goes on from earlier ones finds it: its path, what
+/// its name says of it and its identity; where its reading is to begin
+/// (start) and whether it goes on in a later run (goeson: the end of the
+/// file is not the log's end).
+struct resumedlog {
+  std::string path;
+  logname name;
+  fileidentity identity;
+  logstate start;
+  bool goeson = true;
+};
+
+/// How a run that goes on from earlier ones (boardlog --update) reads each
+/// log: from where the last reading of it ended, and only its whole lines.
+struct logresume {
+  /// Called once, before any line is written, with every log to be read in
+  /// the order they are read: sets each one's start and goeson. Returns
+  /// false, with the rows that say why written, to stop the run.
+  std::function<bool(std::vector<resumedlog>& logs)> begin;
+  /// Called once log index has been read to the end of its file (to its
+  /// last whole line): where its reading ended, with what its reader holds.
+  std::function<void(std::size_t index, const logstate& end)> end;
+  /// Transfers at or before this moment count as written already.
+  std::optional<stamp> after;
+};
 
 /// What a run converts.
 struct convertsettings {
@@ -20,6 +47,9 @@ struct convertsettings {
   std::vector<std::string> logs;  // files and directories, as given
   std::optional<logday> since;    // transfers before this day are left out
   unsigned threads = 0;           // threads reading daily logs; 0: as many as pay (up to six)
+  /// With resume, a directory's rotated logs are read too (namedrotated),
+  /// and every log is read (--since leaves out transfers, never a log).
+  const logresume* resume = nullptr;
 };
 
 /// Where the transfer-log lines go: write takes the next bytes and returns

@@ -23,9 +23,9 @@ struct reader {
   datecache dates;
 };
 
-// Reads the log at path into log, from start on.
-void readone(const std::string& path, const logstate& start, const dailysettings& settings,
-             filesystem& files, reader& state, readlog& log) {
+// Reads log i, at path, into log, from start on.
+void readone(const std::string& path, std::size_t i, const logstate& start,
+             const dailysettings& settings, filesystem& files, reader& state, readlog& log) {
   clearlog(log);
   inputfailure failure;
   if (!openlogfile(state.file, files, path, failure, start.offset, start.lineno)) {
@@ -34,7 +34,9 @@ void readone(const std::string& path, const logstate& start, const dailysettings
     return;
   }
   logstate reading = start;
-  readpiece(state.file, reading, {settings.format, settings.since, true}, state.dates, log);
+  const bool endsthere = i >= settings.goeson.size() || !settings.goeson[i];
+  readpiece(state.file, reading, {settings.format, settings.since, endsthere, settings.wholelines},
+            state.dates, log);
   closelogfile(state.file);
   // In order here, on the reading thread: the log's lines are then given
   // out in a few pieces, not a piece a session.
@@ -114,7 +116,7 @@ struct readerpool {
         if (stop || failure || next >= paths.size()) return;
         std::size_t i = next++;
         held.unlock();
-        readone(paths[i], startof(settings, i), settings, shared, state, slots[i % slots.size()]);
+        readone(paths[i], i, startof(settings, i), settings, shared, state, slots[i % slots.size()]);
         held.lock();
         ready[i % slots.size()] = true;
         changed.notify_all();
@@ -146,7 +148,7 @@ void readinturn(const std::vector<std::string>& paths, const dailysettings& sett
   reader state;
   readlog log;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    readone(paths[i], startof(settings, i), settings, files, state, log);
+    readone(paths[i], i, startof(settings, i), settings, files, state, log);
     if (!take(i, log)) return;
   }
 }

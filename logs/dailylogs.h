@@ -25,6 +25,12 @@ struct dailysettings {
   /// Where the reading of each log begins (its offset, line count and open
   /// session); empty: every log from its start, with nothing open.
   std::vector<logstate> from;
+  /// For each log, whether its reading goes on in a later run: its end is
+  /// not the log's, so what its reader holds stays in its state. Empty:
+  /// every log ends where its file does.
+  std::vector<bool> goeson;
+  /// Whether only lines with their line end are read (see logfile).
+  bool wholelines = false;
 };
 
 /// How many threads read logs: asked, or with 0 as many as pay (one per

@@ -55,6 +55,7 @@ logfile& logfile::operator=(logfile&& other) noexcept {
     joined = std::move(other.joined);
     lineno = other.lineno;
     error = std::move(other.error);
+    wholelines = other.wholelines;
   }
   return *this;
 }
@@ -77,8 +78,11 @@ bool openlogfile(logfile& file, filesystem& files, const std::string& path,
   // Kept from a log read before: a run reads one log after another.
   file.buffer.resize(buffersize + scanslack);
   file.lineends.resize(buffersize / 64 + 1);
-  // The bytes before from are read and passed over: inputs are read in
-  // sequence.
+  // A night's reading of a long log starts where the last one ended; only
+  // where the system cannot seek are the bytes before from read and passed
+  // over.
+  if (from > 0 && files.seekinput(file.handle, from, file.error)) file.bufferstart = from;
+  file.error.clear();
   while (logoffset(file) < from && !file.ended) {
     if (!refill(file)) {
       failure = {file.error, false};
@@ -96,9 +100,13 @@ logstatus readlogline(logfile& file, std::string_view& line) {
   file.joined.clear();
   bool toolong = false;
   bool any = false;
+  bool unended = false;
   for (;;) {
     if (file.position == file.filled) {
-      if (file.ended) break;
+      if (file.ended) {
+        unended = true;
+        break;
+      }
       if (!refill(file)) return logstatus::error;
       if (file.atstart) {
         file.atstart = false;
@@ -141,7 +149,7 @@ logstatus readlogline(logfile& file, std::string_view& line) {
     }
     if (lf) break;
   }
-  if (!any) return logstatus::end;
+  if (!any || (unended && file.wholelines)) return logstatus::end;
   ++file.lineno;
   if (toolong) return logstatus::toolong;
   line = withoutcr(file.joined);

@@ -38,21 +38,26 @@ struct logfile {
   std::string joined;        // a line that crossed the end of the buffer
   std::uint64_t lineno = 0;  // of the line last read, from 1
   std::string error;         // why a read failed
+  /// Whether only lines with their line end are read: bytes after the last
+  /// one (a line still being written) are left for a later reading.
+  bool wholelines = false;
 };
 
 enum class logstatus { line, toolong, end, error };
 
 /// Opens path for reading from byte from on (a line begins there), its
-/// lines counted on from lineno. Returns false, with failure saying why,
-/// when it cannot be opened (missing, refused, not a regular file) or the
-/// bytes before from cannot be read.
+/// lines counted on from lineno; the bytes before from are not read where
+/// the system can seek. Returns false, with failure saying why, when it
+/// cannot be opened (missing, refused, not a regular file) or the bytes
+/// before from cannot be passed over.
 bool openlogfile(logfile& file, filesystem& files, const std::string& path,
                  inputfailure& failure, std::uint64_t from = 0, std::uint64_t lineno = 0);
 /// Where the reading stands: the bytes up to the end of the last line read.
 inline std::uint64_t logoffset(const logfile& file) { return file.bufferstart + file.position; }
 /// Reads the next line into line (without its line end; valid until the
 /// next read). Returns line, toolong for a line of more than longestlogline
-/// bytes (passed over), end at the end of the file, or error when a read
+/// bytes (passed over), end at the end of the file (with wholelines, at a
+/// last line without its end, which is not counted), or error when a read
 /// failed (file.error says why).
 logstatus readlogline(logfile& file, std::string_view& line);
 /// Closes the file if it is open.

@@ -33,11 +33,27 @@ logname dailyname(std::string_view name, bool yearfirst) {
 
 }  // namespace
 
+namespace {
+
+struct formatname {
+  std::string_view name;
+  logformat format;
+};
+constexpr formatname formatnames[] = {
+    {"synchronet", logformat::synchronet}, {"mystic", logformat::mystic}, {"wwiv", logformat::wwiv}};
+
+}  // namespace
+
 std::optional<logformat> formatnamed(std::string_view name) {
-  if (name == "synchronet") return logformat::synchronet;
-  if (name == "mystic") return logformat::mystic;
-  if (name == "wwiv") return logformat::wwiv;
+  for (const formatname& each : formatnames)
+    if (each.name == name) return each.format;
   return std::nullopt;
+}
+
+std::string_view nameofformat(logformat format) {
+  for (const formatname& each : formatnames)
+    if (each.format == format) return each.name;
+  return {};
 }
 
 logname namedlog(logformat format, std::string_view name) {
@@ -53,6 +69,19 @@ logname namedlog(logformat format, std::string_view name) {
     }
   }
   return {};
+}
+
+logname namedrotated(logformat format, std::string_view name, int& rotation) {
+  rotation = 0;
+  logname found = namedlog(format, name);
+  if (found.ours) return found;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == name.size() || name[dot + 1] == '0') return {};
+  int number = digitsvalue(name.substr(dot + 1), 3);
+  if (number < 1) return {};
+  found = namedlog(format, name.substr(0, dot));
+  if (found.ours) rotation = number;
+  return found;
 }
 
 std::string_view lognames(logformat format) {

@@ -59,6 +59,7 @@ void clearlog(readlog& log) {
 void readpiece(logfile& file, logstate& state, const piecesettings& settings, datecache& dates,
                readlog& log, std::size_t most) {
   std::string_view text;
+  file.wholelines = settings.wholelines;
   while (log.downloads + log.uploads < most) {
     logstatus status = readlogline(file, text);
     if (status == logstatus::end) {

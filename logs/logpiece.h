@@ -62,6 +62,9 @@ struct piecesettings {
   /// Whether the end of the file is the log's end, where what the reader
   /// still holds is settled; false where a later reading goes on from it.
   bool endsthere = true;
+  /// Whether only lines with their line end are read (see logfile): a line
+  /// still being written waits for a later reading.
+  bool wholelines = false;
 };
 
 /// Puts the runs of log in the order of their stamps, equal ones as read,

@@ -34,6 +34,10 @@ struct posixfiles : filesystem {
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   fileidentity inputidentity(int handle, std::string& error) override;
+  bool inputlength(int handle, std::uint64_t& length, std::string& error) override;
+  bool seekinput(int handle, std::uint64_t offset, std::string& error) override;
+  /// A shared flock(2) on the input, which the kernel lets go at its close.
+  bool shareinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,
@@ -48,6 +52,16 @@ struct posixfiles : filesystem {
   bool writereplace(int handle, std::string_view data, std::string& error) override;
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
+  int openappending(const std::string& path, std::string& error) override;
+  bool appendinglength(int handle, std::uint64_t& length, std::string& error) override;
+  long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::string& error) override;
+  bool appendbytes(int handle, std::string_view data, std::string& error) override;
+  bool cutappending(int handle, std::uint64_t length, std::string& error) override;
+  bool syncappending(int handle, std::string& error) override;
+  /// An exclusive flock(2) on the file, against the readers' shared ones.
+  bool lockappending(int handle) override;
+  void closeappending(int handle) override;
   outputplace placeofoutput(const std::string& path) override;
 
   /// A replacement in progress. The new bulletin is written to a temporary

@@ -78,9 +78,8 @@ std::wstring directoryof(const std::wstring& path) {
 }  // namespace
 
 win32files::~win32files() {
-  for (void* input : inputs) {
-    if (input) (void)CloseHandle(input);
-  }
+  for (size_t i = 0; i < inputs.size(); ++i) closeinput(static_cast<int>(i));
+  for (size_t i = 0; i < appending.size(); ++i) closeappending(static_cast<int>(i));
   for (size_t i = 0; i < pending.size(); ++i) {
     if (pending[i].handle) abandonreplace(static_cast<int>(i));
   }
@@ -156,6 +155,7 @@ long win32files::readinput(int handle, char* buffer, std::size_t size, std::stri
 // nothing (the commit checks the close that can).
 void win32files::closeinput(int handle) {
   if (handle < 0 || static_cast<size_t>(handle) >= inputs.size() || !inputs[handle]) return;
+  unlockinput(handle);
   (void)CloseHandle(inputs[handle]);
   inputs[handle] = nullptr;
 }

@@ -23,6 +23,11 @@ struct win32files : filesystem {
   long readinput(int handle, char* buffer, std::size_t size, std::string& error) override;
   void closeinput(int handle) override;
   fileidentity inputidentity(int handle, std::string& error) override;
+  bool inputlength(int handle, std::uint64_t& length, std::string& error) override;
+  bool seekinput(int handle, std::uint64_t offset, std::string& error) override;
+  /// A shared lock of one byte far past any end (see appending-win32.cc),
+  /// given back when the input closes.
+  bool shareinput(int handle) override;
   int opendirectory(const std::string& path) override;
   void closedirectory(int handle) override;
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,
@@ -41,6 +46,16 @@ struct win32files : filesystem {
   /// ReplaceFileW; nothing of its ownership is ever lost.
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
+  int openappending(const std::string& path, std::string& error) override;
+  bool appendinglength(int handle, std::uint64_t& length, std::string& error) override;
+  long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::string& error) override;
+  bool appendbytes(int handle, std::string_view data, std::string& error) override;
+  bool cutappending(int handle, std::uint64_t length, std::string& error) override;
+  bool syncappending(int handle, std::string& error) override;
+  /// The same byte's lock, exclusive.
+  bool lockappending(int handle) override;
+  void closeappending(int handle) override;
   outputplace placeofoutput(const std::string& path) override;
 
   /// A replacement in progress: the temporary file beside the target.
@@ -52,6 +67,9 @@ struct win32files : filesystem {
     int signalslot = -1;  // where Ctrl-C finds the temporary file
   };
   std::vector<void*> inputs;                // nullptr: the slot is free
+  std::vector<bool> inputslocked;           // whether each input holds shareinput's lock
+  std::vector<void*> appending;             // nullptr: the slot is free
+  std::vector<bool> appendinglocked;        // whether each holds lockappending's lock
   std::vector<std::wstring> directories;    // empty: the slot is free
   std::vector<replacement> pending;
   std::vector<void*> locks;                 // nullptr: the slot is free
@@ -60,6 +78,7 @@ struct win32files : filesystem {
   unsigned long tempserial = 0;
 
  private:
+  void unlockinput(int handle);
   /// Sweeps directory (its path, ending in a separator) of killed runs'
   /// staged files, unless this run has already.
   void sweeponce(const std::wstring& directory);

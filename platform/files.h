@@ -108,6 +108,20 @@ struct filesystem {
   /// The identity of the file an input handle reads. Not known, with error
   /// set to the system's text, when the system cannot tell.
   virtual fileidentity inputidentity(int handle, std::string& error) = 0;
+  /// The length of the file an input handle reads, as it is now. Returns
+  /// false with error set to the system's text when it cannot be told.
+  virtual bool inputlength(int handle, std::uint64_t& length, std::string& error) = 0;
+  /// Moves an input's reading to offset from the file's start: the next
+  /// read gives the bytes from there (none past the end). Returns false
+  /// with error set when the system cannot.
+  virtual bool seekinput(int handle, std::uint64_t offset, std::string& error) = 0;
+  /// Waits while a run appends to the file an input reads (it holds
+  /// lockappending), then keeps any from starting until the input is
+  /// closed, so a reader never meets half a line appended. It keeps no
+  /// writer of the file out (the BBS writing its own log goes on). Returns
+  /// false where the system gives no such lock: the input is read all the
+  /// same.
+  virtual bool shareinput(int handle) = 0;
 
   /// Opens a directory once as a base for measureat. Returns a handle >= 0,
   /// -1 when it is missing, not a directory, or may not be searched, or
@@ -171,6 +185,36 @@ struct filesystem {
   /// Drops a replacement begun with beginreplace; the target is unchanged.
   virtual void abandonreplace(int handle) = 0;
 
+  /// Opens the file at path (boardlog's lasting transfer log) to be read and
+  /// appended to, its bytes changed only at the end; a file is made, empty,
+  /// where nothing is. Links are followed as for beginreplace (only those
+  /// of the running user or root), and what is there must be a regular
+  /// file the run may write. Returns a handle >= 0, or -1 with error set to
+  /// the system's text ("Permission denied" for a link refused, "Not a
+  /// regular file" for a FIFO, a socket, a device, "Is a directory").
+  virtual int openappending(const std::string& path, std::string& error) = 0;
+  /// The file's length now. Returns false with error set when it cannot be
+  /// told.
+  virtual bool appendinglength(int handle, std::uint64_t& length, std::string& error) = 0;
+  /// Reads up to size bytes from offset. Returns the count read, 0 at the
+  /// end, -1 with error set when the read fails.
+  virtual long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                             std::string& error) = 0;
+  /// Writes all of data at the file's end. Returns false with error set when
+  /// it fails (what was written of it stays, for the caller to cut).
+  virtual bool appendbytes(int handle, std::string_view data, std::string& error) = 0;
+  /// Cuts the file to length bytes. Returns false with error set when it
+  /// fails.
+  virtual bool cutappending(int handle, std::uint64_t length, std::string& error) = 0;
+  /// Makes the file's bytes reach the disk. Returns false with error set
+  /// when they may not have.
+  virtual bool syncappending(int handle, std::string& error) = 0;
+  /// Waits until no reader holds the file (see shareinput), then keeps new
+  /// ones waiting until the handle is closed. Returns false where the system
+  /// gives no such lock.
+  virtual bool lockappending(int handle) = 0;
+  /// Closes the file, letting go of its lock.
+  virtual void closeappending(int handle) = 0;
   /// Where beginreplace(path) would write (see outputplace), found without
   /// opening anything for writing or making anything. A file system that
   /// tells nothing (this default) knows nothing of any path.
@@ -227,6 +271,8 @@ using directoryhandle = heldhandle<&filesystem::closedirectory>;
 using replacementhandle = heldhandle<&filesystem::abandonreplace>;
 /// The writing lock, let go when it goes.
 using lockhandle = heldhandle<&filesystem::unlockwriting>;
+/// A file open to be appended to, closed when it goes.
+using appendinghandle = heldhandle<&filesystem::closeappending>;
 
 /// files.openinput, held.
 inline inputhandle openheldinput(filesystem& files, const std::string& path,
@@ -245,6 +291,11 @@ inline lockhandle holdwritinglock(filesystem& files, const std::string& director
 inline replacementhandle beginheldreplace(filesystem& files, const std::string& path,
                                           std::string& error) {
   return {files, files.beginreplace(path, error)};
+}
+/// files.openappending, held.
+inline appendinghandle openheldappending(filesystem& files, const std::string& path,
+                                         std::string& error) {
+  return {files, files.openappending(path, error)};
 }
 /// Commits a held replacement (see commitreplace); it is spent either way.
 /// One that holds none fails with the system's text for a bad handle.

@@ -174,6 +174,11 @@ int runphases(const variant& build, runhost& host, runstate& state, bool& rowope
   inputs.haslog = opentextfile(inputs.log, files, settings.logpath);
   if (!inputs.haslog) {
     report(screen, "Error opening downtxtfile", settings.logpath, inputs.log.failure.error);
+  } else {
+    // A boardlog --update run appending to the log finishes first, and
+    // none starts until the scan is done: no line is read half written.
+    // The BBS, writing a log of its own, is kept from nothing.
+    (void)files.shareinput(inputs.log.input.get());
   }
 
   screen.write("Processing download.txt [");

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "logs/history.h"
 #include "logs/userbase.h"
 #include "platform/headlessconsole.h"
 #include "platform/hostfiles.h"
@@ -18,6 +19,7 @@
 #include "platform/standardhandles.h"
 #include "platform/standardoutput.h"
 #include "run/sysopsoptions.h"
+#include "text/calendar.h"
 #include "text/directoryof.h"
 #include "text/options.h"
 #include "text/outputclash.h"
@@ -30,6 +32,7 @@ constexpr knownoption logoptions[] = {
     {"--help", "-h", false},
     {"--version", "", false},
     {"--out", "", true},
+    {"--update", "", true},
     {"--since", "", true},
     {"--sysops", "", true},
     {"--level", "", true},
@@ -38,10 +41,8 @@ constexpr knownoption logoptions[] = {
 
 // "YYYY-MM-DD" as a real day.
 std::optional<logday> readday(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  logday day{digitsvalue(text.substr(0, 4), 4), digitsvalue(text.substr(5, 2), 2),
-             digitsvalue(text.substr(8, 2), 2)};
-  if (!realday(day.year, day.month, day.day)) return std::nullopt;
+  logday day;
+  if (!readisodate(text, day) || !realday(day.year, day.month, day.day)) return std::nullopt;
   return day;
 }
 
@@ -114,18 +115,25 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
   return 0;
 }
 
-// An --out FILE that leads to a file the run reads would lose it: refused
-// before anything is written. Returns 0, or 255 once it has said so.
-int refuseoutoverinputs(const givenoption* out, const std::vector<runfile>& read,
-                        filesystem& files, console& rows) {
-  if (!out) return 0;
-  const runfile outputs[] = {{"the --out file", out->value, true}};
+// An --out FILE, or an --update FILE or its state, that leads to a file the
+// run reads (or to each other) would lose it: refused before anything is
+// written. The --update file's own bytes, read to go on from, are no input
+// of this kind. Returns 0, or 255 once it has said so.
+int refuseoutoverinputs(const givenoption* out, const givenoption* update,
+                        const std::vector<runfile>& read, filesystem& files, console& rows) {
+  std::vector<runfile> outputs;
+  if (out) outputs.push_back({"the --out file", out->value, true});
+  if (update) {
+    outputs.push_back({"the --update file", update->value, true});
+    outputs.push_back({"the --update file's state", historystatepath(update->value), true});
+  }
+  if (outputs.empty()) return 0;
   return refuseoutputsoverinputs(files, outputs, read, rows);
 }
 
 // The logs a run reads: each file given, and the package's own logs in each
-// directory given.
-std::vector<runfile> logsread(const convertsettings& settings, filesystem& files) {
+// directory given (with rotated, their rotated copies too).
+std::vector<runfile> logsread(const convertsettings& settings, filesystem& files, bool rotated) {
   std::vector<runfile> read;
   for (const std::string& path : settings.logs) {
     std::vector<std::string> names;
@@ -134,8 +142,12 @@ std::vector<runfile> logsread(const convertsettings& settings, filesystem& files
       read.push_back({"the log", path});
       continue;
     }
-    for (const std::string& name : names)
-      if (namedlog(settings.format, name).ours) read.push_back({"the log", joinpath(path, name)});
+    for (const std::string& name : names) {
+      int rotation = 0;
+      logname kind = rotated ? namedrotated(settings.format, name, rotation)
+                             : namedlog(settings.format, name);
+      if (kind.ours) read.push_back({"the log", joinpath(path, name)});
+    }
   }
   return read;
 }
@@ -154,7 +166,7 @@ std::vector<runfile> sysopsread(const sysopsettings& settings) {
 
 std::string logusagetext() {
   std::string text =
-      "Usage: boardlog FORMAT [--out FILE] [--since YYYY-MM-DD] LOG...\n"
+      "Usage: boardlog FORMAT [--out FILE | --update FILE] [--since YYYY-MM-DD] LOG...\n"
       "       boardlog FORMAT --sysops USERBASE [--level N] [--also FILE] [--out FILE]\n"
       "       boardlog --help | --version\n"
       "Turns the logs of a BBS package into the transfer log that dlboard and\n"
@@ -163,6 +175,8 @@ std::string logusagetext() {
       "or wwiv (daily YYMMDD.log); each LOG is a log or a directory of them.\n\n"
       "  --out FILE           write the transfer log to FILE (replaced whole, or\n"
       "                       left as it was when the run fails), not stdout\n"
+      "  --update FILE        keep FILE as the lasting transfer log: append the\n"
+      "                       transfers no run wrote before (state in FILE.state)\n"
       "  --since YYYY-MM-DD   leave out transfers before that day\n"
       "  --sysops USERBASE    write the exclusion file instead: the names of the\n"
       "                       sysop accounts of the package's user base (the file\n"
@@ -182,9 +196,9 @@ namespace {
 
 // The run itself, its counts and whether the progress row may stand
 // unfinished kept where the program's edge can see them.
-int convertrun(std::span<const std::string> arguments, filesystem& files, console& rows,
-               console* progress, const transferwriter& toout, convertcounts& counts,
-               bool& rowopen) {
+int convertrun(std::span<const std::string> arguments, filesystem& files, clocksource& clock,
+               console& rows, console* progress, const transferwriter& toout,
+               convertcounts& counts, bool& rowopen) {
   givenarguments given;
   std::string error;
   if (!parseoptions(arguments, logoptions, given, error)) return badusage(rows, error);
@@ -198,10 +212,13 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
     return badusage(rows, "unknown log format " + given.operands[0] +
                               " (synchronet, mystic or wwiv)");
   const givenoption* out = given.find("--out");
+  const givenoption* update = given.find("--update");
+  if (out && update) return badusage(rows, "--update and --out exclude each other");
+  if (update && wantssysops(given)) return badusage(rows, "--update is for logs, not --sysops");
   if (wantssysops(given)) {
     sysopsettings sysops;
     if (!readsysopsoptions(given, *format, sysops, error)) return badusage(rows, error);
-    if (int status = refuseoutoverinputs(out, sysopsread(sysops), files, rows)) return status;
+    if (int status = refuseoutoverinputs(out, nullptr, sysopsread(sysops), files, rows)) return status;
     sysopcounts found;
     auto produce = [&](const transferwriter& write) {
       return writesysoplist(sysops, files, rows, write, found);
@@ -218,11 +235,20 @@ int convertrun(std::span<const std::string> arguments, filesystem& files, consol
     settings.since = readday(since->value);
     if (!settings.since) return badusage(rows, "--since needs a day as YYYY-MM-DD");
   }
-  if (int status = refuseoutoverinputs(out, logsread(settings, files), files, rows)) return status;
-  int status =
-      writeoutput(out, transferlog, files, rows, toout, rowopen, [&](const transferwriter& write) {
-        return convertlogs(settings, files, rows, progress, write, counts);
-      });
+  if (int status = refuseoutoverinputs(out, update, logsread(settings, files, update != nullptr),
+                                       files, rows))
+    return status;
+  int status = 0;
+  if (update) {
+    rowopen = true;
+    status = updatehistory({update->value, clock.today()}, settings, files, rows, progress, counts);
+    rowopen = false;
+  } else {
+    status =
+        writeoutput(out, transferlog, files, rows, toout, rowopen, [&](const transferwriter& write) {
+          return convertlogs(settings, files, rows, progress, write, counts);
+        });
+  }
   if (status == 0)
     for (const std::string& row : summaryrows(counts)) rows.errorrow(row);
   return status;
@@ -238,12 +264,12 @@ int outofmemory(console& rows, console* progress, const convertcounts& counts, b
 
 }  // namespace
 
-int logrun(std::span<const std::string> arguments, filesystem& files, console& rows,
-           console* progress, const transferwriter& toout) {
+int logrun(std::span<const std::string> arguments, filesystem& files, clocksource& clock,
+           console& rows, console* progress, const transferwriter& toout) {
   convertcounts counts;
   bool rowopen = false;
   try {
-    return convertrun(arguments, files, rows, progress, toout, counts, rowopen);
+    return convertrun(arguments, files, clock, rows, progress, toout, counts, rowopen);
   } catch (const std::bad_alloc&) {
     return outofmemory(rows, progress, counts, rowopen);
   } catch (const std::length_error&) {
@@ -261,6 +287,7 @@ int logmain(int argc, const char* const* argv) {
   // The progress row only where someone watches: a terminal.
   console* progress = dynamic_cast<headlessconsole*>(screen.get()) ? nullptr : screen.get();
   hostfiles files;
+  localclock clock;
   transferwriter tostdout = [&missing](std::string_view bytes, std::string& error) {
     if (missing.output) {
       // /dev/null stands in its place: nothing written there reaches anyone.
@@ -272,7 +299,7 @@ int logmain(int argc, const char* const* argv) {
     return false;
   };
   std::vector<std::string> arguments = argumentlist(argc, argv);
-  int status = logrun(arguments, files, *screen, progress, tostdout);
+  int status = logrun(arguments, files, clock, *screen, progress, tostdout);
   screen->finish();
   return status;
 }

@@ -40,3 +40,37 @@ calendardate dateofday(std::int64_t number) {
 calendardate daysbefore(const calendardate& date, std::uint32_t days) {
   return dateofday(daynumber(date) - days);
 }
+
+namespace {
+
+void appendzerofilled(std::string& out, int value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+// The value of text when it is all digits; -1 otherwise.
+int digitsof(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+void appendisodate(std::string& out, const calendardate& date) {
+  appendzerofilled(out, date.year, 4);
+  out += '-';
+  appendzerofilled(out, date.month, 2);
+  out += '-';
+  appendzerofilled(out, date.day, 2);
+}
+
+bool readisodate(std::string_view text, calendardate& date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  date = {digitsof(text.substr(0, 4)), digitsof(text.substr(5, 2)), digitsof(text.substr(8, 2))};
+  return date.year >= 0 && realdate(date.year, date.month, date.day);
+}

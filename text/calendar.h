@@ -5,6 +5,8 @@
 // (the year 0, then -1), so no date arithmetic needs a special case there.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -37,3 +39,10 @@ calendardate dateofday(std::int64_t number);
 
 /// The real date days days before the real date date.
 calendardate daysbefore(const calendardate& date, std::uint32_t days);
+
+/// Appends date as "YYYY-MM-DD", each part zero-filled (a year from 0 to
+/// 9999 in four digits).
+void appendisodate(std::string& out, const calendardate& date);
+/// Reads "YYYY-MM-DD" (four, two and two digits) into date. Returns false
+/// for any other text, and for a date that is none.
+bool readisodate(std::string_view text, calendardate& date);

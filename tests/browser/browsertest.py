@@ -5,13 +5,15 @@ in headless Chromium at a 1280-pixel-wide window and compared with what
 boardview says of the same file: the screenshot against the PNG, cell by
 cell (pagecheck), the text a select-all copies against --plain, and the
 page's width against 80 cells. Then top.html, served with the demo's JSON
-beside it from 127.0.0.1, must show the demo's users in rank order.
+beside it from 127.0.0.1, must show the demo's users in rank order; after
+a second run on a log with more downloads it must show how each moved.
 
 usage: browsertest.py SOURCE BINDIR BOARDVIEW PAGECHECK WORKDIR
 Exits 0 when all holds, 1 when something does not, 77 when no Chromium can
 start here (the test is then skipped, and says why).
 """
 
+import datetime
 import http.server
 import json
 import os
@@ -137,8 +139,17 @@ TABLE = """(async () => {
 })()"""
 
 
-def checktoppage(browser, source, jsonpath, work):
-    """top.html beside the ranking, served from 127.0.0.1 only."""
+def movement(user):
+    """What top.html shows of a user's move since the ranking before."""
+    if user["previous"] is None:
+        return "new"
+    places = user["previous"] - user["rank"]
+    return f"\u25b2{places}" if places > 0 else f"\u25bc{-places}" if places < 0 else "="
+
+
+def checktoppage(browser, source, jsonpath, work, moves):
+    """top.html beside the ranking, served from 127.0.0.1 only; moves is
+    what its move column must show (None: no such column)."""
     site = os.path.join(work, "site")
     os.makedirs(site, exist_ok=True)
     shutil.copy(os.path.join(source, "contrib", "web", "top.html"), site)
@@ -156,11 +167,32 @@ def checktoppage(browser, source, jsonpath, work):
         shown = browser.evaluate(session, TABLE)
     finally:
         server.shutdown()
-    expected = [[str(u["rank"]), u["name"], f"{u['bytes']:,}", str(u["files"]), u["share"] + "%"] for u in users]
+    what = "top.html after the second run" if moves else "top.html"
+    if moves is None and any("previous" in u for u in users):
+        fail(what, "the first run's ranking tells ranks before it")
+        return
+    if moves is not None and [movement(u) for u in users] != moves:
+        fail(what, f"the ranking's moves are {[movement(u) for u in users]!r}, not {moves!r}")
+        return
+    expected = [[str(u["rank"])] + ([movement(u)] if moves else []) +
+                [u["name"], f"{u['bytes']:,}", str(u["files"]), u["share"] + "%"] for u in users]
     if shown != expected:
-        fail("top.html", f"it shows {shown!r}, the ranking is {expected!r}")
+        fail(what, f"it shows {shown!r}, the ranking is {expected!r}")
+    elif moves:
+        ok(f"{what} shows the {len(users)} users with their moves: {' '.join(moves)}")
     else:
-        ok(f"top.html shows the {len(users)} users of the ranking in rank order with their bytes")
+        ok(f"{what} shows the {len(users)} users of the ranking in rank order with their bytes")
+
+
+def downloadmore(bbs):
+    """More downloads today: Cat Cole rises to the top, Gus Gray is new
+    (a file of no length, after Dan Dee), and the rest fall one place or
+    stay."""
+    today = datetime.date.today().strftime("%m-%d-%Y")
+    with open(os.path.join(bbs, "DOWNLOAD.TXT"), "ab") as log:
+        for line in (f"(D),Cat Cole,{today},1,DOOM.ZIP", f"(D),Cat Cole,{today},1,DOOM.ZIP",
+                     f"(D),Gus Gray,{today},1,MISSING.ZIP"):
+            log.write(line.encode() + b"\r\n")
 
 
 def main():
@@ -192,7 +224,14 @@ def main():
         for name in ("graph/dndat1", "graph/dndat2", "graph/updat1"):
             checkpage(browser, bbs, name, pagecheck, boardview, fullrow=False)
         checkpage(browser, bbs, "colours", pagecheck, boardview, fullrow=True)
-        checktoppage(browser, source, os.path.join(bbs, "top.json"), work)
+        checktoppage(browser, source, os.path.join(bbs, "top.json"), work, None)
+        downloadmore(bbs)
+        again = run([os.path.join(bindir, "dlboard"), "--json", "top.json"], bbs)
+        if again.returncode != 0:
+            fail("dlboard --json, again", again.stderr.decode(errors="replace"))
+        else:
+            checktoppage(browser, source, os.path.join(bbs, "top.json"), work,
+                         ["\u25b23", "\u25bc1", "\u25bc1", "\u25bc1", "=", "new"])
     finally:
         browser.close()
     if failures:

@@ -113,6 +113,49 @@ TEST(writerankingjson, replacesTheFileWhole) {
   }
 }
 
+// Each user's rank in the ranking the file held: who rose, who fell, who
+// is new; a file that held no ranking of the program gives no "previous".
+TEST(writerankingjson, eachUsersRankInTheFileBefore) {
+  const usertable first = ranked({{1, 300, "Ann"}, {1, 200, "J\x81rgen"}, {1, 100, "Cat"}});
+  const usertable second = ranked({{1, 400, "Cat"}, {1, 300, "Ann"}, {1, 50, "Dan"}, {1, 20, "J\x81rgen"}});
+  const std::string user =
+      "    {\n      \"rank\": %R,\n      \"previous\": %P,\n      \"name\": \"%N\",\n";
+  auto entry = [&](const char* rank, const char* previous, const char* name) {
+    std::string text = user;
+    text.replace(text.find("%R"), 2, rank);
+    text.replace(text.find("%P"), 2, previous);
+    text.replace(text.find("%N"), 2, name);
+    return text;
+  };
+  memfiles files;
+  files.adddirectory("/bbs");
+  ASSERT_TRUE(writerankingjson("top.json", demoheader, first, files).written);
+  EXPECT_EQ(files.contents("/bbs/top.json"), rankingjson(demoheader, first));
+  EXPECT_EQ(files.contents("/bbs/top.json").find("previous"), std::string::npos);
+  ASSERT_TRUE(writerankingjson("top.json", demoheader, second, files).written);
+  const std::string json = files.contents("/bbs/top.json");
+  for (const std::string& expected :
+       {entry("1", "3", "Cat"), entry("2", "1", "Ann"), entry("3", "null", "Dan"), entry("4", "2", "Jürgen")}) {
+    EXPECT_NE(json.find(expected), std::string::npos) << expected << json;
+  }
+  EXPECT_EQ(files.openinputs(), 0u);
+
+  struct notarankingcase {
+    const char* what;
+    std::string old;
+  } cases[] = {
+      {"ulboard's ranking", rankingjson({"ulboard", "1.0.0", {2026, 12, 25}, {}}, first)},
+      {"no JSON", "old"},
+      {"cut short", rankingjson(demoheader, first).substr(0, 100)},
+  };
+  for (const notarankingcase& c : cases) {
+    memfiles again;
+    again.addfile("/bbs/top.json", c.old);
+    ASSERT_TRUE(writerankingjson("top.json", demoheader, second, again).written) << c.what;
+    EXPECT_EQ(again.contents("/bbs/top.json"), rankingjson(demoheader, second)) << c.what;
+  }
+}
+
 TEST(writerankingjson, aFailureLeavesTheOldFileAndSaysWhy) {
   const usertable many = manyusers();
   struct faultcase {

@@ -123,6 +123,35 @@ TEST(json, withoutTheOptionNoJsonIsWritten) {
   EXPECT_EQ(listing(bbs.dir.path("web")), std::vector<std::string>{});
 }
 
+// The second run tells each user's rank in the ranking the first left:
+// a new user rose above the others, who fell one each.
+TEST(json, theNextRunTellsEachUsersRankBefore) {
+  jsonbbs bbs;
+  ASSERT_EQ(bbs.run(dlboard, {"--all", "--json", "web/top.json"}).status, 0);
+  const std::string t = todaylogdate();
+  bbs.dir.write("download.txt", bbs.dir.read("download.txt") + "(D),New," + t + ",1,A.ZIP\r\n(D),New," + t +
+                                    ",1,A.ZIP\r\n");
+  childresult run = bbs.run(dlboard, {"--all", "--json", "web/top.json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(bbs.dir.read("web/top.json"),
+            "{\n"
+            "  \"program\": \"dlboard\",\n"
+            "  \"version\": \"" DLBOARD_VERSION "\",\n"
+            "  \"today\": " + isodate(today()) + ",\n"
+            "  \"from\": null,\n"
+            "  \"to\": " + isodate(today()) + ",\n"
+            "  \"grandtotal\": 11000,\n"
+            "  \"users\": [\n"
+            "    {\n      \"rank\": 1,\n      \"previous\": null,\n      \"name\": \"New\",\n"
+            "      \"bytes\": 6000,\n      \"files\": 2,\n      \"share\": \"54.55\"\n    },\n"
+            "    {\n      \"rank\": 2,\n      \"previous\": 1,\n      \"name\": \"Zoë \\\"Z\\\" \\\\Q\",\n"
+            "      \"bytes\": 4000,\n      \"files\": 2,\n      \"share\": \"36.36\"\n    },\n"
+            "    {\n      \"rank\": 3,\n      \"previous\": 2,\n      \"name\": \"tab\\there\\u0001\",\n"
+            "      \"bytes\": 1000,\n      \"files\": 1,\n      \"share\": \"9.09\"\n    }\n"
+            "  ]\n"
+            "}\n");
+}
+
 // The bulletins are written first and stand; the run then says why the
 // JSON could not be written, names it, and fails.
 TEST(json, aJsonFileThatCannotBeWrittenLeavesTheBulletins) {

@@ -58,7 +58,7 @@ for file in README.TXT LICENSE.TXT DEMO/dlboard.cfg DEMO/ulboard.cfg DEMO/dlboar
 done
 tr -d '\r' <"$top/LICENSE.TXT" | cmp - "$source/LICENSE" || fail "LICENSE.TXT is not LICENSE"
 for text in "dlboard and ulboard $version" 'The configuration file' 'schtasks /Create' 'The demo BBS' \
-  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH' 'boardlog.exe synchronet --out' \
+  'ERRORLEVEL' 'OEM code page' 'boardview.exe GRAPH' 'boardlog.exe synchronet --update' \
   'boardlog.exe synchronet --sysops'; do
   grep -qF "$text" "$top/README.TXT" || fail "README.TXT lacks \"$text\""
 done

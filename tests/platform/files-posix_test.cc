@@ -696,6 +696,45 @@ TEST(replace, aLinkIsFollowedOnlyWhenTheRunningUserOrRootOwnsIt) {
   }
 }
 
+// boardlog's lasting transfer log keeps the bulletins' rule: a link at its
+// name, or at its directory's, is followed only when the running user or
+// root owns it, so a root run appends nowhere else.
+TEST(openappending, followsOnlyTheLinksOfTheRunningUserOrRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by other users";
+  const struct {
+    const char* what;
+    const char* at;
+    const char* text;
+    uid_t owner;
+    bool refused;
+  } cases[] = {
+      {"root's link", "graph/download.txt", "../boards/one", 0, false},
+      {"another user's link", "graph/download.txt", "../boards/one", stranger, true},
+      {"its directory another user's link", "log", "boards", stranger, true},
+  };
+  for (const auto& c : cases) {
+    board b;
+    const std::string old = "(D),ANN,01-06-2025,09:14,A.ZIP\r\n";
+    b.dir.write("boards/one", old);
+    makelink(b, c.text, c.at, c.owner);
+    const std::string path = b.dir.path(std::string(c.at) == "log" ? "log/one" : c.at);
+    posixfiles files;
+    std::string error;
+    appendinghandle file = openheldappending(files, path, error);
+    if (c.refused) {
+      EXPECT_FALSE(file.held()) << c.what;
+      EXPECT_EQ(error, "Permission denied") << c.what;
+      EXPECT_EQ(b.dir.read("boards/one"), old) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(file.held()) << c.what << ": " << error;
+    EXPECT_TRUE(files.appendbytes(file.get(), "(D),BOB,01-06-2025,09:15,B.ZIP\r\n", error));
+    file.reset();
+    EXPECT_EQ(b.dir.read("boards/one"), old + "(D),BOB,01-06-2025,09:15,B.ZIP\r\n") << c.what;
+    EXPECT_TRUE(islink(b.dir.path(c.at))) << c.what;
+  }
+}
+
 // Links are followed as the kernel follows them: at most 40 in a row.
 TEST(replace, aChainOfFortyLinksIsFollowedAndOneOfFortyOneIsRefused) {
   const struct {

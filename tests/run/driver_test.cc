@@ -88,6 +88,23 @@ TEST(driver, anOrdinaryRunShowsTheThreeRows) {
   EXPECT_EQ(b.state.results.users.entries[0].name, "ANN");
 }
 
+// The transfer log is read under the readers' lock, so a boardlog
+// --update run appending to it finishes first (the lock itself:
+// tests/platform/appending_test.cc).
+TEST(driver, theTransferLogIsReadUnderTheReadersLock) {
+  board b;
+  b.config("dlboard.cfg", "0\r\n0\r\n");
+  b.write("log.txt", "(D),ANN,03-15-1994,1,A.ZIP\r\n");
+  EXPECT_EQ(b.run(), 0);
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < b.files.inputs.size(); ++i) {
+    bool locked = i < b.files.sharedinputs.size() && b.files.sharedinputs[i];
+    EXPECT_EQ(locked, b.files.inputs[i].path == b.files.absolute("log.txt")) << b.files.inputs[i].path;
+    shared += locked;
+  }
+  EXPECT_EQ(shared, 1u);
+}
+
 TEST(driver, ulboardHasNoFullStopButTheSameHeader) {
   board b;
   b.config("ulboard.cfg", "0\r\n0\r\n");

@@ -27,7 +27,8 @@ logrunresult runlog(filesystem& files, const std::vector<std::string>& arguments
     result.out += bytes;
     return true;
   };
-  result.status = logrun(arguments, files, rows, nullptr, toout);
+  fixedclock clock({2025, 1, 7});
+  result.status = logrun(arguments, files, clock, rows, nullptr, toout);
   result.rows = rows.errors;
   return result;
 }
@@ -62,6 +63,25 @@ TEST(logrun, writesTheTransferLogToStandardOutputOrReplacesTheOutFile) {
   EXPECT_EQ(out.rows, summary);
   EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
   EXPECT_EQ(files.openoutputs(), 0u);
+}
+
+// With --update the transfer log is appended to, never written anew: a
+// second run on the same logs adds nothing, and standard output is no
+// product (one that takes nothing stops nothing).
+TEST(logrun, updatesTheLastingTransferLogWithWhatNoRunWroteBefore) {
+  memfiles files;
+  laybbs(files);
+  files.addfile("/bbs/DOWNLOAD.TXT", "");
+  const std::vector<std::string> arguments{"synchronet", "--update", "DOWNLOAD.TXT", "sbbs/logs"};
+  logrunresult first = runlog(files, arguments);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.rows, summary);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+  logrunresult again = runlog(files, arguments);
+  EXPECT_EQ(again.rows, "Written 0 downloads and 0 uploads from 1 log; 0 lines not understood\n");
+  EXPECT_EQ(files.contents("/bbs/DOWNLOAD.TXT"), converted);
+  EXPECT_NE(files.contents("/bbs/DOWNLOAD.TXT.state"), "<missing>");
 }
 
 TEST(logrun, leavesTheOldOutFileWholeWhenTheRunFails) {
@@ -119,6 +139,11 @@ TEST(logrun, refusesABadCommandLineWithTheUsage) {
        "boardlog: --since needs a day as YYYY-MM-DD"},
       {{"synchronet", "--since=2025-1-6", "sbbs/logs"},
        "boardlog: --since needs a day as YYYY-MM-DD"},
+      {{"synchronet", "--update", "DOWNLOAD.TXT", "--out", "OTHER.TXT", "sbbs/logs"},
+       "boardlog: --update and --out exclude each other"},
+      {{"synchronet", "--update", "DOWNLOAD.TXT", "--sysops", "sbbs/data"},
+       "boardlog: --update is for logs, not --sysops"},
+      {{"synchronet", "--update", "DOWNLOAD.TXT"}, "boardlog: no log given"},
   };
   for (const badline& c : cases) {
     memfiles files;
@@ -198,6 +223,35 @@ TEST(logrun, runningOutOfMemoryEndsTheRunWithAMessageAndTheOldOutFileWhole) {
   }
 }
 
+// Out of memory with --update: the transfer log and its state as the run
+// before left them, nothing staged beside them, every file closed.
+TEST(logrun, runningOutOfMemoryLeavesTheLastingTransferLogAsItWas) {
+  for (const char* suffix : {"010725.log", "DOWNLOAD.TXT"}) {
+    SCOPED_TRACE(suffix);
+    scratchdir dir;
+    dir.write("logs/010625.log", daily);
+    const std::vector<std::string> arguments{"synchronet", "--update", dir.path("DOWNLOAD.TXT"),
+                                             dir.path("logs")};
+    fakefiles files;
+    ASSERT_EQ(runlog(files, arguments).status, 0);
+    dir.write("logs/010725.log", "@  09:14a  Tue Jan 07 2025            Node   1\r\n"
+                                 "++ (0012)  Mary                       Logon 4712 - 1\r\n"
+                                 "D- downloaded b.zip (1 bytes) from Main Uploads\r\n");
+    const std::string log = dir.read("DOWNLOAD.TXT");
+    const std::string state = dir.read("DOWNLOAD.TXT.state");
+    const std::vector<std::string> before = listing(dir.root);
+    files.outofmemorysuffix = suffix;
+    int handles = openhandles();
+    logrunresult run = runlog(files, arguments);
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.rows, "Out of memory\n");
+    EXPECT_EQ(openhandles(), handles);
+    EXPECT_EQ(dir.read("DOWNLOAD.TXT"), log);
+    EXPECT_EQ(dir.read("DOWNLOAD.TXT.state"), state);
+    EXPECT_EQ(listing(dir.root), before) << "a staged file left behind";
+  }
+}
+
 TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
   // Standard output is the product of a run without --out: one that takes
   // no bytes at all (the run was started without one) is an error, even for
@@ -227,7 +281,8 @@ TEST(logrun, aStandardOutputThatTakesNothingStopsTheRunBeforeALogIsRead) {
                   "@  09:14a  Mon Jan 06 2025            Node   1\r\n"
                   "++ (0012)  Joe Caller                 Logon 4711 - 1\r\n");
     fakeconsole rows;
-    EXPECT_EQ(logrun(c.arguments, files, rows, nullptr, tonowhere), c.status);
+    fixedclock clock({2025, 1, 7});
+    EXPECT_EQ(logrun(c.arguments, files, clock, rows, nullptr, tonowhere), c.status);
     EXPECT_EQ(rows.errors, c.rows);
     if (c.status != 0) {
       EXPECT_EQ(files.opens, 0u);

@@ -189,12 +189,54 @@ TEST(outputsoverinputs, boardlogRefusesAnOutThatIsAnInput) {
       out += bytes;
       return true;
     };
-    EXPECT_EQ(logrun(arguments, files, rows, nullptr, toout), 255) << c.what;
+    fixedclock clock({2025, 1, 7});
+    EXPECT_EQ(logrun(arguments, files, clock, rows, nullptr, toout), 255) << c.what;
     EXPECT_EQ(rows.errors, "Output file is an input of this run\n" + c.detail + "\n") << c.what;
     EXPECT_EQ(out, "") << c.what;
     EXPECT_EQ(files.outputs.size(), 0u) << c.what;
     EXPECT_EQ(everyfile(files), before) << c.what;
     EXPECT_EQ(files.openinputs(), 0u) << c.what;
+  }
+}
+
+// boardlog --update's transfer log and its state are outputs too: neither
+// may be a log the run reads (a rotated one in a directory given among
+// them), nor the other.
+TEST(logrun, anUpdateFileOrItsStateThatIsALogIsRefused) {
+  const struct {
+    const char* what;
+    std::vector<std::string> logs;
+    std::string update;
+    void (*lay)(memfiles&);
+    std::string detail;
+  } cases[] = {
+      {"a log given", {"logs/010625.log"}, "logs/010625.log", [](memfiles&) {},
+       "  \"logs/010625.log\": the same file as the log \"logs/010625.log\""},
+      {"a rotated log in a directory given", {"logs"}, "logs/010625.log.1", [](memfiles&) {},
+       hostform("  \"logs/010625.log.1\": the same file as the log \"logs\\010625.log.1\"")},
+      {"its state a hard link to a log", {"logs"}, "DOWNLOAD.TXT",
+       [](memfiles& f) { f.addhardlink("/bbs/DOWNLOAD.TXT.state", "/bbs/logs/010625.log"); },
+       hostform("  \"DOWNLOAD.TXT.state\": the same file as the log \"logs\\010625.log\"")},
+      {"its state the transfer log itself", {"logs"}, "DOWNLOAD.TXT",
+       [](memfiles& f) { f.addlink("/bbs/DOWNLOAD.TXT.state", "DOWNLOAD.TXT"); },
+       "  \"DOWNLOAD.TXT.state\": the same file as the --update file \"DOWNLOAD.TXT\""},
+  };
+  for (const auto& c : cases) {
+    memfiles files;
+    files.addfile("/bbs/logs/010625.log", "@  09:14a  Mon Jan 06 2025            Node   1\r\n");
+    files.addfile("/bbs/logs/010625.log.1", "@  09:14a  Sun Jan 05 2025            Node   1\r\n");
+    files.addfile("/bbs/DOWNLOAD.TXT", "the old transfer log\r\n");
+    c.lay(files);
+    const std::map<std::string, std::string> before = everyfile(files);
+    std::vector<std::string> arguments{"synchronet", "--update", c.update};
+    arguments.insert(arguments.end(), c.logs.begin(), c.logs.end());
+    fakeconsole rows;
+    transferwriter toout = [](std::string_view, std::string&) { return true; };
+    fixedclock clock({2025, 1, 7});
+    EXPECT_EQ(logrun(arguments, files, clock, rows, nullptr, toout), 255) << c.what;
+    EXPECT_EQ(rows.errors, "Output file is an input of this run\n" + c.detail + "\n") << c.what;
+    EXPECT_EQ(everyfile(files), before) << c.what;
+    EXPECT_EQ(files.openinputs() + files.openappendings(), 0u) << c.what;
   }
 }
 

@@ -117,3 +117,19 @@ int fakefiles::lockwriting(const std::string& directory, bool wait) {
   }
   return hostfiles::lockwriting(directory, wait);
 }
+
+int fakefiles::openappending(const std::string& path, std::string& error) {
+  int handle = hostfiles::openappending(path, error);
+  if (handle >= 0 && endswith(path, outofmemorysuffix)) outofmemoryappends.insert(handle);
+  return handle;
+}
+
+bool fakefiles::appendbytes(int handle, std::string_view data, std::string& error) {
+  if (outofmemoryappends.count(handle)) runout();
+  return hostfiles::appendbytes(handle, data, error);
+}
+
+void fakefiles::closeappending(int handle) {
+  outofmemoryappends.erase(handle);
+  hostfiles::closeappending(handle);
+}

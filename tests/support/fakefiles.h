@@ -25,6 +25,9 @@ struct fakefiles : hostfiles {
   bool commitreplace(int handle, std::string& error, ownershiplost& lost) override;
   void abandonreplace(int handle) override;
   int lockwriting(const std::string& directory, bool wait) override;
+  int openappending(const std::string& path, std::string& error) override;
+  bool appendbytes(int handle, std::string_view data, std::string& error) override;
+  void closeappending(int handle) override;
 
   /// Reads of a file whose path ends in failreadsuffix fail after it has
   /// given failreadafter bytes, with "Input/output error".
@@ -36,9 +39,9 @@ struct fakefiles : hostfiles {
   std::size_t failwriteafter = 0;
   bool failcommit = false;
   std::string failerror = "No space left on device";
-  /// Reads of a file, writes of a bulletin, and look-ups of a name, whose
-  /// path ends in outofmemorysuffix throw std::bad_alloc, as an allocation
-  /// that fails there would.
+  /// Reads of a file, writes of a bulletin or of a file appended to, and
+  /// look-ups of a name, whose path ends in outofmemorysuffix throw
+  /// std::bad_alloc, as an allocation that fails there would.
   std::string outofmemorysuffix;
   /// Those throw std::length_error instead, as a container asked to grow
   /// past the largest size of the system's types does.
@@ -66,6 +69,7 @@ struct fakefiles : hostfiles {
   std::set<int> outofmemory;                // input handles whose use throws
   std::set<int> outofmemorywrites;          // bulletin handles whose use throws (a
                                             // system may number them as inputs)
+  std::set<int> outofmemoryappends;         // appended-to handles whose use throws
   /// Throws what running out gives: std::bad_alloc, or std::length_error.
   [[noreturn]] void runout() const;
 };

@@ -21,6 +21,19 @@ std::string parentof(const std::string& path) {
 
 }  // namespace
 
+bool memfiles::parentisdirectory(const std::string& key, std::string& error) const {
+  const memnode* parent = key.empty() ? nullptr : find(parentof(key));
+  if (!parent) {
+    error = "No such file or directory";
+    return false;
+  }
+  if (parent->type != memnode::kind::directory) {
+    error = "Not a directory";
+    return false;
+  }
+  return true;
+}
+
 std::string memfiles::absolute(const std::string& path) const {
   if (path.empty() || path.find('\0') != std::string::npos) return {};
   std::string whole = path[0] == '/' ? path : cwd + "/" + path;
@@ -194,6 +207,7 @@ long memfiles::readinput(int handle, char* buffer, std::size_t size, std::string
   if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
   meminput& in = inputs[static_cast<std::size_t>(handle)];
   if (!in.open) badhandle();  // a read after close
+  if (onread) onread(in.path);
   const std::string& bytes = nodes.at(in.path).bytes;
   std::size_t limit = bytes.size();
   if (in.path == failreadpath && failreadat <= bytes.size()) {
@@ -283,15 +297,7 @@ measured memfiles::measureat(int dirhandle, const char* name, std::uint64_t& len
 
 int memfiles::beginreplace(const std::string& path, std::string& error) {
   std::string key = absolute(path);
-  const memnode* parent = key.empty() ? nullptr : find(parentof(key));
-  if (!parent) {
-    error = "No such file or directory";
-    return -1;
-  }
-  if (parent->type != memnode::kind::directory) {
-    error = "Not a directory";
-    return -1;
-  }
+  if (!parentisdirectory(key, error)) return -1;
   const memnode* node = find(key);
   if (node && node->type == memnode::kind::directory) {
     error = "Is a directory";
@@ -305,6 +311,10 @@ bool memfiles::writereplace(int handle, std::string_view data, std::string& erro
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
+  if (!step()) {
+    error = "killed";
+    return false;
+  }
   if (out.target == failwritepath && !failcommit &&
       out.bytes.size() + data.size() > failwriteat) {
     out.bytes.append(data.substr(0, failwriteat - std::min(failwriteat, out.bytes.size())));
@@ -337,6 +347,11 @@ bool memfiles::commitreplace(int handle, std::string& error, ownershiplost& lost
   if (handle < 0 || static_cast<std::size_t>(handle) >= outputs.size()) badhandle();
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
+  if (!step()) {
+    out.open = false;
+    error = "killed";
+    return false;
+  }
   out.open = false;
   if (out.target == failwritepath && failcommit) {
     error = failerror;
@@ -353,6 +368,148 @@ void memfiles::abandonreplace(int handle) {
   memoutput& out = outputs[static_cast<std::size_t>(handle)];
   if (!out.open) badhandle();
   out.open = false;
+}
+
+bool memfiles::step() {
+  if (killed) return false;
+  if (++steps == killat) {
+    killed = true;
+    throw memkilled();
+  }
+  return true;
+}
+
+bool memfiles::inputlength(int handle, std::uint64_t& length, std::string&) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
+  const meminput& in = inputs[static_cast<std::size_t>(handle)];
+  if (!in.open) badhandle();
+  length = nodes.at(in.path).bytes.size();
+  return true;
+}
+
+bool memfiles::seekinput(int handle, std::uint64_t offset, std::string&) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
+  meminput& in = inputs[static_cast<std::size_t>(handle)];
+  if (!in.open) badhandle();
+  in.offset = static_cast<std::size_t>(offset);
+  return true;
+}
+
+bool memfiles::shareinput(int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= inputs.size()) badhandle();
+  if (!inputs[static_cast<std::size_t>(handle)].open) badhandle();
+  sharedinputs.resize(inputs.size());
+  sharedinputs[static_cast<std::size_t>(handle)] = true;
+  return true;
+}
+
+int memfiles::openappending(const std::string& path, std::string& error) {
+  std::string key = resolved(path);
+  if (!parentisdirectory(key, error)) return -1;
+  if (!refusepath.empty() && absolute(path) == refusepath) {
+    error = "Permission denied";
+    return -1;
+  }
+  auto found = nodes.find(key);
+  if (found != nodes.end() && found->second.type != memnode::kind::regular) {
+    error = found->second.type == memnode::kind::directory ? "Is a directory" : "Not a regular file";
+    return -1;
+  }
+  if (found == nodes.end()) nodes[key] = memnode{memnode::kind::regular, {}, ++serials};
+  appendings.push_back({key, 0, true, false});
+  return static_cast<int>(appendings.size() - 1);
+}
+
+namespace {
+
+memappending& appendingof(std::vector<memappending>& table, int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= table.size()) badhandle();
+  memappending& file = table[static_cast<std::size_t>(handle)];
+  if (!file.open) badhandle();
+  return file;
+}
+
+}  // namespace
+
+bool memfiles::appendinglength(int handle, std::uint64_t& length, std::string&) {
+  length = nodes.at(appendingof(appendings, handle).path).bytes.size();
+  return true;
+}
+
+long memfiles::readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                             std::string& error) {
+  const memappending& file = appendingof(appendings, handle);
+  const std::string& bytes = nodes.at(file.path).bytes;
+  if (file.path == failreadpath && offset + size > failreadat) {
+    error = "Input/output error";
+    return -1;
+  }
+  if (offset >= bytes.size()) return 0;
+  std::size_t take = std::min(size, bytes.size() - static_cast<std::size_t>(offset));
+  if (readchunk != 0) take = std::min(take, readchunk);
+  std::memcpy(buffer, bytes.data() + offset, take);
+  return static_cast<long>(take);
+}
+
+bool memfiles::appendbytes(int handle, std::string_view data, std::string& error) {
+  memappending& file = appendingof(appendings, handle);
+  std::string& bytes = nodes.at(file.path).bytes;
+  if (!killed && steps + 1 == killat) {
+    // Torn in the middle of its last line: the worst a kill can leave.
+    std::size_t last = data.size() < 2 ? 0 : data.rfind('\n', data.size() - 2);
+    last = last == std::string_view::npos ? 0 : last + 1;
+    bytes.append(data.substr(0, last + (data.size() - last) / 2));
+  }
+  if (!step()) {
+    error = "killed";
+    return false;
+  }
+  if (file.path == failwritepath && !failcommit && file.written + data.size() > failwriteat) {
+    std::size_t room = failwriteat - std::min(failwriteat, file.written);
+    bytes.append(data.substr(0, room));
+    file.written += room;
+    error = failerror;
+    return false;
+  }
+  bytes.append(data);
+  file.written += data.size();
+  return true;
+}
+
+bool memfiles::cutappending(int handle, std::uint64_t length, std::string& error) {
+  memappending& file = appendingof(appendings, handle);
+  if (!step()) {
+    error = "killed";
+    return false;
+  }
+  std::string& bytes = nodes.at(file.path).bytes;
+  bytes.resize(static_cast<std::size_t>(length));  // longer: zeros, as ftruncate gives
+  return true;
+}
+
+bool memfiles::syncappending(int handle, std::string& error) {
+  appendingof(appendings, handle);
+  if (!step()) {
+    error = "killed";
+    return false;
+  }
+  return true;
+}
+
+bool memfiles::lockappending(int handle) {
+  appendingof(appendings, handle).locked = true;
+  return true;
+}
+
+void memfiles::closeappending(int handle) {
+  memappending& file = appendingof(appendings, handle);
+  file.open = false;
+  file.locked = false;
+}
+
+std::size_t memfiles::openappendings() const {
+  return static_cast<std::size_t>(std::count_if(
+      appendings.begin(), appendings.end(), [](const memappending& file) { return file.open; }));
 }
 
 outputplace memfiles::placeofoutput(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,7 +32,19 @@ struct memoutput {
   bool open = true;
 };
 
+/// A file open to be appended to.
+struct memappending {
+  std::string path;
+  std::size_t written = 0;  // bytes appended through it, for failwriteat
+  bool open = true;
+  bool locked = false;
+};
+
 inline constexpr std::size_t nofault = static_cast<std::size_t>(-1);
+
+/// What the kill seam throws at the change it kills: the run ends there, as
+/// a SIGKILL ends it, and nothing it does on the way out changes a file.
+struct memkilled {};
 
 struct memfiles : filesystem {
   std::string cwd = "/bbs";
@@ -53,6 +66,9 @@ struct memfiles : filesystem {
   std::string refusepath;
   /// Each read gives at most this many bytes (0: as many as asked).
   std::size_t readchunk = 0;
+  /// Called before each read of an input with its path: a test's writer
+  /// that changes the file while a run reads it (the BBS writing its log).
+  std::function<void(const std::string& path)> onread;
   /// Writes of the bulletin that goes to failwritepath fail once failwriteat
   /// bytes have been written to it; with failcommit its commit fails
   /// instead. Either way the error is failerror and the target is unchanged.
@@ -61,7 +77,20 @@ struct memfiles : filesystem {
   bool failcommit = false;
   std::string failerror = "No space left on device";
 
+  /// The kill seam: every change a run makes to the files (an append, a
+  /// cut or a sync of a file appended to, a write or a commit of a
+  /// replacement) is counted in steps, from 1; the one numbered killat
+  /// kills the run: an append puts its bytes up to the middle of its last
+  /// line, anything
+  /// else does nothing, and memkilled is thrown. From then on (killed) no
+  /// change reaches a file (each fails, "killed").
+  std::size_t killat = nofault;
+  std::size_t steps = 0;
+  bool killed = false;
+
   std::vector<meminput> inputs;      // handle = index
+  std::vector<bool> sharedinputs;    // whether each input took shareinput's lock
+  std::vector<memappending> appendings;  // appending handle = index
   std::vector<std::string> dirs;     // directory handle = index
   std::vector<bool> dirsopen;        // whether each is still open
   std::size_t limit = 1024;          // the handle limit it reports
@@ -145,4 +174,29 @@ struct memfiles : filesystem {
   void abandonreplace(int handle) override;
   /// Every link followed, as the system follows them.
   outputplace placeofoutput(const std::string& path) override;
+  bool inputlength(int handle, std::uint64_t& length, std::string& error) override;
+  bool seekinput(int handle, std::uint64_t offset, std::string& error) override;
+  bool shareinput(int handle) override;
+  /// Makes a file where nothing is; refusepath is refused.
+  int openappending(const std::string& path, std::string& error) override;
+  bool appendinglength(int handle, std::uint64_t& length, std::string& error) override;
+  long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::string& error) override;
+  /// Appends to failwritepath fail once failwriteat bytes have been
+  /// appended through the handle, as a replacement's writes do.
+  bool appendbytes(int handle, std::string_view data, std::string& error) override;
+  bool cutappending(int handle, std::uint64_t length, std::string& error) override;
+  bool syncappending(int handle, std::string& error) override;
+  bool lockappending(int handle) override;
+  void closeappending(int handle) override;
+  /// Number of files open to be appended to.
+  std::size_t openappendings() const;
+
+ private:
+  /// Whether the parent of the absolute path key is a directory; error
+  /// says why not.
+  bool parentisdirectory(const std::string& key, std::string& error) const;
+  /// Counts a change; at killat, kills the run. False once it is killed:
+  /// the change is not made.
+  bool step();
 };

@@ -44,6 +44,13 @@ struct slowfiles : filesystem {
   fileidentity inputidentity(int handle, std::string& error) override {
     return inner.inputidentity(handle, error);
   }
+  bool inputlength(int handle, std::uint64_t& length, std::string& error) override {
+    return inner.inputlength(handle, length, error);
+  }
+  bool seekinput(int handle, std::uint64_t offset, std::string& error) override {
+    return inner.seekinput(handle, offset, error);
+  }
+  bool shareinput(int handle) override { return inner.shareinput(handle); }
   int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
   void closedirectory(int handle) override { inner.closedirectory(handle); }
   listresult listdirectory(const std::string& path, std::vector<std::string>& names,
@@ -68,4 +75,25 @@ struct slowfiles : filesystem {
     return inner.commitreplace(handle, error, lost);
   }
   void abandonreplace(int handle) override { inner.abandonreplace(handle); }
+  int openappending(const std::string& path, std::string& error) override {
+    return inner.openappending(path, error);
+  }
+  bool appendinglength(int handle, std::uint64_t& length, std::string& error) override {
+    return inner.appendinglength(handle, length, error);
+  }
+  long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::string& error) override {
+    return inner.readappending(handle, offset, buffer, size, error);
+  }
+  bool appendbytes(int handle, std::string_view data, std::string& error) override {
+    return inner.appendbytes(handle, data, error);
+  }
+  bool cutappending(int handle, std::uint64_t length, std::string& error) override {
+    return inner.cutappending(handle, length, error);
+  }
+  bool syncappending(int handle, std::string& error) override {
+    return inner.syncappending(handle, error);
+  }
+  bool lockappending(int handle) override { return inner.lockappending(handle); }
+  void closeappending(int handle) override { inner.closeappending(handle); }
 };

@@ -108,4 +108,27 @@ TEST(daysbefore, stepsBackOverMonthsYearsAndLeapDays) {
   }
 }
 
+// The date as the JSON ranking and boardlog's state write it, and read
+// back: four, two and two digits, a real date.
+TEST(isodate, isWrittenZeroFilledAndReadBackOnlyWhenItIsADate) {
+  struct datecase {
+    calendardate date;
+    std::string text;
+  } cases[] = {{{2026, 12, 25}, "2026-12-25"}, {{0, 3, 1}, "0000-03-01"}, {{999, 1, 9}, "0999-01-09"},
+               {{2024, 2, 29}, "2024-02-29"}};
+  for (const datecase& c : cases) {
+    std::string out = "at ";
+    appendisodate(out, c.date);
+    EXPECT_EQ(out, "at " + c.text);
+    calendardate read;
+    EXPECT_TRUE(readisodate(c.text, read)) << c.text;
+    EXPECT_EQ(written(read), written(c.date));
+  }
+  for (const char* text : {"2025-02-29", "2025-13-01", "2025-00-10", "2025-1-10", "25-01-10",
+                           "2025/01/10", "2025-01-1x", "-025-01-10", "2025-01-100", ""}) {
+    calendardate read;
+    EXPECT_FALSE(readisodate(text, read)) << text;
+  }
+}
+
 }  // namespace
