@@ -3,19 +3,16 @@
 
 #include <shared_mutex>
 #include <string>
-#include <vector>
 
-#include "platform/files.h"
+#include "platform/forwardingfiles.h"
 
 // The inputs of a file system shared by the reading threads: inputs are
 // opened and closed one at a time, and read at once (each thread its own)
-// while none is, as look-ups are made.
-struct sharedinputs : filesystem {
-  explicit sharedinputs(filesystem& inner) : inner(inner) {}
-  filesystem& inner;
+// while none is, as look-ups are made. Every other call goes straight on.
+struct sharedinputs : forwardingfiles {
+  explicit sharedinputs(filesystem& inner) : forwardingfiles(inner) {}
   std::shared_mutex lock;
 
-  std::string workingdirectory() override { return inner.workingdirectory(); }
   int openinput(const std::string& path, inputfailure& failure) override {
     std::unique_lock<std::shared_mutex> held(lock);
     return inner.openinput(path, failure);
@@ -44,51 +41,4 @@ struct sharedinputs : filesystem {
     std::unique_lock<std::shared_mutex> held(lock);
     return inner.shareinput(handle);
   }
-  int opendirectory(const std::string& path) override { return inner.opendirectory(path); }
-  void closedirectory(int handle) override { inner.closedirectory(handle); }
-  listresult listdirectory(const std::string& path, std::vector<std::string>& names,
-                           std::string& error) override {
-    return inner.listdirectory(path, names, error);
-  }
-  std::size_t handlelimit() override { return inner.handlelimit(); }
-  measured measureat(int dirhandle, const char* name, std::uint64_t& length,
-                     std::string& error) override {
-    return inner.measureat(dirhandle, name, length, error);
-  }
-  int lockwriting(const std::string& directory, bool wait) override {
-    return inner.lockwriting(directory, wait);
-  }
-  void removestaletemps(int lock) override { inner.removestaletemps(lock); }
-  void unlockwriting(int handle) override { inner.unlockwriting(handle); }
-  int beginreplace(const std::string& path, std::string& error) override {
-    return inner.beginreplace(path, error);
-  }
-  bool writereplace(int handle, std::string_view data, std::string& error) override {
-    return inner.writereplace(handle, data, error);
-  }
-  bool commitreplace(int handle, std::string& error, ownershiplost& lost) override {
-    return inner.commitreplace(handle, error, lost);
-  }
-  void abandonreplace(int handle) override { inner.abandonreplace(handle); }
-  int openappending(const std::string& path, std::string& error) override {
-    return inner.openappending(path, error);
-  }
-  bool appendinglength(int handle, std::uint64_t& length, std::string& error) override {
-    return inner.appendinglength(handle, length, error);
-  }
-  long readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
-                     std::string& error) override {
-    return inner.readappending(handle, offset, buffer, size, error);
-  }
-  bool appendbytes(int handle, std::string_view data, std::string& error) override {
-    return inner.appendbytes(handle, data, error);
-  }
-  bool cutappending(int handle, std::uint64_t length, std::string& error) override {
-    return inner.cutappending(handle, length, error);
-  }
-  bool syncappending(int handle, std::string& error) override {
-    return inner.syncappending(handle, error);
-  }
-  bool lockappending(int handle) override { return inner.lockappending(handle); }
-  void closeappending(int handle) override { inner.closeappending(handle); }
 };

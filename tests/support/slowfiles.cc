@@ -5,7 +5,7 @@
 #include <thread>
 
 slowfiles::slowfiles(filesystem& inner, unsigned mostdelay, std::uint32_t seed)
-    : inner(inner), mostdelay(mostdelay), random(seed) {}
+    : forwardingfiles(inner), mostdelay(mostdelay), random(seed) {}
 
 measured slowfiles::measureat(int dirhandle, const char* name, std::uint64_t& length,
                               std::string& error) {
