@@ -9,6 +9,7 @@
 #include "logs/timeorder.h"
 #include "logs/transferline.h"
 #include "platform/pathstyle.h"
+#include "text/directoryof.h"
 #include "text/quotepath.h"
 
 namespace {
@@ -26,13 +27,6 @@ struct foundlog {
 std::string_view lastname(std::string_view path) {
   std::size_t cut = path.find_last_of(hostseparators);
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
-std::string joined(const std::string& directory, const std::string& name) {
-  if (!directory.empty() &&
-      std::string_view(hostseparators).find(directory.back()) != std::string_view::npos)
-    return directory + name;
-  return directory + hostseparators[0] + name;
 }
 
 // A log's name without the ".N" of a rotated copy.
@@ -84,7 +78,7 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
           int rotation = 0;
           logname kind = settings.resume ? namedrotated(settings.format, name, rotation)
                                          : namedlog(settings.format, name);
-          if (kind.ours) here.push_back({joined(path, name), kind, {}, rotation});
+          if (kind.ours) here.push_back({joinpath(path, name), kind, {}, rotation});
         }
         if (here.empty()) {
           rows.errorrow("Error finding logs");
