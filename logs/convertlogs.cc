@@ -219,8 +219,9 @@ struct converter {
 
   // Mystic's nodes, each in time order already: all read at once, the
   // oldest next transfer of any node given out first (the first node's on
-  // equal stamps).
-  bool readnodes(const std::vector<foundlog>& logs, std::vector<logfile>& nodes) {
+  // equal stamps). Every node is opened, where its reading begins, before a
+  // line is written.
+  bool readnodes(const std::vector<foundlog>& logs) {
     nodesettings reading{{settings.format, std::nullopt, true, false}, settings.threads, {}};
     if (settings.since || settings.resume) reading.piece.since = since;
     if (settings.resume) {
@@ -231,15 +232,16 @@ struct converter {
       reading.piece.endsthere = false;
       reading.piece.wholelines = true;
       for (resumedlog& log : resumed) reading.from.push_back(std::move(log.start));
-      for (std::size_t i = 0; i < logs.size(); ++i) {
-        if (reading.from[i].offset == 0) continue;
-        inputfailure failure;
-        if (!openlogfile(nodes[i], files, logs[i].path, failure, reading.from[i].offset,
-                         reading.from[i].lineno)) {
-          rows.errorrow("Error opening log");
-          rows.errorrow(detailrow(logs[i].path, failure.error));
-          return false;
-        }
+    }
+    std::vector<logfile> nodes(logs.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      const bool resumed = i < reading.from.size();
+      inputfailure failure;
+      if (!openlogfile(nodes[i], files, logs[i].path, failure, resumed ? reading.from[i].offset : 0,
+                       resumed ? reading.from[i].lineno : 0)) {
+        rows.errorrow("Error opening log");
+        rows.errorrow(detailrow(logs[i].path, failure.error));
+        return false;
       }
     }
     std::size_t finished = 0;
@@ -261,26 +263,39 @@ struct converter {
   }
 };
 
-// The logs found once each: a file given again (by another path, a link,
-// a directory given twice) is left out with a warning row.
-void keeponce(std::vector<foundlog>& logs, console& rows, std::vector<std::size_t>* left = nullptr) {
+// Every log is opened before a line is written, so a log that is not there
+// or may not be read leaves the output untouched; and known by what file it
+// is, so each is read once: a file given again (by another path, a link, a
+// directory given twice) is left out with a warning row.
+bool keeponce(std::vector<foundlog>& logs, filesystem& files, console& rows) {
+  for (foundlog& log : logs) {
+    inputfailure failure;
+    inputhandle input = openheldinput(files, log.path, failure);
+    if (!input.held()) {
+      rows.errorrow("Error opening log");
+      rows.errorrow(detailrow(log.path, failure.error));
+      return false;
+    }
+    std::string error;
+    log.identity = files.inputidentity(input.get(), error);
+  }
   std::vector<foundlog> kept;
   std::size_t twice = 0;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
+  for (foundlog& log : logs) {
     bool seen = std::any_of(kept.begin(), kept.end(), [&](const foundlog& other) {
-      return samefile(other.identity, logs[i].identity);
+      return samefile(other.identity, log.identity);
     });
     if (!seen) {
-      kept.push_back(std::move(logs[i]));
+      kept.push_back(std::move(log));
       continue;
     }
-    if (left) left->push_back(i);
     if (++twice <= shownlines)
-      rows.errorrow("Warning: log given twice, read once: " + quotepath(logs[i].path));
+      rows.errorrow("Warning: log given twice, read once: " + quotepath(log.path));
   }
   if (twice > shownlines)
     rows.errorrow("  and " + std::to_string(twice - shownlines) + " more given twice");
   logs = std::move(kept);
+  return true;
 }
 
 // The day of the first session of a daily log whose name gives none.
@@ -320,24 +335,10 @@ bool firstday(const foundlog& log, logformat format, filesystem& files, console&
   }
 }
 
-// Every daily log is opened before a line is written, so a log that is not
-// there or may not be read leaves the output untouched; each is read once,
-// and all in the order of their days: a daily log's name gives its day (a
-// shell's MMDDYY.log order puts January before the December before it),
-// the first session that of another.
+// The daily logs in the order of their days: a daily log's name gives its
+// day (a shell's MMDDYY.log order puts January before the December before
+// it), the first session that of another.
 bool orderdaily(std::vector<foundlog>& logs, logformat format, filesystem& files, console& rows) {
-  for (foundlog& log : logs) {
-    inputfailure failure;
-    inputhandle input = openheldinput(files, log.path, failure);
-    if (!input.held()) {
-      rows.errorrow("Error opening log");
-      rows.errorrow(detailrow(log.path, failure.error));
-      return false;
-    }
-    std::string error;
-    log.identity = files.inputidentity(input.get(), error);
-  }
-  keeponce(logs, rows);
   std::vector<std::pair<std::optional<logday>, foundlog>> dated;
   for (foundlog& log : logs) {
     std::optional<logday> day;
@@ -367,26 +368,10 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   if (settings.resume && settings.resume->after)
     run.since = std::max(run.since, *settings.resume->after + 1);
 
+  if (!keeponce(logs, files, rows)) return 255;
   bool read = true;
   if (settings.format == logformat::mystic) {
-    // Every node is read at once: each is opened, and known, before a line
-    // is written.
-    std::vector<logfile> nodes(logs.size());
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-      inputfailure failure;
-      if (!openlogfile(nodes[i], files, logs[i].path, failure)) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(logs[i].path, failure.error));
-        return 255;
-      }
-      std::string error;
-      logs[i].identity = files.inputidentity(nodes[i].handle, error);
-    }
-    std::vector<std::size_t> twice;
-    keeponce(logs, rows, &twice);
-    for (std::size_t i = twice.size(); i-- > 0;)
-      nodes.erase(nodes.begin() + static_cast<long>(twice[i]));
-    read = run.readnodes(logs, nodes);
+    read = run.readnodes(logs);
   } else {
     if (!orderdaily(logs, settings.format, files, rows)) return 255;
     read = run.readdaily(logs);
