@@ -163,12 +163,12 @@ struct converter {
     auto give = [this](std::string_view line) { emit(line); };
     std::vector<std::string> paths;
     for (const foundlog& log : logs) paths.push_back(log.path);
-    dailysettings daily{settings.format, std::nullopt, settings.threads, {}, {}, false};
-    if (settings.since || settings.resume) daily.since = since;
+    dailysettings daily{{settings.format, std::nullopt, true, false}, settings.threads, {}, {}};
+    if (settings.since || settings.resume) daily.piece.since = since;
     if (settings.resume) {
       std::vector<resumedlog> resumed = resumedlogs(logs);
       if (!settings.resume->begin(resumed)) return false;
-      daily.wholelines = true;
+      daily.piece.wholelines = true;
       for (resumedlog& log : resumed) {
         daily.from.push_back(std::move(log.start));
         daily.goeson.push_back(log.goeson);
