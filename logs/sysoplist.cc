@@ -67,8 +67,10 @@ bool listusers(const sysopsettings& settings, filesystem& files, console& rows,
 bool addnames(const std::string& path, filesystem& files, console& rows,
               writtennames& list, sysopcounts& counts) {
   std::string error;
-  std::vector<std::string> names;
-  auto take = [&](std::string_view name) { names.emplace_back(name); };
+  // A list that cannot be read whole stops the run: nothing is written.
+  auto take = [&](std::string_view name) {
+    if (list.add(name)) ++counts.added;
+  };
   const char* message = nullptr;
   switch (readnamelist(files, path, take, error)) {
     case namelistresult::read: break;
@@ -81,8 +83,6 @@ bool addnames(const std::string& path, filesystem& files, console& rows,
     rows.errorrow(detailrow(path, error));
     return false;
   }
-  for (const std::string& name : names)
-    if (list.add(name)) ++counts.added;
   return true;
 }
 
