@@ -68,10 +68,7 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
       case listresult::notdirectory:
         found.push_back({path, namedlog(settings.format, lastname(path)), {}});
         break;
-      case listresult::failed:
-        rows.errorrow("Error reading log directory");
-        rows.errorrow(detailrow(path, error));
-        return false;
+      case listresult::failed: return errorrows(rows, "Error reading log directory", path, error);
       case listresult::listed: {
         std::vector<foundlog> here;
         for (const std::string& name : names) {
@@ -80,12 +77,9 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
                                          : namedlog(settings.format, name);
           if (kind.ours) here.push_back({joinpath(path, name), kind, {}, rotation});
         }
-        if (here.empty()) {
-          rows.errorrow("Error finding logs");
-          rows.errorrow(detailrow(path, "no " + std::string(lognames(settings.format)) +
-                                            " in the directory"));
-          return false;
-        }
+        if (here.empty())
+          return errorrows(rows, "Error finding logs", path,
+                           "no " + std::string(lognames(settings.format)) + " in the directory");
         // A directory lists its names in no order of its own.
         if (settings.format == logformat::mystic)
           std::sort(here.begin(), here.end(), mysticbefore);
@@ -140,21 +134,14 @@ struct converter {
 
   // A log of lines none of which is of the package's shapes.
   bool unknownlog(const std::string& path) {
-    rows.errorrow("Error reading log");
-    rows.errorrow(detailrow(path, "not a " + std::string(packagename(settings.format)) +
-                                      " log, or of a version boardlog does not know"));
-    return false;
+    return errorrows(rows, "Error reading log", path,
+                     "not a " + std::string(packagename(settings.format)) +
+                         " log, or of a version boardlog does not know");
   }
 
   void showprogress(std::size_t done, std::size_t total) {
     if (progress)
       progress->write("\rReading logs: " + std::to_string(done) + " of " + std::to_string(total));
-  }
-
-  bool readerror(const std::string& path, const std::string& error) {
-    rows.errorrow("Error reading log");
-    rows.errorrow(detailrow(path, error));
-    return false;
   }
 
   // The daily logs in turn, read ahead on a few threads, each session's
@@ -177,14 +164,12 @@ struct converter {
     bool whole = true;
     readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
       const std::string& path = paths[i];
-      if (log.result == readlog::outcome::notopened) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(path, log.error));
-        return whole = false;
-      }
+      if (log.result == readlog::outcome::notopened)
+        return whole = errorrows(rows, "Error opening log", path, log.error);
       // The lines before a failed read are not used: nothing of a log that
       // cannot be read whole is written.
-      if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
+      if (log.result == readlog::outcome::readfailed)
+        return whole = errorrows(rows, "Error reading log", path, log.error);
       if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
       count(path, log);
       if (settings.resume) settings.resume->end(i, log.state);
@@ -238,18 +223,16 @@ struct converter {
       const bool resumed = i < reading.from.size();
       inputfailure failure;
       if (!openlogfile(nodes[i], files, logs[i].path, failure, resumed ? reading.from[i].offset : 0,
-                       resumed ? reading.from[i].lineno : 0)) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(logs[i].path, failure.error));
-        return false;
-      }
+                       resumed ? reading.from[i].lineno : 0))
+        return errorrows(rows, "Error opening log", logs[i].path, failure.error);
     }
     std::size_t finished = 0;
     return readnodelogs(
         nodes, reading, files,
         [&](std::size_t i, const readlog& piece) {
           const std::string& path = logs[i].path;
-          if (piece.result == readlog::outcome::readfailed) return readerror(path, piece.error);
+          if (piece.result == readlog::outcome::readfailed)
+            return errorrows(rows, "Error reading log", path, piece.error);
           if (piece.result == readlog::outcome::unknown) return unknownlog(path);
           count(path, piece);
           if (piece.ended) {
@@ -271,11 +254,7 @@ bool keeponce(std::vector<foundlog>& logs, filesystem& files, console& rows) {
   for (foundlog& log : logs) {
     inputfailure failure;
     inputhandle input = openheldinput(files, log.path, failure);
-    if (!input.held()) {
-      rows.errorrow("Error opening log");
-      rows.errorrow(detailrow(log.path, failure.error));
-      return false;
-    }
+    if (!input.held()) return errorrows(rows, "Error opening log", log.path, failure.error);
     std::string error;
     log.identity = files.inputidentity(input.get(), error);
   }
@@ -304,21 +283,15 @@ bool firstday(const foundlog& log, logformat format, filesystem& files, console&
               std::optional<logday>& day) {
   logfile file;
   inputfailure failure;
-  if (!openlogfile(file, files, log.path, failure)) {
-    rows.errorrow("Error opening log");
-    rows.errorrow(detailrow(log.path, failure.error));
-    return false;
-  }
+  if (!openlogfile(file, files, log.path, failure))
+    return errorrows(rows, "Error opening log", log.path, failure.error);
   logstate state;
   std::string_view line;
   for (;;) {
     logstatus status = readlogline(file, line);
     if (status == logstatus::end) return true;
-    if (status == logstatus::error) {
-      rows.errorrow("Error reading log");
-      rows.errorrow(detailrow(log.path, file.error));
-      return false;
-    }
+    if (status == logstatus::error)
+      return errorrows(rows, "Error reading log", log.path, file.error);
     if (status == logstatus::toolong) continue;
     state.lineno = file.lineno;
     (void)readformatline(format, state, line);
@@ -385,6 +358,13 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
     return 255;
   }
   return 0;
+}
+
+bool errorrows(console& rows, std::string_view message, std::string_view path,
+               std::string_view why) {
+  rows.errorrow(message);
+  rows.errorrow(detailrow(path, why));
+  return false;
 }
 
 std::vector<std::string> summaryrows(const convertcounts& counts) {
