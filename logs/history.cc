@@ -302,26 +302,33 @@ struct historyrun {
     return true;
   }
 
-  // Where two files go on from one log (a copy of it beside it: a
-  // rotation that copies before it truncates, caught between the two), the
-  // longest goes on (a copy holds no byte its log does not), the one that
-  // was that log where they are as long; the others are its copies, read
-  // no further.
+  // Whether file k holds every byte of file j, both going on from one log,
+  // and goes on in its place: its first bytes begin with j's, and it is
+  // longer, or as long and the file that log was where j is not (the first
+  // given where that tells none).
+  bool holdsall(std::size_t k, std::size_t j) const {
+    const runlog& a = logs[k];
+    const runlog& b = logs[j];
+    if (!std::string_view(a.head).starts_with(b.head)) return false;
+    if (a.length != b.length) return a.length > b.length;
+    const fileidentity& was = state.logs[*a.entry].identity;
+    const bool awas = samefile(given[k].identity, was);
+    const bool bwas = samefile(given[j].identity, was);
+    if (awas != bwas) return awas;
+    return k < j;
+  }
+
+  // Where two files go on from one log and one holds every byte of the
+  // other (a copy of it beside it: a rotation that copies before it
+  // truncates, caught between the two), the other is its copy, read no
+  // further. Files whose bytes part after what that log held (two logs
+  // that held the same bytes, each copied and truncated since) are logs of
+  // their own, each read on.
   void choosecopies() {
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-      if (!logs[i].entry || logs[i].copy) continue;
-      const historylog& entry = state.logs[*logs[i].entry];
-      std::size_t best = i;
-      for (std::size_t j = i + 1; j < logs.size(); ++j) {
-        if (logs[j].entry != logs[i].entry) continue;
-        bool longer = logs[j].length > logs[best].length;
-        bool same = logs[j].length == logs[best].length;
-        if (longer || (same && samefile(given[j].identity, entry.identity) &&
-                       !samefile(given[best].identity, entry.identity)))
-          best = j;
-      }
-      for (std::size_t j = i; j < logs.size(); ++j)
-        if (logs[j].entry == logs[i].entry && j != best) logs[j].copy = true;
+    for (std::size_t j = 0; j < logs.size(); ++j) {
+      if (!logs[j].entry) continue;
+      for (std::size_t k = 0; k < logs.size() && !logs[j].copy; ++k)
+        logs[j].copy = k != j && logs[k].entry == logs[j].entry && holdsall(k, j);
     }
   }
 
