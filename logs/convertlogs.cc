@@ -9,6 +9,7 @@
 #include "logs/timeorder.h"
 #include "logs/transferline.h"
 #include "platform/pathstyle.h"
+#include "text/directoryof.h"
 #include "text/quotepath.h"
 
 namespace {
@@ -26,13 +27,6 @@ struct foundlog {
 std::string_view lastname(std::string_view path) {
   std::size_t cut = path.find_last_of(hostseparators);
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
-std::string joined(const std::string& directory, const std::string& name) {
-  if (!directory.empty() &&
-      std::string_view(hostseparators).find(directory.back()) != std::string_view::npos)
-    return directory + name;
-  return directory + hostseparators[0] + name;
 }
 
 // A log's name without the ".N" of a rotated copy.
@@ -74,24 +68,18 @@ bool findlogs(const convertsettings& settings, filesystem& files, console& rows,
       case listresult::notdirectory:
         found.push_back({path, namedlog(settings.format, lastname(path)), {}});
         break;
-      case listresult::failed:
-        rows.errorrow("Error reading log directory");
-        rows.errorrow(detailrow(path, error));
-        return false;
+      case listresult::failed: return errorrows(rows, "Error reading log directory", path, error);
       case listresult::listed: {
         std::vector<foundlog> here;
         for (const std::string& name : names) {
           int rotation = 0;
           logname kind = settings.resume ? namedrotated(settings.format, name, rotation)
                                          : namedlog(settings.format, name);
-          if (kind.ours) here.push_back({joined(path, name), kind, {}, rotation});
+          if (kind.ours) here.push_back({joinpath(path, name), kind, {}, rotation});
         }
-        if (here.empty()) {
-          rows.errorrow("Error finding logs");
-          rows.errorrow(detailrow(path, "no " + std::string(lognames(settings.format)) +
-                                            " in the directory"));
-          return false;
-        }
+        if (here.empty())
+          return errorrows(rows, "Error finding logs", path,
+                           "no " + std::string(lognames(settings.format)) + " in the directory");
         // A directory lists its names in no order of its own.
         if (settings.format == logformat::mystic)
           std::sort(here.begin(), here.end(), mysticbefore);
@@ -146,21 +134,14 @@ struct converter {
 
   // A log of lines none of which is of the package's shapes.
   bool unknownlog(const std::string& path) {
-    rows.errorrow("Error reading log");
-    rows.errorrow(detailrow(path, "not a " + std::string(packagename(settings.format)) +
-                                      " log, or of a version boardlog does not know"));
-    return false;
+    return errorrows(rows, "Error reading log", path,
+                     "not a " + std::string(packagename(settings.format)) +
+                         " log, or of a version boardlog does not know");
   }
 
   void showprogress(std::size_t done, std::size_t total) {
     if (progress)
       progress->write("\rReading logs: " + std::to_string(done) + " of " + std::to_string(total));
-  }
-
-  bool readerror(const std::string& path, const std::string& error) {
-    rows.errorrow("Error reading log");
-    rows.errorrow(detailrow(path, error));
-    return false;
   }
 
   // The daily logs in turn, read ahead on a few threads, each session's
@@ -169,12 +150,12 @@ struct converter {
     auto give = [this](std::string_view line) { emit(line); };
     std::vector<std::string> paths;
     for (const foundlog& log : logs) paths.push_back(log.path);
-    dailysettings daily{settings.format, std::nullopt, settings.threads, {}, {}, false};
-    if (settings.since || settings.resume) daily.since = since;
+    dailysettings daily{{settings.format, std::nullopt, true, false}, settings.threads, {}, {}};
+    if (settings.since || settings.resume) daily.piece.since = since;
     if (settings.resume) {
       std::vector<resumedlog> resumed = resumedlogs(logs);
       if (!settings.resume->begin(resumed)) return false;
-      daily.wholelines = true;
+      daily.piece.wholelines = true;
       for (resumedlog& log : resumed) {
         daily.from.push_back(std::move(log.start));
         daily.goeson.push_back(log.goeson);
@@ -183,14 +164,12 @@ struct converter {
     bool whole = true;
     readdailylogs(paths, daily, files, [&](std::size_t i, readlog& log) {
       const std::string& path = paths[i];
-      if (log.result == readlog::outcome::notopened) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(path, log.error));
-        return whole = false;
-      }
+      if (log.result == readlog::outcome::notopened)
+        return whole = errorrows(rows, "Error opening log", path, log.error);
       // The lines before a failed read are not used: nothing of a log that
       // cannot be read whole is written.
-      if (log.result == readlog::outcome::readfailed) return whole = readerror(path, log.error);
+      if (log.result == readlog::outcome::readfailed)
+        return whole = errorrows(rows, "Error reading log", path, log.error);
       if (log.result == readlog::outcome::unknown) return whole = unknownlog(path);
       count(path, log);
       if (settings.resume) settings.resume->end(i, log.state);
@@ -225,8 +204,9 @@ struct converter {
 
   // Mystic's nodes, each in time order already: all read at once, the
   // oldest next transfer of any node given out first (the first node's on
-  // equal stamps).
-  bool readnodes(const std::vector<foundlog>& logs, std::vector<logfile>& nodes) {
+  // equal stamps). Every node is opened, where its reading begins, before a
+  // line is written.
+  bool readnodes(const std::vector<foundlog>& logs) {
     nodesettings reading{{settings.format, std::nullopt, true, false}, settings.threads, {}};
     if (settings.since || settings.resume) reading.piece.since = since;
     if (settings.resume) {
@@ -237,23 +217,22 @@ struct converter {
       reading.piece.endsthere = false;
       reading.piece.wholelines = true;
       for (resumedlog& log : resumed) reading.from.push_back(std::move(log.start));
-      for (std::size_t i = 0; i < logs.size(); ++i) {
-        if (reading.from[i].offset == 0) continue;
-        inputfailure failure;
-        if (!openlogfile(nodes[i], files, logs[i].path, failure, reading.from[i].offset,
-                         reading.from[i].lineno)) {
-          rows.errorrow("Error opening log");
-          rows.errorrow(detailrow(logs[i].path, failure.error));
-          return false;
-        }
-      }
+    }
+    std::vector<logfile> nodes(logs.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      const bool resumed = i < reading.from.size();
+      inputfailure failure;
+      if (!openlogfile(nodes[i], files, logs[i].path, failure, resumed ? reading.from[i].offset : 0,
+                       resumed ? reading.from[i].lineno : 0))
+        return errorrows(rows, "Error opening log", logs[i].path, failure.error);
     }
     std::size_t finished = 0;
     return readnodelogs(
         nodes, reading, files,
         [&](std::size_t i, const readlog& piece) {
           const std::string& path = logs[i].path;
-          if (piece.result == readlog::outcome::readfailed) return readerror(path, piece.error);
+          if (piece.result == readlog::outcome::readfailed)
+            return errorrows(rows, "Error reading log", path, piece.error);
           if (piece.result == readlog::outcome::unknown) return unknownlog(path);
           count(path, piece);
           if (piece.ended) {
@@ -267,26 +246,35 @@ struct converter {
   }
 };
 
-// The logs found once each: a file given again (by another path, a link,
-// a directory given twice) is left out with a warning row.
-void keeponce(std::vector<foundlog>& logs, console& rows, std::vector<std::size_t>* left = nullptr) {
+// Every log is opened before a line is written, so a log that is not there
+// or may not be read leaves the output untouched; and known by what file it
+// is, so each is read once: a file given again (by another path, a link, a
+// directory given twice) is left out with a warning row.
+bool keeponce(std::vector<foundlog>& logs, filesystem& files, console& rows) {
+  for (foundlog& log : logs) {
+    inputfailure failure;
+    inputhandle input = openheldinput(files, log.path, failure);
+    if (!input.held()) return errorrows(rows, "Error opening log", log.path, failure.error);
+    std::string error;
+    log.identity = files.inputidentity(input.get(), error);
+  }
   std::vector<foundlog> kept;
   std::size_t twice = 0;
-  for (std::size_t i = 0; i < logs.size(); ++i) {
+  for (foundlog& log : logs) {
     bool seen = std::any_of(kept.begin(), kept.end(), [&](const foundlog& other) {
-      return samefile(other.identity, logs[i].identity);
+      return samefile(other.identity, log.identity);
     });
     if (!seen) {
-      kept.push_back(std::move(logs[i]));
+      kept.push_back(std::move(log));
       continue;
     }
-    if (left) left->push_back(i);
     if (++twice <= shownlines)
-      rows.errorrow("Warning: log given twice, read once: " + quotepath(logs[i].path));
+      rows.errorrow("Warning: log given twice, read once: " + quotepath(log.path));
   }
   if (twice > shownlines)
     rows.errorrow("  and " + std::to_string(twice - shownlines) + " more given twice");
   logs = std::move(kept);
+  return true;
 }
 
 // The day of the first session of a daily log whose name gives none.
@@ -295,21 +283,15 @@ bool firstday(const foundlog& log, logformat format, filesystem& files, console&
               std::optional<logday>& day) {
   logfile file;
   inputfailure failure;
-  if (!openlogfile(file, files, log.path, failure)) {
-    rows.errorrow("Error opening log");
-    rows.errorrow(detailrow(log.path, failure.error));
-    return false;
-  }
+  if (!openlogfile(file, files, log.path, failure))
+    return errorrows(rows, "Error opening log", log.path, failure.error);
   logstate state;
   std::string_view line;
   for (;;) {
     logstatus status = readlogline(file, line);
     if (status == logstatus::end) return true;
-    if (status == logstatus::error) {
-      rows.errorrow("Error reading log");
-      rows.errorrow(detailrow(log.path, file.error));
-      return false;
-    }
+    if (status == logstatus::error)
+      return errorrows(rows, "Error reading log", log.path, file.error);
     if (status == logstatus::toolong) continue;
     state.lineno = file.lineno;
     (void)readformatline(format, state, line);
@@ -326,24 +308,10 @@ bool firstday(const foundlog& log, logformat format, filesystem& files, console&
   }
 }
 
-// Every daily log is opened before a line is written, so a log that is not
-// there or may not be read leaves the output untouched; each is read once,
-// and all in the order of their days: a daily log's name gives its day (a
-// shell's MMDDYY.log order puts January before the December before it),
-// the first session that of another.
+// The daily logs in the order of their days: a daily log's name gives its
+// day (a shell's MMDDYY.log order puts January before the December before
+// it), the first session that of another.
 bool orderdaily(std::vector<foundlog>& logs, logformat format, filesystem& files, console& rows) {
-  for (foundlog& log : logs) {
-    inputfailure failure;
-    inputhandle input = openheldinput(files, log.path, failure);
-    if (!input.held()) {
-      rows.errorrow("Error opening log");
-      rows.errorrow(detailrow(log.path, failure.error));
-      return false;
-    }
-    std::string error;
-    log.identity = files.inputidentity(input.get(), error);
-  }
-  keeponce(logs, rows);
   std::vector<std::pair<std::optional<logday>, foundlog>> dated;
   for (foundlog& log : logs) {
     std::optional<logday> day;
@@ -373,26 +341,10 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
   if (settings.resume && settings.resume->after)
     run.since = std::max(run.since, *settings.resume->after + 1);
 
+  if (!keeponce(logs, files, rows)) return 255;
   bool read = true;
   if (settings.format == logformat::mystic) {
-    // Every node is read at once: each is opened, and known, before a line
-    // is written.
-    std::vector<logfile> nodes(logs.size());
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-      inputfailure failure;
-      if (!openlogfile(nodes[i], files, logs[i].path, failure)) {
-        rows.errorrow("Error opening log");
-        rows.errorrow(detailrow(logs[i].path, failure.error));
-        return 255;
-      }
-      std::string error;
-      logs[i].identity = files.inputidentity(nodes[i].handle, error);
-    }
-    std::vector<std::size_t> twice;
-    keeponce(logs, rows, &twice);
-    for (std::size_t i = twice.size(); i-- > 0;)
-      nodes.erase(nodes.begin() + static_cast<long>(twice[i]));
-    read = run.readnodes(logs, nodes);
+    read = run.readnodes(logs);
   } else {
     if (!orderdaily(logs, settings.format, files, rows)) return 255;
     read = run.readdaily(logs);
@@ -406,6 +358,13 @@ int convertlogs(const convertsettings& settings, filesystem& files, console& row
     return 255;
   }
   return 0;
+}
+
+bool errorrows(console& rows, std::string_view message, std::string_view path,
+               std::string_view why) {
+  rows.errorrow(message);
+  rows.errorrow(detailrow(path, why));
+  return false;
 }
 
 std::vector<std::string> summaryrows(const convertcounts& counts) {

@@ -79,6 +79,11 @@ inline constexpr std::size_t shownlines = 10;
 /// caller.
 int convertlogs(const convertsettings& settings, filesystem& files, console& rows,
                 console* progress, const transferwriter& write, convertcounts& counts);
+/// Writes the two rows of an error to rows: message ("Error opening log"),
+/// then the detail row of path and why. Returns false, for a step of the
+/// run that fails with it.
+bool errorrows(console& rows, std::string_view message, std::string_view path,
+               std::string_view why);
 /// The rows that end a run that succeeded: the summary ("Written 2
 /// downloads and 1 upload from 3 logs; 1 line not understood"), then the
 /// first lines not understood and how many more there were.

@@ -34,9 +34,9 @@ void readone(const std::string& path, std::size_t i, const logstate& start,
     return;
   }
   logstate reading = start;
-  const bool endsthere = i >= settings.goeson.size() || !settings.goeson[i];
-  readpiece(state.file, reading, {settings.format, settings.since, endsthere, settings.wholelines},
-            state.dates, log);
+  piecesettings piece = settings.piece;
+  piece.endsthere = i >= settings.goeson.size() || !settings.goeson[i];
+  readpiece(state.file, reading, piece, state.dates, log);
   closelogfile(state.file);
   // In order here, on the reading thread: the log's lines are then given
   // out in a few pieces, not a piece a session.

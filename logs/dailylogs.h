@@ -7,21 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "logs/logformat.h"
 #include "logs/logpiece.h"
-#include "logs/stamp.h"
 #include "platform/files.h"
 
 /// How logs are read.
 struct dailysettings {
-  logformat format = logformat::synchronet;
-  std::optional<stamp> since;  // transfers before it are left out
-  unsigned threads = 0;        // 0: as many as pay (see dailylogs.cc)
+  /// How each log is read; its endsthere is each log's own (goeson).
+  piecesettings piece;
+  unsigned threads = 0;  // 0: as many as pay (see dailylogs.cc)
   /// Where the reading of each log begins (its offset, line count and open
   /// session); empty: every log from its start, with nothing open.
   std::vector<logstate> from;
@@ -29,8 +26,6 @@ struct dailysettings {
   /// not the log's, so what its reader holds stays in its state. Empty:
   /// every log ends where its file does.
   std::vector<bool> goeson;
-  /// Whether only lines with their line end are read (see logfile).
-  bool wholelines = false;
 };
 
 /// How many threads read logs: asked, or with 0 as many as pay (one per

@@ -24,15 +24,6 @@ struct runlog {
   bool read = false;         // its end was reached
 };
 
-// The reading of a file that can fail: a row for the message and the
-// detail, then false.
-bool fail(console& rows, std::string_view message, const std::string& path,
-          const std::string& error) {
-  rows.errorrow(message);
-  rows.errorrow(detailrow(path, error));
-  return false;
-}
-
 std::string stamptext(stamp when) {
   logday day = dayof(when);
   int minutes = static_cast<int>(when % minutesperday);
@@ -77,11 +68,11 @@ struct historyrun {
     // read or made: a state reached through a link the run may not follow
     // is never read.
     next = beginheldreplace(files, statepath, error);
-    if (!next.held()) return fail(rows, "Error opening state file", statepath, error);
+    if (!next.held()) return errorrows(rows, "Error opening state file", statepath, error);
     file = openheldappending(files, settings.path, error);
-    if (!file.held()) return fail(rows, "Error opening transfer log", settings.path, error);
+    if (!file.held()) return errorrows(rows, "Error opening transfer log", settings.path, error);
     if (!files.appendinglength(file.get(), found, error))
-      return fail(rows, "Error reading transfer log", settings.path, error);
+      return errorrows(rows, "Error reading transfer log", settings.path, error);
     return true;
   }
 
@@ -92,18 +83,18 @@ struct historyrun {
     present = input.held();
     if (!present) {
       if (failure.missing) return true;
-      return fail(rows, "Error opening state file", statepath, failure.error);
+      return errorrows(rows, "Error opening state file", statepath, failure.error);
     }
     std::string text, error;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
       long got = files.readinput(input.get(), buffer.data(), buffer.size(), error);
-      if (got < 0) return fail(rows, "Error reading state file", statepath, error);
+      if (got < 0) return errorrows(rows, "Error reading state file", statepath, error);
       if (got == 0) break;
       text.append(buffer.data(), static_cast<std::size_t>(got));
     }
     if (!readhistorystate(text, state, error))
-      return fail(rows, "Error reading state file", statepath, error);
+      return errorrows(rows, "Error reading state file", statepath, error);
     return true;
   }
 
@@ -113,7 +104,7 @@ struct historyrun {
     taillength = std::min(length, fingerprintwindow);
     if (hashappending(files, file.get(), length - taillength, taillength, hash, error)) return true;
     if (error.empty()) error = "shorter than it was a moment ago";
-    return fail(rows, "Error reading transfer log", settings.path, error);
+    return errorrows(rows, "Error reading transfer log", settings.path, error);
   }
 
   // Whether the committed bytes end a line.
@@ -122,7 +113,7 @@ struct historyrun {
     char last = '\n';
     std::string error;
     if (files.readappending(file.get(), state.length - 1, &last, 1, error) != 1)
-      return fail(rows, "Error reading transfer log", settings.path, error);
+      return errorrows(rows, "Error reading transfer log", settings.path, error);
     lineend = last != '\n';
     return true;
   }
@@ -131,7 +122,7 @@ struct historyrun {
   // by what a killed run appended after it.
   bool checkfile() {
     auto notasleft = [&](const std::string& why) {
-      return fail(rows, "Transfer log not as its state left it", settings.path, why);
+      return errorrows(rows, "Transfer log not as its state left it", settings.path, why);
     };
     if (found < state.length)
       return notasleft(std::to_string(found) + " bytes, its state says " +
@@ -156,13 +147,13 @@ struct historyrun {
       long got = files.readappending(file.get(), at + done, tail.data() + done, tail.size() - done, error);
       if (got <= 0) {
         if (got == 0) error = "shorter than it was a moment ago";
-        return fail(rows, "Error reading transfer log", settings.path, error);
+        return errorrows(rows, "Error reading transfer log", settings.path, error);
       }
       done += static_cast<std::size_t>(got);
     }
     takenover taken = readtakeover(tail, tail.size() == found);
     if (!taken.read)
-      return fail(rows, "Error reading transfer log", settings.path,
+      return errorrows(rows, "Error reading transfer log", settings.path,
                   "its last line is no transfer line, so it cannot be taken over");
     state.length = found;
     state.after = taken.upto;
@@ -181,13 +172,13 @@ struct historyrun {
     replacementhandle own;
     if (!replacement) {
       own = beginheldreplace(files, statepath, error);
-      if (!own.held()) return fail(rows, "Error opening state file", statepath, error);
+      if (!own.held()) return errorrows(rows, "Error opening state file", statepath, error);
       replacement = &own;
     }
     ownershiplost lost;
     if (!files.writereplace(replacement->get(), writehistorystate(what), error) ||
         !commitheldreplace(*replacement, error, lost))
-      return fail(rows, "Error writing state file", statepath, error);
+      return errorrows(rows, "Error writing state file", statepath, error);
     if (lost.owner || lost.group) rows.errorrow(ownershipwarning(lost, "state file", statepath));
     return true;
   }
@@ -261,7 +252,7 @@ struct historyrun {
         std::uint64_t tail = 0;
         std::string error;
         if (!hashinput(files, handle, offset - fingerprintwindow, fingerprintwindow, tail, error)) {
-          if (!error.empty()) return fail(rows, "Error reading log", given[i].path, error);
+          if (!error.empty()) return errorrows(rows, "Error reading log", given[i].path, error);
           continue;
         }
         if (tail != entry.print.tailhash) continue;
@@ -281,14 +272,14 @@ struct historyrun {
     const resumedlog& named = given[i];
     inputfailure failure;
     inputhandle input = openheldinput(files, named.path, failure);
-    if (!input.held()) return fail(rows, "Error opening log", named.path, failure.error);
+    if (!input.held()) return errorrows(rows, "Error opening log", named.path, failure.error);
     std::string error;
     if (!files.inputlength(input.get(), log.length, error))
-      return fail(rows, "Error reading log", named.path, error);
+      return errorrows(rows, "Error reading log", named.path, error);
     log.head.resize(static_cast<std::size_t>(std::min(log.length, fingerprintwindow)));
     for (std::size_t done = 0; done < log.head.size();) {
       long got = files.readinput(input.get(), log.head.data() + done, log.head.size() - done, error);
-      if (got < 0) return fail(rows, "Error reading log", named.path, error);
+      if (got < 0) return errorrows(rows, "Error reading log", named.path, error);
       if (got == 0) {
         log.head.resize(done);  // shorter than a moment ago
         break;
@@ -311,26 +302,33 @@ struct historyrun {
     return true;
   }
 
-  // Where two files go on from one log (a copy of it beside it: a
-  // rotation that copies before it truncates, caught between the two), the
-  // longest goes on (a copy holds no byte its log does not), the one that
-  // was that log where they are as long; the others are its copies, read
-  // no further.
+  // Whether file k holds every byte of file j, both going on from one log,
+  // and goes on in its place: its first bytes begin with j's, and it is
+  // longer, or as long and the file that log was where j is not (the first
+  // given where that tells none).
+  bool holdsall(std::size_t k, std::size_t j) const {
+    const runlog& a = logs[k];
+    const runlog& b = logs[j];
+    if (!std::string_view(a.head).starts_with(b.head)) return false;
+    if (a.length != b.length) return a.length > b.length;
+    const fileidentity& was = state.logs[*a.entry].identity;
+    const bool awas = samefile(given[k].identity, was);
+    const bool bwas = samefile(given[j].identity, was);
+    if (awas != bwas) return awas;
+    return k < j;
+  }
+
+  // Where two files go on from one log and one holds every byte of the
+  // other (a copy of it beside it: a rotation that copies before it
+  // truncates, caught between the two), the other is its copy, read no
+  // further. Files whose bytes part after what that log held (two logs
+  // that held the same bytes, each copied and truncated since) are logs of
+  // their own, each read on.
   void choosecopies() {
-    for (std::size_t i = 0; i < logs.size(); ++i) {
-      if (!logs[i].entry || logs[i].copy) continue;
-      const historylog& entry = state.logs[*logs[i].entry];
-      std::size_t best = i;
-      for (std::size_t j = i + 1; j < logs.size(); ++j) {
-        if (logs[j].entry != logs[i].entry) continue;
-        bool longer = logs[j].length > logs[best].length;
-        bool same = logs[j].length == logs[best].length;
-        if (longer || (same && samefile(given[j].identity, entry.identity) &&
-                       !samefile(given[best].identity, entry.identity)))
-          best = j;
-      }
-      for (std::size_t j = i; j < logs.size(); ++j)
-        if (logs[j].entry == logs[i].entry && j != best) logs[j].copy = true;
+    for (std::size_t j = 0; j < logs.size(); ++j) {
+      if (!logs[j].entry) continue;
+      for (std::size_t k = 0; k < logs.size() && !logs[j].copy; ++k)
+        logs[j].copy = k != j && logs[k].entry == logs[j].entry && holdsall(k, j);
     }
   }
 
@@ -377,13 +375,13 @@ struct historyrun {
     }
     inputfailure failure;
     inputhandle input = openheldinput(files, given[i].path, failure);
-    if (!input.held()) return fail(rows, "Error opening log", given[i].path, failure.error);
+    if (!input.held()) return errorrows(rows, "Error opening log", given[i].path, failure.error);
     std::string error;
     if ((headknown || hashinput(files, input.get(), 0, window, print.headhash, error)) &&
         hashinput(files, input.get(), length - window, window, print.tailhash, error))
       return true;
     if (error.empty()) error = "shorter than it was a moment ago";
-    return fail(rows, "Error reading log", given[i].path, error);
+    return errorrows(rows, "Error reading log", given[i].path, error);
   }
 
   // A log that no longer grows and ends in a line without its line end:
@@ -439,7 +437,7 @@ struct historyrun {
     std::string error;
     // The appended bytes are on the disk before the state that counts them.
     if (changed && !files.syncappending(file.get(), error)) {
-      fail(rows, "Error writing transfer log", settings.path, error);
+      errorrows(rows, "Error writing transfer log", settings.path, error);
       return 255;
     }
     historystate fresh;
@@ -467,8 +465,7 @@ int updatehistory(const historysettings& history, convertsettings convert, files
     lock = holdwritinglock(files, directory, true);
   }
   if (lock.get() == lockrefused) {
-    rows.errorrow("Error opening transfer log");
-    rows.errorrow(detailrow(directory, "Permission denied"));
+    errorrows(rows, "Error opening transfer log", directory, "Permission denied");
     return 255;
   }
   if (lock.get() == locknotheld) rows.errorrow("Warning: writing lock not taken: " + quotepath(directory));

@@ -22,8 +22,8 @@ struct historysettings {
   logday today;
 };
 
-/// A log no run has found for this many days is forgotten by the state:
-/// the package deleted it, and a quarter of a year is long past any
+/// A log no run has found for more than this many days is forgotten by the
+/// state: the package deleted it, and a quarter of a year is long past any
 /// rotation or restore that could bring it back.
 inline constexpr int forgetafter = 90;
 

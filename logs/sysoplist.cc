@@ -28,22 +28,19 @@ bool holdable(std::string_view name) {
   return name.find_first_of("\r\n\x1a") == std::string_view::npos;
 }
 
-bool baseunread(console& rows, const char* message, const userbase& base) {
-  rows.errorrow(message);
-  rows.errorrow(detailrow(base.path, base.error));
-  return false;
-}
-
 // The names of the user base's users at the level or above.
 bool listusers(const sysopsettings& settings, filesystem& files, console& rows,
                writtennames& list, sysopcounts& counts) {
   userbase base;
   switch (readuserbase(settings.format, settings.userbase, files, base)) {
     case userbasestatus::read: break;
-    case userbasestatus::notfound: return baseunread(rows, "Error finding user base", base);
-    case userbasestatus::cannotopen: return baseunread(rows, "Error opening user base", base);
+    case userbasestatus::notfound:
+      return errorrows(rows, "Error finding user base", base.path, base.error);
+    case userbasestatus::cannotopen:
+      return errorrows(rows, "Error opening user base", base.path, base.error);
     case userbasestatus::readerror:
-    case userbasestatus::nofit: return baseunread(rows, "Error reading user base", base);
+    case userbasestatus::nofit:
+      return errorrows(rows, "Error reading user base", base.path, base.error);
   }
   counts.layout = base.layout;
   if (base.cutshort > 0)
@@ -67,23 +64,18 @@ bool listusers(const sysopsettings& settings, filesystem& files, console& rows,
 bool addnames(const std::string& path, filesystem& files, console& rows,
               writtennames& list, sysopcounts& counts) {
   std::string error;
-  std::vector<std::string> names;
-  auto take = [&](std::string_view name) { names.emplace_back(name); };
-  const char* message = nullptr;
-  switch (readnamelist(files, path, take, error)) {
-    case namelistresult::read: break;
-    case namelistresult::absent:
-    case namelistresult::cannotopen: message = "Error opening --also file"; break;
-    case namelistresult::readerror: message = "Error reading --also file"; break;
-  }
-  if (message) {
-    rows.errorrow(message);
-    rows.errorrow(detailrow(path, error));
-    return false;
-  }
-  for (const std::string& name : names)
+  // A list that cannot be read whole stops the run: nothing is written.
+  auto take = [&](std::string_view name) {
     if (list.add(name)) ++counts.added;
-  return true;
+  };
+  switch (readnamelist(files, path, take, error)) {
+    case namelistresult::read: return true;
+    case namelistresult::absent:
+    case namelistresult::cannotopen:
+      return errorrows(rows, "Error opening --also file", path, error);
+    case namelistresult::readerror: break;
+  }
+  return errorrows(rows, "Error reading --also file", path, error);
 }
 
 }  // namespace

@@ -91,8 +91,7 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
   // Abandoned on every way out but the commit, running out of memory's too.
   replacementhandle replacement = beginheldreplace(files, path, error);
   if (!replacement.held()) {
-    rows.errorrow(names.opening);
-    rows.errorrow(detailrow(path, error));
+    errorrows(rows, names.opening, path, error);
     return 255;
   }
   transferwriter tofile = [&](std::string_view bytes, std::string& why) {
@@ -107,8 +106,7 @@ int writeoutput(const givenoption* out, const outputnames& names, filesystem& fi
   if (status != 0) return status;
   ownershiplost lost;
   if (!commitheldreplace(replacement, error, lost)) {
-    rows.errorrow(names.writing);
-    rows.errorrow(detailrow(path, error));
+    errorrows(rows, names.writing, path, error);
     return 255;
   }
   if (lost.owner || lost.group) rows.errorrow(ownershipwarning(lost, names.what, path));

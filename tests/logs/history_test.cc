@@ -120,6 +120,21 @@ std::vector<historycase> mysticcases() {
            grow(f, "logs/node1.log", logon("10:00", "Mary") + download("10:05", "c.zip"));
          },
          {"logs"}, line("Joe", "09:30", "b.zip") + line("Mary", "10:05", "c.zip")}}},
+      {"two logs that held the same bytes, each copied and truncated",
+       {{[](memfiles& f) {
+           f.addfile("logs/node1.log", "----------\n");
+           f.addfile("logs/node2.log", "----------\n");
+         },
+         {"logs"}, ""},
+        {[](memfiles& f) {
+           grow(f, "logs/node1.log", joe);
+           grow(f, "logs/node2.log", logon("09:00", "Ann") + download("09:01", "x.zip"));
+           for (const char* node : {"logs/node1.log", "logs/node2.log"}) {
+             copy(f, node, std::string(node) + ".1");
+             truncate(f, node);
+           }
+         },
+         {"logs"}, line("Ann", "09:01", "x.zip") + joeline}}},
       {"a run between the copy and the truncation",
        {{[](memfiles& f) { f.addfile("logs/node1.log", joe); }, {"logs"}, joeline},
         {[](memfiles& f) {
