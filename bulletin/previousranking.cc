@@ -140,7 +140,8 @@ bool readstring(jsonsource& in, std::string& out) {
   }
 }
 
-bool isdigit(int byte) { return byte >= '0' && byte <= '9'; }
+// A byte '0' to '9'; false for the end of the text (-1).
+bool decimaldigit(int byte) { return byte >= '0' && byte <= '9'; }
 
 // A number as JSON writes one; whole says whether it was a plain
 // non-negative integer, held in value when it fits in 63 bits.
@@ -152,10 +153,10 @@ bool readnumber(jsonsource& in, bool& whole, std::uint64_t& value) {
     whole = false;
   }
   int byte = in.next();
-  if (!isdigit(byte)) return false;
+  if (!decimaldigit(byte)) return false;
   if (byte != '0') {
     value = static_cast<std::uint64_t>(byte - '0');
-    while (isdigit(in.peek())) {
+    while (decimaldigit(in.peek())) {
       std::uint64_t digit = static_cast<std::uint64_t>(in.next() - '0');
       if (value > (std::uint64_t{1} << 62) / 5) whole = false;  // past 2^63: no rank
       value = value * 10 + digit;
@@ -164,15 +165,15 @@ bool readnumber(jsonsource& in, bool& whole, std::uint64_t& value) {
   if (in.peek() == '.') {
     in.next();
     whole = false;
-    if (!isdigit(in.peek())) return false;
-    while (isdigit(in.peek())) in.next();
+    if (!decimaldigit(in.peek())) return false;
+    while (decimaldigit(in.peek())) in.next();
   }
   if (in.peek() == 'e' || in.peek() == 'E') {
     in.next();
     whole = false;
     if (in.peek() == '+' || in.peek() == '-') in.next();
-    if (!isdigit(in.peek())) return false;
-    while (isdigit(in.peek())) in.next();
+    if (!decimaldigit(in.peek())) return false;
+    while (decimaldigit(in.peek())) in.next();
   }
   return true;
 }

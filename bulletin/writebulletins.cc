@@ -77,7 +77,7 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
   }
 
   std::uint32_t previousbar = 0;  // carried from bulletin to bulletin
-  std::uint32_t bulletins = std::min(bulletincount, mostbulletins);
+  std::uint32_t bulletins = bulletinswritten(bulletincount);
   std::string out;
   styleline style;
   std::string error;
@@ -94,7 +94,7 @@ bulletinoutcome writebulletins(configfile& config, const usertable& table, std::
     return outcome;
   };
   for (std::uint32_t number = 1; number <= bulletins; ++number) {
-    std::string name = bulletinbase + std::to_string(number);
+    std::string name = bulletinpath(bulletinbase, number);
     replacementhandle replacement = beginheldreplace(files, name, error);
     if (!replacement.held()) return stop(failure(bulletinfault::cannotopen, name, error));
     const int handle = replacement.get();

@@ -2,6 +2,7 @@
 // The bulletin files: bulletinbase + 1 .. bulletincount, each a ranked list
 // of the first toplimit users, styled by its own line of the configuration.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,16 @@
 
 /// The most bulletins a run writes.
 inline constexpr std::uint32_t mostbulletins = 32767;
+
+/// How many bulletins a run writes when the configuration asks for
+/// bulletincount: no more than mostbulletins.
+inline std::uint32_t bulletinswritten(std::uint32_t bulletincount) {
+  return std::min(bulletincount, mostbulletins);
+}
+/// The path of bulletin number (from 1): bulletinbase + the number.
+inline std::string bulletinpath(const std::string& bulletinbase, std::uint32_t number) {
+  return bulletinbase + std::to_string(number);
+}
 
 enum class bulletinfault { none, cannotopen, cannotwrite, stylelineunreadable };
 

@@ -53,16 +53,9 @@ int posixfiles::openappending(const std::string& path, std::string& error) {
   };
   int dir = -1;
   if (path.empty() || hasnul(path)) return fail(ENOENT, dir);
-  std::string relative = fromworkingdir(path);
-  std::size_t slash = relative.rfind('/');
-  std::string directory = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : relative.substr(0, slash);
-  std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  if (name.empty()) return fail(EISDIR, dir);
   int base = dirhandle >= 0 ? dirhandle : AT_FDCWD;
-  if (int code = openbulletindirectory(base, directory, dir)) return fail(code, dir);
-  if (int code = followbulletinlinks(dir, name)) return fail(code, dir);
+  std::string name;
+  if (int code = openoutputplace(base, fromworkingdir(path), dir, name)) return fail(code, dir);
   // What stands at the name is looked at first, so nothing but a regular
   // file is opened; one put there meanwhile is found on the open handle,
   // and without blocking, so it cannot make the run wait.

@@ -39,6 +39,15 @@ HANDLE handlein(const std::vector<T>& table, int handle) {
   return table[static_cast<size_t>(handle)];
 }
 
+// handlein, with error the system's text for a bad handle where the table
+// holds none.
+template <typename T>
+HANDLE handlein(const std::vector<T>& table, int handle, std::string& error) {
+  HANDLE file = handlein(table, handle);
+  if (!file) error = win32errortext(ERROR_INVALID_HANDLE);
+  return file;
+}
+
 bool failwith(std::string& error) {
   error = win32errortext(GetLastError());
   return false;
@@ -46,10 +55,7 @@ bool failwith(std::string& error) {
 
 bool lengthof(HANDLE file, std::uint64_t& length, std::string& error) {
   LARGE_INTEGER size{};
-  if (!file) {
-    error = win32errortext(ERROR_INVALID_HANDLE);
-    return false;
-  }
+  if (!file) return false;
   if (!GetFileSizeEx(file, &size)) return failwith(error);
   length = static_cast<std::uint64_t>(size.QuadPart);
   return true;
@@ -58,17 +64,14 @@ bool lengthof(HANDLE file, std::uint64_t& length, std::string& error) {
 }  // namespace
 
 bool win32files::inputlength(int handle, std::uint64_t& length, std::string& error) {
-  return lengthof(handlein(inputs, handle), length, error);
+  return lengthof(handlein(inputs, handle, error), length, error);
 }
 
 bool win32files::seekinput(int handle, std::uint64_t offset, std::string& error) {
-  HANDLE file = handlein(inputs, handle);
+  HANDLE file = handlein(inputs, handle, error);
   LARGE_INTEGER to{};
   to.QuadPart = static_cast<LONGLONG>(offset);
-  if (!file) {
-    error = win32errortext(ERROR_INVALID_HANDLE);
-    return false;
-  }
+  if (!file) return false;
   if (!SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) return failwith(error);
   return true;
 }
@@ -134,16 +137,13 @@ int win32files::openappending(const std::string& path, std::string& error) {
 }
 
 bool win32files::appendinglength(int handle, std::uint64_t& length, std::string& error) {
-  return lengthof(handlein(appending, handle), length, error);
+  return lengthof(handlein(appending, handle, error), length, error);
 }
 
 long win32files::readappending(int handle, std::uint64_t offset, char* buffer, std::size_t size,
                                std::string& error) {
-  HANDLE file = handlein(appending, handle);
-  if (!file) {
-    error = win32errortext(ERROR_INVALID_HANDLE);
-    return -1;
-  }
+  HANDLE file = handlein(appending, handle, error);
+  if (!file) return -1;
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -158,12 +158,9 @@ long win32files::readappending(int handle, std::uint64_t offset, char* buffer, s
 }
 
 bool win32files::appendbytes(int handle, std::string_view data, std::string& error) {
-  HANDLE file = handlein(appending, handle);
+  HANDLE file = handlein(appending, handle, error);
   LARGE_INTEGER none{};
-  if (!file) {
-    error = win32errortext(ERROR_INVALID_HANDLE);
-    return false;
-  }
+  if (!file) return false;
   if (!SetFilePointerEx(file, none, nullptr, FILE_END)) return failwith(error);
   if (int code = writeall(win32handlenumber(file), data, win32handlewrite)) {
     error = std::strerror(code);
@@ -173,23 +170,17 @@ bool win32files::appendbytes(int handle, std::string_view data, std::string& err
 }
 
 bool win32files::cutappending(int handle, std::uint64_t length, std::string& error) {
-  HANDLE file = handlein(appending, handle);
+  HANDLE file = handlein(appending, handle, error);
   LARGE_INTEGER to{};
   to.QuadPart = static_cast<LONGLONG>(length);
-  if (!file) {
-    error = win32errortext(ERROR_INVALID_HANDLE);
-    return false;
-  }
+  if (!file) return false;
   if (!SetFilePointerEx(file, to, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return failwith(error);
   return true;
 }
 
 bool win32files::syncappending(int handle, std::string& error) {
-  HANDLE file = handlein(appending, handle);
-  if (!file) {
-    error = win32errortext(ERROR_INVALID_HANDLE);
-    return false;
-  }
+  HANDLE file = handlein(appending, handle, error);
+  if (!file) return false;
   if (!FlushFileBuffers(file)) return failwith(error);
   return true;
 }

@@ -1,8 +1,12 @@
 // The POSIX file system: the working directory's handle, the inputs, the
 // directories of the look-ups and the measuring of a file. The writing lock
 // is in writinglock-posix.cc, a bulletin's replacement in replace-posix.cc,
-// the links on the way to it in links-posix.cc, and the calls that are
-// Linux's alone in filecalls-linux.cc.
+// the links on the way to it in links-posix.cc, the sweep of killed runs'
+// staged files in staletemps-posix.cc, a file appended to (and the inputs'
+// lock, length and seeking) in appending-posix.cc, files' identities and
+// outputs' places in identity-posix.cc, the listing of a directory of logs
+// in listing-posix.cc, and the calls that are Linux's alone in
+// filecalls-linux.cc.
 #include "platform/files-posix.h"
 
 #include <cerrno>

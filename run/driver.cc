@@ -1,6 +1,5 @@
 #include "run/driver.h"
 
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -134,15 +133,15 @@ int readexclusions(const runsettings& settings, runinputs& inputs, filesystem& f
 // or to one of its bulletins would lose it: refused before anything is
 // written, the row after the message naming it and what it would replace.
 int refusejsonoverinputs(const runsettings& settings, const runoptions& options,
-                            filesystem& files, console& screen) {
+                         filesystem& files, console& screen) {
   if (options.jsonpath.empty()) return 0;
   std::vector<runfile> run{{"the configuration", settings.configpath},
                            {"the transfer log", settings.logpath},
                            {"the dlpath file", settings.dlpathpath},
                            {"the exclusion file", settings.exclusionpath}};
-  const std::uint32_t bulletins = std::min(settings.bulletincount, mostbulletins);
+  const std::uint32_t bulletins = bulletinswritten(settings.bulletincount);
   for (std::uint32_t number = 1; number <= bulletins; ++number)
-    run.push_back({"the bulletin", settings.bulletinbase + std::to_string(number), true});
+    run.push_back({"the bulletin", bulletinpath(settings.bulletinbase, number), true});
   const runfile outputs[] = {{"the JSON ranking", options.jsonpath, true}};
   return refuseoutputsoverinputs(files, outputs, run, screen);
 }
