@@ -36,11 +36,13 @@ logname dailyname(std::string_view name, bool yearfirst) {
 namespace {
 
 struct formatname {
-  std::string_view name;
+  std::string_view name;     // on the command line and in the state file
+  std::string_view package;  // in a message
   logformat format;
 };
-constexpr formatname formatnames[] = {
-    {"synchronet", logformat::synchronet}, {"mystic", logformat::mystic}, {"wwiv", logformat::wwiv}};
+constexpr formatname formatnames[] = {{"synchronet", "Synchronet", logformat::synchronet},
+                                      {"mystic", "Mystic", logformat::mystic},
+                                      {"wwiv", "WWIV", logformat::wwiv}};
 
 }  // namespace
 
@@ -53,6 +55,12 @@ std::optional<logformat> formatnamed(std::string_view name) {
 std::string_view nameofformat(logformat format) {
   for (const formatname& each : formatnames)
     if (each.format == format) return each.name;
+  return {};
+}
+
+std::string_view packagename(logformat format) {
+  for (const formatname& each : formatnames)
+    if (each.format == format) return each.package;
   return {};
 }
 

@@ -12,6 +12,8 @@ enum class logformat { synchronet, mystic, wwiv };
 std::optional<logformat> formatnamed(std::string_view name);
 /// The name of format on the command line.
 std::string_view nameofformat(logformat format);
+/// The package's name, for a message ("Synchronet").
+std::string_view packagename(logformat format);
 
 /// What a file's name says of it.
 struct logname {

@@ -13,12 +13,3 @@ bool formatknown(logformat format, const logstate& state) {
   }
   return false;
 }
-
-std::string_view packagename(logformat format) {
-  switch (format) {
-    case logformat::synchronet: return "Synchronet";
-    case logformat::mystic: return "Mystic";
-    case logformat::wwiv: return "WWIV";
-  }
-  return {};
-}

@@ -41,5 +41,3 @@ void endformatlog(logformat format, logstate& state);
 /// Whether the log read so far is one of format's: it holds no line that
 /// is not empty, or one of the package's own shapes.
 bool formatknown(logformat format, const logstate& state);
-/// The package's name, for a message ("Synchronet").
-std::string_view packagename(logformat format);

@@ -33,11 +33,11 @@ const userlayout* const wwivlayouts[] = {&wwivlst};
 
 package packageof(logformat format) {
   switch (format) {
-    case logformat::synchronet: return {"Synchronet", synchronetfiles, synchronetlayouts};
-    case logformat::mystic: return {"Mystic", mysticfiles, mysticlayouts};
+    case logformat::synchronet: return {packagename(format), synchronetfiles, synchronetlayouts};
+    case logformat::mystic: return {packagename(format), mysticfiles, mysticlayouts};
     case logformat::wwiv: break;
   }
-  return {"WWIV", wwivfiles, wwivlayouts};
+  return {packagename(format), wwivfiles, wwivlayouts};
 }
 
 std::string placedpath(std::string_view directory, const placedfile& file) {
